@@ -1,0 +1,88 @@
+#include "db/Connection.h"
+
+#include "db/DbError.h"
+#include "db/TypeMapping.h"
+
+#include <algorithm>
+
+namespace r10::db {
+
+Connection::Connection(std::unique_ptr<Driver> driver) : driver_(std::move(driver)) {}
+
+Connection::~Connection() = default;
+
+void Connection::setDatabase(const QString& database) {
+    close();
+    database_ = database;
+}
+
+void Connection::setUserName(const QString& userName) {
+    close();
+    userName_ = userName;
+}
+
+void Connection::setPassword(const QString& password) {
+    close();
+    password_ = password;
+}
+
+void Connection::setParameter(const QString& name, const QString& value) {
+    const auto found = std::find_if(parameters_.begin(), parameters_.end(), [&](const auto& p) {
+        return p.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (value.isEmpty()) {
+        if (found != parameters_.end())
+            parameters_.erase(found);
+    } else if (found != parameters_.end()) {
+        found->second = value;
+    } else {
+        parameters_.emplace_back(name, value);
+    }
+}
+
+QString Connection::parameter(const QString& name) const {
+    for (const auto& [key, value] : parameters_)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return QString();
+}
+
+bool Connection::hasParameter(const QString& name) const {
+    return std::any_of(parameters_.begin(), parameters_.end(), [&](const auto& p) {
+        return p.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QStringList Connection::parameterNames() const {
+    QStringList names;
+    for (const auto& parameter : parameters_)
+        names.append(parameter.first);
+    return names;
+}
+
+void Connection::setAfterConnect(AfterConnect hook) {
+    afterConnect_ = std::move(hook);
+}
+
+void Connection::open() {
+    if (isOpen())
+        return;
+    if (!driver_)
+        throw DbError(QStringLiteral("The connection has no database driver"));
+    session_ = driver_->open(database_, userName_, password_);
+    // The session is in place before the hook runs, so that its statements find the
+    // connection open instead of opening it again.
+    if (afterConnect_)
+        afterConnect_(*this);
+}
+
+void Connection::close() {
+    session_.reset();
+}
+
+ResultSet Connection::execute(const QString& sql, const std::vector<Parameter>& parameters) {
+    open();
+    return mapResult(session_->execute(sql, parameters));
+}
+
+} // namespace r10::db

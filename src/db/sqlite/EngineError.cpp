@@ -1,0 +1,50 @@
+#include "db/sqlite/EngineError.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace r10::db::sqlite {
+
+namespace {
+
+DbError serverError(int number, const QString& text) {
+    return DbError(QStringLiteral("ORA-%1: %2").arg(number, 5, 10, QLatin1Char('0')).arg(text),
+                   number);
+}
+
+} // namespace
+
+DbError engineError(sqlite3* db, int code) {
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    const int primary = code & 0xff;
+
+    // Errors raised by the server's own functions already speak its language.
+    static const QRegularExpression oraPrefix(QStringLiteral(R"(^ORA-(\d{5}))"));
+    if (const QRegularExpressionMatch match = oraPrefix.match(message); match.hasMatch())
+        return DbError(message, match.captured(1).toInt());
+
+    if (primary == SQLITE_AUTH || message.startsWith(QLatin1String("not authorized")))
+        return serverError(1031, QStringLiteral("insufficient privileges"));
+    if (message.startsWith(QLatin1String("no such table")))
+        return serverError(942, QStringLiteral("table or view does not exist"));
+
+    static const QRegularExpression noSuch(QStringLiteral(R"(^no such (column|function): (.+)$)"));
+    if (const QRegularExpressionMatch match = noSuch.match(message); match.hasMatch())
+        return serverError(904,
+                           QStringLiteral("\"%1\": invalid identifier").arg(match.captured(2)));
+    if (message.startsWith(QLatin1String("UNIQUE constraint failed")))
+        return serverError(1, QStringLiteral("unique constraint violated"));
+    if (message.startsWith(QLatin1String("NOT NULL constraint failed")))
+        return serverError(1400, QStringLiteral("cannot insert NULL"));
+    // The engine quotes the statement near a syntax error; the statement may hold a secret.
+    if (message.contains(QLatin1String("syntax error")) ||
+        message.startsWith(QLatin1String("incomplete input")))
+        return serverError(900, QStringLiteral("invalid SQL statement"));
+
+    return DbError(message, db ? sqlite3_extended_errcode(db) : code);
+}
+
+} // namespace r10::db::sqlite
