@@ -1,0 +1,185 @@
+// The server's built-ins that SQLite lacks or does differently (ServerFunctions.h), with the
+// server's semantics: '' is NULL, numbers become text in the server's plain form, and the
+// session's regional parameters decide separators and the default date format.
+
+#include "plantdb/FunctionSupport.h"
+#include "plantdb/PasswordHash.h"
+#include "plantdb/Schema.h"
+#include "plantdb/ServerFunctions.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
+namespace r10::plantdb {
+namespace {
+
+std::string fromUcs4(const std::u32string& text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+// SUBSTR(s, start [, length]) over characters: start 0 counts as 1, a negative start counts
+// from the end, a length below 1 or a start beyond the text gives NULL.
+void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const Separators separators = stateOf(context).separators();
+    const auto text = textArgument(argv[0], separators);
+    const auto start = numberArgument(argv[1], separators);
+    const auto length = argc > 2 ? numberArgument(argv[2], separators) : std::optional<double>();
+    if (!text || !start || (argc > 2 && !length)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::u32string chars = QString::fromStdString(*text).toStdU32String();
+    const auto size = static_cast<long long>(chars.size());
+    long long first = static_cast<long long>(std::trunc(*start));
+    if (first == 0)
+        first = 1;
+    else if (first < 0)
+        first += size + 1;
+    long long count = size;
+    if (length)
+        count = static_cast<long long>(std::trunc(*length));
+    if (first < 1 || first > size || count < 1) {
+        sqlite3_result_null(context);
+        return;
+    }
+    count = std::min(count, size - first + 1);
+    resultText(context,
+               fromUcs4(chars.substr(static_cast<size_t>(first - 1), static_cast<size_t>(count))));
+}
+
+void toChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const Separators separators = stateOf(context).separators();
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (argc == 1) {
+        resultText(context, *textArgument(argv[0], separators));
+        return;
+    }
+    const std::string format = *textArgument(argv[1], separators);
+    if (type == SQLITE_TEXT && !isNumberFormat(format))
+        throw FunctionError("ORA-01722: invalid number");
+    const std::optional<double> value = numberArgument(argv[0], separators);
+    if (!value) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, isNumberFormat(format) ? formatNumber(*value, format, separators)
+                                               : formatDate(*value, format));
+}
+
+void toDate(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const ServerSession::State& state = stateOf(context);
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        sqlite3_result_double(context, sqlite3_value_double(argv[0]));
+        return;
+    }
+    const auto text = textArgument(argv[0], state.separators());
+    const auto format = argc > 1 ? textArgument(argv[1], state.separators())
+                                 : std::optional<std::string>(std::string(state.dateFormat()));
+    if (!text || text->empty() || !format) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, parseDate(*text, *format));
+}
+
+void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const Separators separators = stateOf(context).separators();
+    std::string text;
+    for (int i = 0; i < argc; ++i)
+        text += textArgument(argv[i], separators).value_or(std::string());
+    resultText(context, text);
+}
+
+double clockOffsetSeconds(ServerSession::State& state) {
+    InternalScope scope(state);
+    Statement& query =
+        state.cached("SELECT VALUE FROM ORA_SETTINGS WHERE NAME = 'CLOCK_OFFSET_SECONDS'");
+    ResetOnExit reset(query);
+    if (!query.step())
+        return 0.0;
+    const double seconds = query.real(0);
+    return std::isfinite(seconds) ? seconds : 0.0;
+}
+
+void sysdate(sqlite3_context* context, int, sqlite3_value**) {
+    ServerSession::State& state = stateOf(context);
+    const double now = toDateValue(QDateTime::currentDateTime());
+    sqlite3_result_double(context, roundToSecond(now + clockOffsetSeconds(state) / 86400.0));
+}
+
+void user(sqlite3_context* context, int, sqlite3_value**) {
+    resultText(context, stateOf(context).user);
+}
+
+// SET ROLE: enables the role for the session when the password matches its stored hash. The
+// password never appears in a message.
+void setRole(sqlite3_context* context, int, sqlite3_value** argv) {
+    ServerSession::State& state = stateOf(context);
+    const auto role = textArgument(argv[0], state.separators());
+    const auto password = textArgument(argv[1], state.separators());
+    const std::string name =
+        QString::fromStdString(role.value_or(std::string())).toUpper().toStdString();
+
+    PasswordHash stored;
+    bool exists = false;
+    {
+        InternalScope scope(state);
+        Statement& query =
+            state.cached("SELECT SALT, HASH, ITERATIONS FROM ORA_ROLES WHERE NAME = ?");
+        ResetOnExit reset(query);
+        query.bind(1, name);
+        if (query.step()) {
+            exists = true;
+            auto blob = [&query](int column) {
+                return QByteArray(
+                    static_cast<const char*>(sqlite3_column_blob(query.get(), column)),
+                    sqlite3_column_bytes(query.get(), column));
+            };
+            stored = {blob(0), blob(1), static_cast<int>(query.integer(2))};
+        }
+    }
+    if (!exists)
+        throw FunctionError("ORA-01919: role '" + name + "' does not exist");
+    if (!password || !verifyPassword(*password, stored))
+        throw FunctionError("ORA-01979: missing or invalid password for role '" + name + "'");
+    // SET ROLE replaces the enabled roles with the ones it names.
+    state.roles = {name};
+    sqlite3_result_null(context);
+}
+
+template <bool Upper> void changeCase(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto text = textArgument(argv[0], stateOf(context).separators());
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString value = QString::fromStdString(*text);
+    resultText(context, (Upper ? value.toUpper() : value.toLower()).toStdString());
+}
+
+} // namespace
+
+void registerBuiltins(ServerSession::State& state) {
+    registerFunction<substr>(state, fn::substr, 2);
+    registerFunction<substr>(state, fn::substr, 3);
+    registerFunction<toChar>(state, fn::toChar, 1);
+    registerFunction<toChar>(state, fn::toChar, 2);
+    registerFunction<toDate>(state, fn::toDate, 1);
+    registerFunction<toDate>(state, fn::toDate, 2);
+    registerFunction<concat>(state, fn::concat, -1);
+    registerFunction<sysdate>(state, fn::sysdate, 0);
+    registerFunction<user>(state, fn::user, 0);
+    registerFunction<setRole>(state, fn::setRole, 2);
+    registerFunction<changeCase<true>>(state, "UPPER", 1);
+    registerFunction<changeCase<false>>(state, "LOWER", 1);
+}
+
+} // namespace r10::plantdb

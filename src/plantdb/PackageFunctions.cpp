@@ -1,0 +1,243 @@
+// The server's packages and functions that the module's statements call, as SQL functions named
+// by their dotted path (ServerSession.h). Their rules are documented in PackageFunctions.h.
+
+#include "plantdb/PackageFunctions.h"
+
+#include "plantdb/DestinationRule.h"
+#include "plantdb/FunctionSupport.h"
+
+#include <cmath>
+#include <map>
+
+namespace r10::plantdb {
+namespace {
+
+void setNlsParameters(sqlite3_context* context, int, sqlite3_value**) {
+    stateOf(context).regionalSettings = true;
+    sqlite3_result_null(context);
+}
+
+void setEmpresa(sqlite3_context* context, int, sqlite3_value** argv) {
+    ServerSession::State& state = stateOf(context);
+    try {
+        state.company = numberArgument(argv[0], state.separators());
+    } catch (const FunctionError&) {
+        throw FunctionError(
+            "ORA-06502: PL/SQL: numeric or value error: character to number conversion error");
+    }
+    sqlite3_result_null(context);
+}
+
+void getEmpresa(sqlite3_context* context, int, sqlite3_value**) {
+    const ServerSession::State& state = stateOf(context);
+    if (state.company)
+        resultNumber(context, *state.company);
+    else
+        sqlite3_result_null(context);
+}
+
+void permissaoEmpresa(sqlite3_context* context, int, sqlite3_value** argv) {
+    ServerSession::State& state = stateOf(context);
+    requirePlantRole(state);
+    const auto company = numberArgument(argv[0], state.separators());
+    if (!company) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    InternalScope scope(state);
+    Statement& query =
+        state.cached("SELECT 1 FROM USUARIO_EMPRESA WHERE USUARIO = ? AND CODIGO_EMPRESA = ?");
+    ResetOnExit reset(query);
+    query.bind(1, state.user).bind(2, *company);
+    sqlite3_result_int(context, query.step() ? 1 : 0);
+}
+
+void diferencaDataHora(sqlite3_context* context, int, sqlite3_value** argv) {
+    const Separators separators = stateOf(context).separators();
+    const auto first = numberArgument(argv[0], separators);
+    const auto second = numberArgument(argv[1], separators);
+    if (!first || !second) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, roundToSecond(std::fabs(*second - *first)));
+}
+
+void horas(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto days = numberArgument(argv[0], stateOf(context).separators());
+    if (!days) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const long long minutes = std::llround(std::fabs(*days) * 24.0 * 60.0);
+    const double hoursMinutes = static_cast<double>(minutes / 60) + (minutes % 60) / 100.0;
+    sqlite3_result_double(context, *days < 0 ? -hoursMinutes : hoursMinutes);
+}
+
+enum class Band { A, B, Both };
+
+Band bandArgument(sqlite3_value* value, Separators separators) {
+    const auto text = textArgument(value, separators);
+    if (text == "A")
+        return Band::A;
+    if (text == "B")
+        return Band::B;
+    if (text == "AB")
+        return Band::Both;
+    throw FunctionError("ORA-20001: banda inválida: use 'A', 'B' ou 'AB'");
+}
+
+std::vector<DestinationLimits> destinations(ServerSession::State& state) {
+    Statement& query = state.cached(
+        "SELECT ID_DESTINO_ABATE, SIGLA, PRIORIDADE, ATIVO = 1 AND TIPO_DESTINO = 'P', "
+        "IFNULL(CLASSIFICACAO_RASTREABILIDADE, '') <> '', MINIMO_PH, LIMITE_PH, "
+        "MINIMO_PH_MATURADO, LIMITE_PH_MATURADO FROM DESTINO_ABATE ORDER BY PRIORIDADE, SIGLA");
+    ResetOnExit reset(query);
+    std::vector<DestinationLimits> list;
+    while (query.step())
+        list.push_back({query.real(0), query.text(1), static_cast<int>(query.integer(2)),
+                        query.integer(3) != 0, query.integer(4) != 0, query.optionalReal(5),
+                        query.optionalReal(6), query.optionalReal(7), query.optionalReal(8)});
+    return list;
+}
+
+SideFacts sideFacts(ServerSession::State& state, double carcass, int band,
+                    std::optional<double> origin, const std::vector<DestinationLimits>& all) {
+    SideFacts facts;
+    if (origin) {
+        for (const DestinationLimits& destination : all)
+            if (destination.id == *origin)
+                facts.originPriority = destination.priority;
+    }
+    {
+        Statement& reading =
+            state.cached("SELECT I.VALOR_PH, H.MATURACAO FROM HISTORICO_ABERTURA_CAMARA_ITEM I "
+                         "JOIN HISTORICO_ABERTURA_CAMARA H "
+                         "ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
+                         "WHERE I.ID_REGISTRO_ABATE = ? AND I.BANDA = ? "
+                         "ORDER BY I.ID_HISTORICO_ABERTURA_CAMARA_ITEM DESC LIMIT 1");
+        ResetOnExit reset(reading);
+        reading.bind(1, carcass).bind(2, band);
+        if (reading.step()) {
+            facts.ph = reading.optionalReal(0);
+            facts.matured = reading.integer(1) == 1;
+        }
+    }
+    Statement& anomaly =
+        state.cached("SELECT EXISTS (SELECT 1 FROM HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = ? "
+                     "AND (BANDA IS NULL OR BANDA = ?))");
+    ResetOnExit reset(anomaly);
+    anomaly.bind(1, carcass).bind(2, band);
+    facts.hasAnomaly = anomaly.step() && anomaly.integer(0) != 0;
+    return facts;
+}
+
+void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
+    ServerSession::State& state = stateOf(context);
+    requirePlantRole(state);
+    const auto carcass = numberArgument(argv[0], state.separators());
+    const Band band = bandArgument(argv[1], state.separators());
+    if (!carcass) {
+        sqlite3_result_null(context);
+        return;
+    }
+    InternalScope scope(state);
+    std::optional<double> originA;
+    std::optional<double> originB;
+    {
+        Statement& query = state.cached(
+            "SELECT R.PROCEDENCIA_PH, R.PROCEDENCIA_PH_B, L.ID_DESTINO_ABATE "
+            "FROM REGISTRO_ABATE R LEFT JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
+            "WHERE R.ID_REGISTRO_ABATE = ?");
+        ResetOnExit reset(query);
+        query.bind(1, *carcass);
+        if (!query.step()) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const auto sideA = query.optionalReal(0);
+        const auto sideB = query.optionalReal(1);
+        const auto lot = query.optionalReal(2);
+        originA = sideA ? sideA : lot;
+        originB = sideB ? sideB : originA;
+    }
+    const std::vector<DestinationLimits> all = destinations(state);
+    std::vector<SideFacts> sides;
+    if (band != Band::B)
+        sides.push_back(sideFacts(state, *carcass, 1, originA, all));
+    if (band != Band::A)
+        sides.push_back(sideFacts(state, *carcass, 2, originB, all));
+    resultText(context, fitDestinations(all, sides));
+}
+
+void concatenaAnomalias(sqlite3_context* context, int, sqlite3_value** argv) {
+    ServerSession::State& state = stateOf(context);
+    requirePlantRole(state);
+    const Separators separators = state.separators();
+    const auto carcass = numberArgument(argv[0], separators);
+    const auto point = textArgument(argv[1], separators);
+    const Band band = bandArgument(argv[4], separators);
+    if (!carcass || !point) {
+        sqlite3_result_null(context);
+        return;
+    }
+    InternalScope scope(state);
+    Statement& query =
+        state.cached("SELECT CODIGO_MOTIVO FROM HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = ? "
+                     "AND PONTO_CONTROLE = ? AND (? = 0 OR BANDA IS NULL OR BANDA = ?) "
+                     "ORDER BY ID_HISTORICO_ANOMALIA");
+    ResetOnExit reset(query);
+    query.bind(1, *carcass)
+        .bind(2, *point)
+        .bind(3, band == Band::Both ? 0 : 1)
+        .bind(4, band == Band::B ? 2 : 1);
+    std::string codes;
+    while (query.step())
+        codes += (codes.empty() ? "" : ", ") + plainNumber(query.real(0), '.');
+    resultText(context, codes);
+}
+
+template <const char* Sql> void lotName(sqlite3_context* context, int, sqlite3_value** argv) {
+    ServerSession::State& state = stateOf(context);
+    requirePlantRole(state);
+    const auto lot = numberArgument(argv[0], state.separators());
+    if (!lot) {
+        sqlite3_result_null(context);
+        return;
+    }
+    InternalScope scope(state);
+    Statement& query = state.cached(Sql);
+    ResetOnExit reset(query);
+    query.bind(1, *lot);
+    if (query.step() && !query.isNull(0))
+        resultText(context, query.text(0));
+    else
+        sqlite3_result_null(context);
+}
+
+constexpr char kOwnerOfLot[] =
+    "SELECT E.NOME FROM LOTE_ABATE L "
+    "JOIN ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+    "JOIN ENTIDADE E ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA WHERE L.ID_LOTE_ABATE = ?";
+constexpr char kFarmOfLot[] =
+    "SELECT P.NOME FROM LOTE_ABATE L "
+    "JOIN ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+    "JOIN PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL "
+    "WHERE L.ID_LOTE_ABATE = ?";
+
+} // namespace
+
+void registerPackages(ServerSession::State& state) {
+    registerFunction<setNlsParameters>(state, pkg::setNlsParameters, 0);
+    registerFunction<setEmpresa>(state, pkg::setEmpresa, 1);
+    registerFunction<getEmpresa>(state, pkg::getEmpresa, 0);
+    registerFunction<permissaoEmpresa>(state, pkg::permissaoEmpresa, 1);
+    registerFunction<diferencaDataHora>(state, pkg::diferencaDataHora, 2);
+    registerFunction<horas>(state, pkg::horas, 1);
+    registerFunction<concatenaDestino>(state, pkg::concatenaDestino, 2);
+    registerFunction<concatenaAnomalias>(state, pkg::concatenaAnomalias, 5);
+    registerFunction<lotName<kOwnerOfLot>>(state, pkg::nomePecuaristaLote, 1);
+    registerFunction<lotName<kFarmOfLot>>(state, pkg::propriedadeRuralLote, 1);
+}
+
+} // namespace r10::plantdb
