@@ -141,7 +141,7 @@ QString Currency::toString() const {
 }
 
 Value Value::null() {
-    return Value(ValueKind::Null, std::monostate());
+    return Value(ValueKind::Null);
 }
 Value Value::boolean(bool v) {
     return Value(ValueKind::Boolean, v);
@@ -201,10 +201,10 @@ Value Value::bytes(const QByteArray& v) {
     return Value(ValueKind::Bytes, v);
 }
 Value Value::arrayTag() {
-    return Value(ValueKind::Array, std::monostate());
+    return Value(ValueKind::Array);
 }
 Value Value::referenceTag() {
-    return Value(ValueKind::Reference, std::monostate());
+    return Value(ValueKind::Reference);
 }
 
 bool Value::isNumber() const {
@@ -223,11 +223,11 @@ bool Value::isText() const {
 
 bool Value::toBool() const {
     if (kind_ == ValueKind::Boolean)
-        return std::get<bool>(payload_);
+        return scalar_.b;
     if (isNumber())
         return toDouble() != 0;
     if (isText()) {
-        const QString text = std::get<QString>(payload_).trimmed();
+        const QString text = text_.trimmed();
         if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
         if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
@@ -239,22 +239,22 @@ bool Value::toBool() const {
 
 std::int64_t Value::toInt64() const {
     if (isSigned(kind_))
-        return std::get<std::int64_t>(payload_);
+        return scalar_.i;
     if (isUnsigned(kind_)) {
-        const std::uint64_t v = std::get<std::uint64_t>(payload_);
+        const std::uint64_t v = scalar_.u;
         if (v > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
             outOfRange(QString::number(v), ValueKind::Int64);
         return std::int64_t(v);
     }
     if (kind_ == ValueKind::Currency) {
-        const std::int64_t ticks = std::get<std::int64_t>(payload_);
+        const std::int64_t ticks = scalar_.i;
         if (ticks % Currency::ticksPerUnit != 0)
             throw DbError(QStringLiteral("Value %1 is not a whole number")
                               .arg(Currency::fromTicks(ticks).toString()));
         return ticks / Currency::ticksPerUnit;
     }
     if (isText()) {
-        const QString text = std::get<QString>(payload_).trimmed();
+        const QString text = text_.trimmed();
         bool ok = false;
         const qlonglong v = text.toLongLong(&ok, 10);
         if (!ok)
@@ -279,21 +279,21 @@ std::int32_t Value::toInt32() const {
 
 double Value::toDouble() const {
     if (isSigned(kind_))
-        return double(std::get<std::int64_t>(payload_));
+        return double(scalar_.i);
     if (isUnsigned(kind_))
-        return double(std::get<std::uint64_t>(payload_));
+        return double(scalar_.u);
     switch (kind_) {
     case ValueKind::Float32:
     case ValueKind::Float64:
     case ValueKind::DateTime:
-        return std::get<double>(payload_);
+        return scalar_.d;
     case ValueKind::Currency:
-        return Currency::fromTicks(std::get<std::int64_t>(payload_)).toDouble();
+        return Currency::fromTicks(scalar_.i).toDouble();
     default:
         break;
     }
     if (isText()) {
-        const QString text = std::get<QString>(payload_).trimmed();
+        const QString text = text_.trimmed();
         bool ok = false;
         const double v = text.toDouble(&ok);
         if (!ok || !std::isfinite(v))
@@ -305,9 +305,9 @@ double Value::toDouble() const {
 
 double Value::toDateTime() const {
     if (kind_ == ValueKind::DateTime)
-        return std::get<double>(payload_);
+        return scalar_.d;
     if (isText())
-        return parseDays(std::get<QString>(payload_));
+        return parseDays(text_);
     if (isNumber())
         return toDouble();
     cannotConvert(kind_, QStringLiteral("a date-time"));
@@ -323,7 +323,7 @@ QDateTime Value::toQDateTime() const {
 
 Currency Value::toCurrency() const {
     if (kind_ == ValueKind::Currency)
-        return Currency::fromTicks(std::get<std::int64_t>(payload_));
+        return Currency::fromTicks(scalar_.i);
     if (isInteger()) {
         const std::int64_t v = toInt64();
         if (v > std::numeric_limits<std::int64_t>::max() / Currency::ticksPerUnit ||
@@ -336,25 +336,25 @@ Currency Value::toCurrency() const {
 
 QString Value::toString() const {
     if (isSigned(kind_))
-        return QString::number(std::get<std::int64_t>(payload_));
+        return QString::number(scalar_.i);
     if (isUnsigned(kind_))
-        return QString::number(std::get<std::uint64_t>(payload_));
+        return QString::number(scalar_.u);
     if (isText())
-        return std::get<QString>(payload_);
+        return text_;
     switch (kind_) {
     case ValueKind::Empty:
     case ValueKind::Null:
         return QString();
     case ValueKind::Boolean:
-        return std::get<bool>(payload_) ? QStringLiteral("True") : QStringLiteral("False");
+        return scalar_.b ? QStringLiteral("True") : QStringLiteral("False");
     case ValueKind::Float32:
-        return formatDouble(std::get<double>(payload_), 7);
+        return formatDouble(scalar_.d, 7);
     case ValueKind::Float64:
-        return formatDouble(std::get<double>(payload_), 15);
+        return formatDouble(scalar_.d, 15);
     case ValueKind::Currency:
         return toCurrency().toString();
     case ValueKind::DateTime:
-        return formatDays(std::get<double>(payload_));
+        return formatDays(scalar_.d);
     default:
         cannotConvert(kind_, QStringLiteral("text"));
     }
@@ -363,7 +363,7 @@ QString Value::toString() const {
 QByteArray Value::toBytes() const {
     if (kind_ != ValueKind::Bytes)
         cannotConvert(kind_, QStringLiteral("bytes"));
-    return std::get<QByteArray>(payload_);
+    return bytes_;
 }
 
 Value Value::convertedTo(ValueKind target) const {
@@ -378,7 +378,7 @@ Value Value::convertedTo(ValueKind target) const {
     const auto unsignedInRange = [&](std::uint64_t high) {
         std::uint64_t v = 0;
         if (isUnsigned(kind_)) {
-            v = std::get<std::uint64_t>(payload_);
+            v = scalar_.u;
         } else if (isSigned(kind_) || isText() || kind_ == ValueKind::Currency) {
             const std::int64_t s = toInt64();
             if (s < 0)
@@ -448,7 +448,28 @@ Value Value::convertedTo(ValueKind target) const {
 }
 
 bool operator==(const Value& a, const Value& b) {
-    return a.kind_ == b.kind_ && a.payload_ == b.payload_;
+    if (a.kind_ != b.kind_)
+        return false;
+    if (isSigned(a.kind_) || a.kind_ == ValueKind::Currency)
+        return a.scalar_.i == b.scalar_.i;
+    if (isUnsigned(a.kind_))
+        return a.scalar_.u == b.scalar_.u;
+    switch (a.kind_) {
+    case ValueKind::Boolean:
+        return a.scalar_.b == b.scalar_.b;
+    case ValueKind::Float32:
+    case ValueKind::Float64:
+    case ValueKind::DateTime:
+        return a.scalar_.d == b.scalar_.d;
+    case ValueKind::AnsiText:
+    case ValueKind::WideText:
+    case ValueKind::SystemText:
+        return a.text_ == b.text_;
+    case ValueKind::Bytes:
+        return a.bytes_ == b.bytes_;
+    default:
+        return true;
+    }
 }
 
 std::weak_ordering Value::compare(const Value& a, const Value& b, Qt::CaseSensitivity cs) {
@@ -461,11 +482,11 @@ std::weak_ordering Value::compare(const Value& a, const Value& b, Qt::CaseSensit
     case 5:
         return std::weak_ordering::equivalent;
     case 1:
-        return order(std::get<bool>(a.payload_), std::get<bool>(b.payload_));
+        return order(a.scalar_.b, b.scalar_.b);
     case 3:
-        return fromInt(std::get<QString>(a.payload_).compare(std::get<QString>(b.payload_), cs));
+        return fromInt(a.text_.compare(b.text_, cs));
     case 4:
-        return fromInt(std::get<QByteArray>(a.payload_).compare(std::get<QByteArray>(b.payload_)));
+        return fromInt(a.bytes_.compare(b.bytes_));
     default:
         break;
     }
@@ -476,18 +497,17 @@ std::weak_ordering Value::compare(const Value& a, const Value& b, Qt::CaseSensit
     const bool aUnsigned = isUnsigned(a.kind_);
     const bool bUnsigned = isUnsigned(b.kind_);
     if (aSigned && bSigned)
-        return order(std::get<std::int64_t>(a.payload_), std::get<std::int64_t>(b.payload_));
+        return order(a.scalar_.i, b.scalar_.i);
     if (aUnsigned && bUnsigned)
-        return order(std::get<std::uint64_t>(a.payload_), std::get<std::uint64_t>(b.payload_));
+        return order(a.scalar_.u, b.scalar_.u);
     if (aSigned && bUnsigned) {
-        const std::int64_t s = std::get<std::int64_t>(a.payload_);
-        return s < 0 ? std::weak_ordering::less
-                     : order(std::uint64_t(s), std::get<std::uint64_t>(b.payload_));
+        const std::int64_t s = a.scalar_.i;
+        return s < 0 ? std::weak_ordering::less : order(std::uint64_t(s), b.scalar_.u);
     }
     if (aUnsigned && bSigned)
         return 0 <=> compare(b, a, cs);
     if (a.kind_ == ValueKind::Currency && b.kind_ == ValueKind::Currency)
-        return order(std::get<std::int64_t>(a.payload_), std::get<std::int64_t>(b.payload_));
+        return order(a.scalar_.i, b.scalar_.i);
     return order(a.toDouble(), b.toDouble());
 }
 

@@ -22,7 +22,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <variant>
 
 namespace r10::db {
 
@@ -137,13 +136,25 @@ public:
 private:
     static std::weak_ordering compare(const Value& a, const Value& b, Qt::CaseSensitivity cs);
 
-    using Payload = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, QString,
-                                 QByteArray>;
-    template <typename T>
-    Value(ValueKind kind, T&& payload) : kind_(kind), payload_(std::forward<T>(payload)) {}
+    // Plain members rather than a std::variant: copies stay simple enough for the compiler to
+    // follow (no false "maybe uninitialized" warnings wherever Values are copied).
+    explicit Value(ValueKind kind) : kind_(kind) {}
+    Value(ValueKind kind, bool v) : kind_(kind) { scalar_.b = v; }
+    Value(ValueKind kind, std::int64_t v) : kind_(kind) { scalar_.i = v; }
+    Value(ValueKind kind, std::uint64_t v) : kind_(kind) { scalar_.u = v; }
+    Value(ValueKind kind, double v) : kind_(kind) { scalar_.d = v; }
+    Value(ValueKind kind, QString v) : kind_(kind), text_(std::move(v)) {}
+    Value(ValueKind kind, QByteArray v) : kind_(kind), bytes_(std::move(v)) {}
 
     ValueKind kind_ = ValueKind::Empty;
-    Payload payload_;
+    union Scalar {
+        std::int64_t i = 0; // signed integers, currency ticks
+        std::uint64_t u;    // unsigned integers
+        double d;           // floats, date-times
+        bool b;
+    } scalar_;
+    QString text_;     // the text kinds
+    QByteArray bytes_; // Bytes
 };
 
 // Total order used by indexes, master links and locate: Empty and Null first (equal to each
