@@ -1,0 +1,36 @@
+#include "reportengine/Font.h"
+
+namespace r10::reportengine {
+
+QString resolvedFamily(const QString& family) {
+    static const struct {
+        const char* windows;
+        const char* liberation;
+    } kMap[] = {
+        {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (const auto& entry : kMap) {
+        if (family.compare(QLatin1String(entry.windows), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(entry.liberation);
+    }
+    return family;
+}
+
+QFont toQFont(const Font& font) {
+    QFont qfont(resolvedFamily(font.family));
+    qfont.setPointSizeF(font.sizePt);
+    qfont.setBold(font.bold);
+    qfont.setItalic(font.italic);
+    // Hinting would snap advances to whole device pixels, which differ between a 96 dpi preview
+    // and a 1200 dpi PDF; kerning and shaping would make widths depend on neighbouring letters.
+    // Without them the width measured once at the reference resolution holds on every device.
+    qfont.setHintingPreference(QFont::PreferNoHinting);
+    qfont.setKerning(false);
+    qfont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
+    return qfont;
+}
+
+} // namespace r10::reportengine

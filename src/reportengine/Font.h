@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace r10::reportengine {
+
+// A font as the report definition states it: family, size in points, bold, italic and colour.
+// Windows family names are mapped to their metric-compatible Liberation families when the font is
+// resolved ("Arial" prints in Liberation Sans), so text widths match the original layouts.
+struct Font {
+    QString family = QStringLiteral("Arial");
+    double sizePt = 10.0;
+    bool bold = false;
+    bool italic = false;
+    QColor colour = Qt::black;
+
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+// The installed family that prints `family` ("Arial" -> "Liberation Sans"); other names unchanged.
+QString resolvedFamily(const QString& family);
+
+// The QFont used both to measure and to draw `font`: resolved family, point size, no hinting, no
+// kerning and no shaping of simple scripts, so that a text's width is the sum of its characters'
+// advances and scales exactly with the device's resolution.
+QFont toQFont(const Font& font);
+
+} // namespace r10::reportengine

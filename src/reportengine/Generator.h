@@ -1,0 +1,44 @@
+#pragma once
+
+#include "reportengine/PageModel.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace r10::reportengine {
+
+class Report;
+
+// Progress of a run, reported after every finished page.
+struct GenerationProgress {
+    int pass = 1;      // 1 or 2
+    int passCount = 1; // 2 in two-pass mode (the first pass only counts)
+    int pages = 0;     // pages finished so far in this pass
+};
+
+struct GenerateOptions {
+    std::function<void(const GenerationProgress&)> onProgress;
+};
+
+// Status text of a run for a viewer's status strip: "Calculando página 3" while the first of
+// two passes counts, "Gerando página 3" while pages are produced.
+QString progressText(const GenerationProgress& progress);
+
+// Generates the pages of `report`.
+//
+// Order of a run: the report's before-print handler (once); then each pass walks the report:
+// page header, title, column header, for every row of the pipeline its group headers, detail and
+// group footers (sub-reports walk their own pipelines inside the band that holds them), summary,
+// and the page footer as each page is finished. Band before-print handlers run every time their
+// band prints, in every pass, just before the band is laid out; handlers of the bands inside a
+// sub-report run while the band holding the sub-report is laid out, before its pages are
+// decided. In two-pass mode the first pass produces no pages, the end-of-first-pass handler runs,
+// and the second pass knows the page count.
+//
+// Throws ReportError for a definition it cannot print (a missing field, a sub-report in a page
+// header or footer, a second run started from a handler); exceptions raised by handlers end the
+// run and pass through. Needs a QGuiApplication (fonts).
+PageModel generatePages(Report& report, const GenerateOptions& options = {});
+
+} // namespace r10::reportengine

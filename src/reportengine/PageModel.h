@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QRgb>
+#include <QSizeF>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace r10::reportengine {
+
+// The generated report: pages of positioned primitives, every coordinate in millimetres from the
+// top-left corner of the paper. Nothing here depends on a device; renderPage() draws a page on any
+// QPainter. Fonts and colours of text are shared through a style table, texts live in one buffer
+// per page and images are shared QImages, so memory grows with the pages and little else.
+
+enum class HAlign : std::uint8_t { Left, Centre, Right };
+
+// Font and colour of text runs, shared by every run that uses them.
+struct TextStyle {
+    QFont font;
+    QRgb colour = 0xff000000;
+    // Baseline below the top of a line, at the reference resolution.
+    double ascentMm = 0;
+    double lineHeightMm = 0;
+};
+
+// One line of text. `rect` is the line's box (the cell's width, one line high); the text starts
+// at the left, the centre or the right of it by `align`, using its width measured at the
+// reference resolution, so it sits in the same place on every device.
+struct TextRun {
+    QRectF rect;
+    std::uint32_t textOffset = 0;
+    std::uint32_t textLength = 0;
+    float widthMm = 0;
+    std::uint16_t style = 0;
+    HAlign align = HAlign::Left;
+};
+
+// A pen for frames and lines; width 0 draws nothing.
+struct Pen {
+    QRgb colour = 0xff000000;
+    float widthMm = 0;
+};
+
+struct RectShape {
+    QRectF rect;
+    Pen pen;
+    QRgb fill = 0; // alpha 0: no fill
+};
+
+struct LineShape {
+    QLineF line;
+    Pen pen;
+};
+
+// The `source` part of an image (in its pixels) drawn into `rect`, fitted (stretch, aspect
+// ratio, centring, cut to its box) when the page was laid out.
+struct ImageShape {
+    QRectF rect;
+    QRectF source;
+    QImage image;
+};
+
+using Primitive = std::variant<TextRun, RectShape, LineShape, ImageShape>;
+
+// One page: primitives in painting order and the characters of its text runs.
+struct Page {
+    std::vector<Primitive> items;
+    QString text;
+
+    QStringView textOf(const TextRun& run) const {
+        return QStringView(text).mid(run.textOffset, run.textLength);
+    }
+};
+
+class PageModel {
+public:
+    PageModel() = default;
+    PageModel(QSizeF paperSizeMm, QString title);
+
+    // Paper width and height in mm (A4 landscape: 297 x 210).
+    QSizeF paperSizeMm() const { return paperSize_; }
+    // Document title written into PDFs and used as the print job's name.
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    const Page& page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
+    Page& page(int index) { return pages_.at(static_cast<std::size_t>(index)); }
+    Page& addPage();
+
+    const TextStyle& style(std::uint16_t index) const { return styles_.at(index); }
+    int styleCount() const { return static_cast<int>(styles_.size()); }
+    // Index of the style with this font and colour, added on first use.
+    std::uint16_t internStyle(const QFont& font, QRgb colour, double ascentMm, double lineHeightMm);
+
+    // Every text run of every page with its page index and text, in painting order (for searches
+    // by tests and by callers that need the texts, e.g. to check a report's content).
+    struct FoundText {
+        int page;
+        QString text;
+        QRectF rect;
+        const TextRun* run;
+    };
+    std::vector<FoundText> texts() const;
+
+private:
+    QSizeF paperSize_;
+    QString title_;
+    std::vector<Page> pages_;
+    std::vector<TextStyle> styles_;
+    QHash<QString, std::uint16_t> styleIndex_;
+};
+
+} // namespace r10::reportengine

@@ -1,0 +1,199 @@
+#include "reportengine/Renderer.h"
+
+#include "reportengine/ReportError.h"
+#include "reportengine/Units.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace r10::reportengine {
+
+namespace {
+
+// Draws with the painter's state changed only when a primitive needs another font, pen or brush:
+// every change is written into a PDF's content stream, so a page of black text in black frames
+// keeps one pen throughout (text only needs the pen's colour).
+class PageRenderer {
+public:
+    PageRenderer(const PageModel& model, const Page& page, QPainter& painter, double scale)
+        : model_(model), page_(page), painter_(painter), scale_(scale) {
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(Qt::NoBrush);
+    }
+
+    void draw() {
+        for (const Primitive& item : page_.items)
+            std::visit([this](const auto& p) { drawItem(p); }, item);
+    }
+
+private:
+    QRectF toDevice(const QRectF& r) const {
+        return {r.x() * scale_, r.y() * scale_, r.width() * scale_, r.height() * scale_};
+    }
+
+    void usePen(const Pen& pen) {
+        if (pen.widthMm <= 0) {
+            if (penWidth_ != 0) {
+                painter_.setPen(Qt::NoPen);
+                penWidth_ = 0;
+            }
+            return;
+        }
+        if (pen.widthMm == penWidth_ && pen.colour == penColour_)
+            return;
+        QPen qpen(QColor::fromRgba(pen.colour), pen.widthMm * scale_);
+        qpen.setJoinStyle(Qt::MiterJoin);
+        qpen.setCapStyle(Qt::SquareCap);
+        painter_.setPen(qpen);
+        penWidth_ = pen.widthMm;
+        penColour_ = pen.colour;
+    }
+
+    void useBrush(QRgb fill) {
+        if (fill == brush_)
+            return;
+        if (qAlpha(fill) == 0)
+            painter_.setBrush(Qt::NoBrush);
+        else
+            painter_.setBrush(QColor::fromRgba(fill));
+        brush_ = fill;
+    }
+
+    void drawItem(const TextRun& run) {
+        if (run.textLength == 0)
+            return;
+        const TextStyle& style = model_.style(run.style);
+        if (run.style != currentStyle_) {
+            painter_.setFont(style.font);
+            currentStyle_ = run.style;
+        }
+        if (penWidth_ == 0 || penColour_ != style.colour) {
+            painter_.setPen(QColor::fromRgba(style.colour));
+            penWidth_ = -1; // a text pen: its width is not that of any frame
+            penColour_ = style.colour;
+        }
+        double x = run.rect.left();
+        if (run.align == HAlign::Right)
+            x = run.rect.right() - run.widthMm;
+        else if (run.align == HAlign::Centre)
+            x = run.rect.left() + (run.rect.width() - run.widthMm) / 2;
+        const QStringView text = page_.textOf(run);
+        painter_.drawText(QPointF(x * scale_, (run.rect.top() + style.ascentMm) * scale_),
+                          QString::fromRawData(text.data(), text.size()));
+    }
+
+    void drawItem(const RectShape& shape) {
+        usePen(shape.pen);
+        useBrush(shape.fill);
+        if (shape.pen.widthMm <= 0 && qAlpha(shape.fill) == 0)
+            return;
+        painter_.drawRect(toDevice(shape.rect));
+    }
+
+    void drawItem(const LineShape& shape) {
+        if (shape.pen.widthMm <= 0)
+            return;
+        usePen(shape.pen);
+        const QLineF& l = shape.line;
+        painter_.drawLine(
+            QLineF(l.x1() * scale_, l.y1() * scale_, l.x2() * scale_, l.y2() * scale_));
+    }
+
+    void drawItem(const ImageShape& shape) {
+        painter_.drawImage(toDevice(shape.rect), shape.image, shape.source);
+    }
+
+    const PageModel& model_;
+    const Page& page_;
+    QPainter& painter_;
+    double scale_;
+    int currentStyle_ = -1;
+    // The pen set on the painter: width in mm (0: none, -1: a text pen) and colour.
+    float penWidth_ = 0;
+    QRgb penColour_ = 0;
+    QRgb brush_ = 0;
+};
+
+QPageLayout layoutFor(const PageModel& model) {
+    const QSizeF paper = model.paperSizeMm();
+    const bool landscape = paper.width() > paper.height();
+    const QSizeF portrait = landscape ? paper.transposed() : paper;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+void renderPage(const PageModel& model, int pageIndex, QPainter& painter, double pixelsPerMm) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PageRenderer(model, model.page(pageIndex), painter, pixelsPerMm).draw();
+    painter.restore();
+}
+
+void writePdf(const PageModel& model, const QString& path, const QString& title) {
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("R10"));
+    writer.setPageLayout(layoutFor(model));
+    const double scale = pixelsPerMm(writer.resolution());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+    for (int i = 0; i < model.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        renderPage(model, i, painter, scale);
+    }
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+}
+
+void printPages(const PageModel& model, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutFor(model));
+    if (printer.docName().isEmpty())
+        printer.setDocName(model.title());
+    const QPageRanges ranges = printer.pageRanges();
+    const double scale = pixelsPerMm(printer.resolution());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Cannot start printing on \"%1\"")
+                              .arg(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                                   : printer.printerName()));
+    bool first = true;
+    for (int i = 0; i < model.pageCount(); ++i) {
+        if (!ranges.isEmpty() && !ranges.contains(i + 1))
+            continue;
+        if (!first)
+            printer.newPage();
+        first = false;
+        renderPage(model, i, painter, scale);
+    }
+    painter.end();
+}
+
+QImage renderToImage(const PageModel& model, int pageIndex, double dpi) {
+    const double scale = pixelsPerMm(dpi);
+    const QSizeF paper = model.paperSizeMm();
+    QImage image(std::max(1, static_cast<int>(std::lround(paper.width() * scale))),
+                 std::max(1, static_cast<int>(std::lround(paper.height() * scale))),
+                 QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / kMmPerInch * 1000.0));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderPage(model, pageIndex, painter, scale);
+    return image;
+}
+
+} // namespace r10::reportengine

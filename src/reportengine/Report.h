@@ -1,0 +1,118 @@
+#pragma once
+
+#include "reportengine/DataReport.h"
+#include "reportengine/DisplayFormat.h"
+#include "reportengine/ReportObject.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSizeF>
+
+#include <functional>
+
+namespace r10::reportengine {
+
+class Component;
+
+// Paper and margins in mm. The default is A4 landscape with 6.35 mm margins.
+struct PageSetup {
+    double paperWidthMm = 297.0;
+    double paperHeightMm = 210.0;
+    double leftMarginMm = 6.35;
+    double topMarginMm = 6.35;
+    double rightMarginMm = 6.35;
+    double bottomMarginMm = 6.35;
+
+    QSizeF paperSize() const { return {paperWidthMm, paperHeightMm}; }
+    double printableWidth() const { return paperWidthMm - leftMarginMm - rightMarginMm; }
+};
+
+// One pass: pages are produced as the data is walked; the page count is filled into page-count
+// texts at the end. Two passes: a first pass only counts the pages, then the second produces them
+// with the page count known to band handlers (pageCount(), isLastPage()).
+enum class PassMode { OnePass, TwoPass };
+
+// The main report: a data report with page set-up, page header and footer, passes, events, the
+// number separators of its data texts, and the registry of every named object in it (sub-reports
+// included).
+//
+// While pages are generated, handlers may ask pageNumber(), pageCount(), isLastPage() and pass().
+// Generate with generatePages() (Generator.h).
+class Report : public ReportObject, public DataReport {
+public:
+    explicit Report(QString name);
+    ~Report() override;
+
+    PageSetup& pageSetup() { return pageSetup_; }
+    const PageSetup& pageSetup() const { return pageSetup_; }
+
+    // Title of the generated document (PDF title, print job name).
+    const QString& documentTitle() const { return documentTitle_; }
+    void setDocumentTitle(const QString& title) { documentTitle_ = title; }
+
+    // Read after the report's before-print handler ran, so the handler may choose it per run.
+    PassMode passMode() const { return passMode_; }
+    void setPassMode(PassMode mode) { passMode_ = mode; }
+
+    const NumberSeparators& separators() const { return separators_; }
+    void setSeparators(const NumberSeparators& separators) { separators_ = separators; }
+
+    // The date and time printed by print-date variables. Invalid (the default): the moment each
+    // run starts.
+    void setPrintDateTime(const QDateTime& when) { fixedPrintDateTime_ = when; }
+    QDateTime printDateTime() const { return runPrintDateTime_; }
+
+    // Runs once at the start of every run, before the first pass.
+    using ReportHandler = std::function<void(Report&)>;
+    void setOnBeforePrint(ReportHandler handler) { beforePrint_ = std::move(handler); }
+    // Runs between the passes of a two-pass run.
+    void setOnEndFirstPass(ReportHandler handler) { endFirstPass_ = std::move(handler); }
+    const ReportHandler& onBeforePrint() const { return beforePrint_; }
+    const ReportHandler& onEndFirstPass() const { return endFirstPass_; }
+
+    // Lookup by name over the whole report; nullptr when absent (or of another type for find).
+    ReportObject* object(const QString& name) const { return objects_.value(name); }
+    Component* component(const QString& name) const;
+    template <class T> T* find(const QString& name) const { return dynamic_cast<T*>(object(name)); }
+
+    // Page-aware state while generating (outside a run: 0 / false).
+    // Number of the page being produced, from 1.
+    int pageNumber() const { return state_.pageNumber; }
+    // The report's page count once known: in the second pass of a two-pass run; 0 before.
+    int pageCount() const { return state_.pageCount; }
+    // Whether the page being produced is the last one: known in the second pass, and in every
+    // pass for the page footer of the last page.
+    bool isLastPage() const;
+    // 1 or 2.
+    int pass() const { return state_.pass; }
+    bool isGenerating() const { return state_.generating; }
+
+    // Called by the definition classes; names must be unique.
+    void registerObject(ReportObject& object);
+
+protected:
+    bool isMainReport() const override { return true; }
+
+private:
+    friend class Generator;
+    struct RunState {
+        bool generating = false;
+        int pass = 0;
+        int pageNumber = 0;
+        int pageCount = 0;
+        bool inLastFooter = false;
+    };
+
+    PageSetup pageSetup_;
+    QString documentTitle_;
+    PassMode passMode_ = PassMode::OnePass;
+    NumberSeparators separators_;
+    QDateTime fixedPrintDateTime_;
+    QDateTime runPrintDateTime_;
+    ReportHandler beforePrint_;
+    ReportHandler endFirstPass_;
+    QHash<QString, ReportObject*> objects_;
+    RunState state_;
+};
+
+} // namespace r10::reportengine
