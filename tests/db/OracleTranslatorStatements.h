@@ -12,7 +12,9 @@ namespace r10::test::statements {
 // ---- session set-up and shared routines ----
 
 inline std::string setRole(std::string_view password) {
-    return "SET ROLE KAVRO_USER IDENTIFIED BY " + std::string(password);
+    std::string sql = "SET ROLE KAVRO_USER IDENTIFIED BY ";
+    sql += password;
+    return sql;
 }
 inline constexpr const char* kSetNlsParameters = "BEGIN KAVRO.SET_NLS_PARAMETERS; END;";
 inline constexpr const char* kSetEmpresa = "BEGIN KAVRO.PKG_KAVRO.SET_EMPRESA(:empresa); END;";
@@ -688,61 +690,83 @@ inline constexpr const char* kChamberLookupHead =
 // The item query for the given openings and chambers, as the report builds it: every
 // " = :Id_Historico_Abertura_Camara" and " = :id_camara" (any case) becomes " IN (<ids>)".
 inline std::string itemQuery(std::string_view openingIds, std::string_view chamberIds) {
-    auto replaceAll = [](std::string text, std::string_view from, std::string_view to) {
-        auto lower = [](std::string s) {
-            for (char& c : s)
-                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            return s;
-        };
-        const std::string needle = lower(std::string(from));
-        std::string::size_type at = 0;
-        while ((at = lower(text).find(needle, at)) != std::string::npos) {
-            text.replace(at, from.size(), to);
-            at += to.size();
-        }
-        return text;
+    auto lower = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return out;
     };
-    std::string sql = replaceAll(kItemQueryTemplate, " = :Id_Historico_Abertura_Camara",
-                                 " IN (" + std::string(openingIds) + ")");
-    return replaceAll(sql, " = :id_camara", " IN (" + std::string(chamberIds) + ")");
+    auto replaceAll = [&](const std::string& text, std::string_view from, std::string_view ids) {
+        const std::string needle = lower(from);
+        const std::string folded = lower(text);
+        std::string out;
+        std::string::size_type done = 0;
+        for (auto at = folded.find(needle); at != std::string::npos;
+             at = folded.find(needle, done)) {
+            out.append(text, done, at - done);
+            out += " IN (";
+            out += ids;
+            out += ')';
+            done = at + needle.size();
+        }
+        out.append(text, done);
+        return out;
+    };
+    return replaceAll(
+        replaceAll(kItemQueryTemplate, " = :Id_Historico_Abertura_Camara", openingIds),
+        " = :id_camara", chamberIds);
 }
 
 // The lot lookup for a company and the date text shown in the date editor.
 inline std::string lotLookup(std::string_view company, std::string_view shownDate) {
-    std::string quoted;
+    std::string sql = kLotLookupHead;
+    sql += company;
+    sql += "   and l.data =  '";
     for (char c : shownDate) {
-        quoted += c;
+        sql += c;
         if (c == '\'')
-            quoted += '\'';
+            sql += '\'';
     }
-    return std::string(kLotLookupHead) + std::string(company) + "   and l.data =  " + "'" + quoted +
-           "'" +
-           "   and not exists (select 1 from kavro.clausula_in c where c.chave = 4 and "
-           "c.numero = l.sequencia) " +
-           " order by l.sequencia ";
+    sql += "'";
+    sql += "   and not exists (select 1 from kavro.clausula_in c where c.chave = 4 and c.numero = "
+           "l.sequencia) ";
+    sql += " order by l.sequencia ";
+    return sql;
 }
 
 // The chamber lookup for a company and a slaughter date written as dd/mm/yyyy.
 inline std::string chamberLookup(std::string_view company, std::string_view date) {
-    return std::string(kChamberLookupHead) + std::string(company) +
-           "                  AND E.ID_CAMARA = C.ID_CAMARA) " + "   AND EXISTS (SELECT 1  " +
-           "                FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H " +
-           "               WHERE H.ID_CAMARA   =  C.ID_CAMARA  " +
-           "                 AND H.DATA_ABATE  =  " + "'" + std::string(date) + "'" + ")" +
-           " ORDER BY C.CODIGO_CAMARA ASC   ";
+    std::string sql = kChamberLookupHead;
+    sql += company;
+    sql += "                  AND E.ID_CAMARA = C.ID_CAMARA) ";
+    sql += "   AND EXISTS (SELECT 1  ";
+    sql += "                FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H ";
+    sql += "               WHERE H.ID_CAMARA   =  C.ID_CAMARA  ";
+    sql += "                 AND H.DATA_ABATE  =  ";
+    sql += "'";
+    sql += date;
+    sql += "'";
+    sql += ")";
+    sql += " ORDER BY C.CODIGO_CAMARA ASC   ";
+    return sql;
 }
 
 // The multi-selection dialog's statement around a caller's SELECT, with a search condition line
-// (may be empty) and an active-flag line (may be empty).
+// (may be empty) and an active-flag line (may be empty), lines joined by line breaks.
 inline std::string multiSelectionWrapper(std::string_view callerSql, std::string_view condition,
                                          std::string_view activeLine) {
-    std::string sql =
-        "SELECT T.*  FROM (\n" + std::string(callerSql) + "\n) T \n" + "/* Clausula WHERE */\n";
-    if (!condition.empty())
-        sql += std::string(condition) + "\n";
+    std::string sql = "SELECT T.*  FROM (\n";
+    sql += callerSql;
+    sql += "\n) T \n/* Clausula WHERE */\n";
+    if (!condition.empty()) {
+        sql += condition;
+        sql += '\n';
+    }
     sql += "/* Clausula ORDER BY */";
-    if (!activeLine.empty())
-        sql += "\n" + std::string(activeLine);
+    if (!activeLine.empty()) {
+        sql += '\n';
+        sql += activeLine;
+    }
     return sql;
 }
 
@@ -750,12 +774,19 @@ inline std::string multiSelectionWrapper(std::string_view callerSql, std::string
 // line (may be empty) and the column to order by (may be empty).
 inline std::string singleSelectionWrapper(std::string_view callerSql, std::string_view condition,
                                           std::string_view orderField) {
-    std::string sql = "SELECT * FROM (\n" + std::string(callerSql) + "\n)\n/* Clausula WHERE */\n";
-    if (!condition.empty())
-        sql += std::string(condition) + "\n";
+    std::string sql = "SELECT * FROM (\n";
+    sql += callerSql;
+    sql += "\n)\n/* Clausula WHERE */\n";
+    if (!condition.empty()) {
+        sql += condition;
+        sql += '\n';
+    }
     sql += "/* Clausula ORDER BY */";
-    if (!orderField.empty())
-        sql += "\nORDER BY \"" + std::string(orderField) + "\"";
+    if (!orderField.empty()) {
+        sql += "\nORDER BY \"";
+        sql += orderField;
+        sql += '"';
+    }
     return sql;
 }
 

@@ -13,16 +13,6 @@ bool isWord(const Token& t, std::string_view word) {
     return t.kind == TokenKind::Word && t.text == word;
 }
 
-void appendStringLiteral(std::string& out, std::string_view text) {
-    out += '\'';
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    out += '\'';
-}
-
 // SET ROLE <role> IDENTIFIED BY <password>, the password a bare word (kept as written) or a
 // quoted identifier. The password reaches the session only as an escaped string literal, and
 // no message below may ever include it.
@@ -52,9 +42,9 @@ Translation setRole(const std::vector<Token>& tokens) {
     t.sql = "SELECT ";
     t.sql += plantdb::fn::setRole;
     t.sql += '(';
-    appendStringLiteral(t.sql, role.text);
+    appendQuoted(t.sql, role.text, '\'');
     t.sql += ", ";
-    appendStringLiteral(t.sql, secret);
+    appendQuoted(t.sql, secret, '\'');
     t.sql += ')';
     t.cacheable = false;
     return t;

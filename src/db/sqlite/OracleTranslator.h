@@ -16,6 +16,9 @@
 namespace r10::db::sqlite {
 
 // What the translator needs to know of the server's schema, gathered once per connection.
+// `schemas` tells schema.table and schema.function from alias.column; `tables` tells
+// schema.table.column from schema.package.function; `dateColumns` decides where a text in the
+// session date format ('dd/mm/yyyy') is compared as a date.
 struct Catalog {
     std::set<std::string> tables;      // table names without schema, upper case
     std::set<std::string> schemas;     // schema names (KAVRO, KAVRO_PEC, ...), upper case
@@ -41,6 +44,12 @@ public:
 
 // Named parameters come out as ":NAME" in upper case, so that ":Id_Camara" and ":ID_CAMARA" in
 // one statement are the same parameter; bind them by their upper-case name.
+//
+// The result depends only on the text and the catalog, so it may be cached by text (unless
+// `cacheable` is false). Nesting is bounded (a TranslationError, not a stack overflow), and the
+// time grows linearly with the text. Traps: a division by zero gives NULL on the engine where
+// the server raises an error; a date text is read as a date only next to a plain DATE column
+// (not inside a function call).
 Translation translate(std::string_view serverSql, const Catalog& catalog);
 
 } // namespace r10::db::sqlite

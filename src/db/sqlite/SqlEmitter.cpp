@@ -18,16 +18,6 @@ namespace fn = plantdb::fn;
 // The session's date format, for TO_DATE without a format and for text that is no valid date.
 constexpr std::string_view kSessionDateFormat = "'DD/MM/YYYY'";
 
-void appendQuoted(std::string& out, std::string_view text, char quote) {
-    out += quote;
-    for (char c : text) {
-        out += c;
-        if (c == quote)
-            out += quote;
-    }
-    out += quote;
-}
-
 bool isPlainName(std::string_view s) {
     if (s.empty() || (s[0] >= '0' && s[0] <= '9'))
         return false;
@@ -817,6 +807,16 @@ private:
 };
 
 } // namespace
+
+void appendQuoted(std::string& out, std::string_view text, char quote) {
+    out += quote;
+    for (char c : text) {
+        out += c;
+        if (c == quote)
+            out += quote;
+    }
+    out += quote;
+}
 
 Emitted emitStatement(Statement& statement, const std::vector<Token>& tokens,
                       const Catalog& catalog) {

@@ -15,9 +15,14 @@
 #include "db/sqlite/SqlTokenizer.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace r10::db::sqlite {
+
+// Appends `text` between `quote` characters, doubling the quote inside: a string literal with
+// '\'', an identifier with '"'.
+void appendQuoted(std::string& out, std::string_view text, char quote);
 
 struct Emitted {
     std::string sql;

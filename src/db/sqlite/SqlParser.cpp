@@ -510,27 +510,20 @@ private:
         return disjunction();
     }
 
-    ExprPtr disjunction() {
-        ExprPtr first = conjunction();
-        if (!isWord("OR"))
+    // AND and OR chains: one node holding all the operands.
+    ExprPtr logical(std::string_view word, ExprKind kind, ExprPtr (Parser::*next)()) {
+        ExprPtr first = (this->*next)();
+        if (!isWord(word))
             return first;
-        auto node = std::make_unique<Expr>(ExprKind::Or);
+        auto node = std::make_unique<Expr>(kind);
         node->args.push_back(std::move(first));
-        while (acceptWord("OR"))
-            node->args.push_back(conjunction());
+        while (acceptWord(word))
+            node->args.push_back((this->*next)());
         return node;
     }
 
-    ExprPtr conjunction() {
-        ExprPtr first = negation();
-        if (!isWord("AND"))
-            return first;
-        auto node = std::make_unique<Expr>(ExprKind::And);
-        node->args.push_back(std::move(first));
-        while (acceptWord("AND"))
-            node->args.push_back(negation());
-        return node;
-    }
+    ExprPtr disjunction() { return logical("OR", ExprKind::Or, &Parser::conjunction); }
+    ExprPtr conjunction() { return logical("AND", ExprKind::And, &Parser::negation); }
 
     ExprPtr negation() {
         if (!acceptWord("NOT"))
