@@ -312,6 +312,7 @@ void Dataset::setIndexFieldNames(const QString& names) {
         return;
     }
     checkBrowseMode();
+    const int keep = currentRowId();
     const QString previous = indexFieldNames_;
     indexFieldNames_ = names;
     try {
@@ -321,7 +322,6 @@ void Dataset::setIndexFieldNames(const QString& names) {
         rebuildOrder();
         throw;
     }
-    const int keep = currentRowId();
     refreshView(keep);
     notify(DatasetEvent::RowsChanged);
 }
