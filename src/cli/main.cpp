@@ -39,7 +39,9 @@ CommandRegistration::CommandRegistration(Command command) {
     registry().push_back(std::move(command));
 }
 
-const std::vector<Command>& commands() { return registry(); }
+const std::vector<Command>& commands() {
+    return registry();
+}
 
 } // namespace r10::cli
 

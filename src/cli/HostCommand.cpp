@@ -1,0 +1,131 @@
+// `r10 host`: plays the plant's host application. It loads libr10ph.so with dlopen, resolves the
+// exports by name and calls them in the host's order, printing what each call returned.
+
+#include "cli/Command.h"
+#include "cli/Options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace r10::cli {
+namespace {
+
+const char* const kUsage =
+    "usage: r10 host --connection-file FILE [--company N] [--library PATH]\n"
+    "\n"
+    "Loads the module's shared library as the plant's host does and drives its exports:\n"
+    "DBSyncXE with the connection text of FILE, SetEmpresa with N when given, then LibExit,\n"
+    "and unloads it. Each call is printed as 'NAME -> STATUS' (0 is success), followed by the\n"
+    "module's error text when it failed.\n"
+    "\n"
+    "  --connection-file FILE  the connection text handed to DBSyncXE, as it stands\n"
+    "  --company N             the working company for SetEmpresa (a decimal number)\n"
+    "  --library PATH          the library to load (default: libr10ph.so beside r10)\n"
+    "\n"
+    "The exit code is 0 when every call succeeded, 1 when one failed, 2 for a usage mistake.\n";
+
+using DBSyncXEFn = int (*)(void*, void*, const char*);
+using SetEmpresaFn = int (*)(double);
+using LibExitFn = int (*)();
+using LastErrorFn = const char* (*)();
+
+struct LibraryCloser {
+    void operator()(void* handle) const { dlclose(handle); }
+};
+
+QString defaultLibraryPath() {
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(self.symLinkTarget()).dir().filePath(QStringLiteral("libr10ph.so"));
+}
+
+template <class Fn> Fn resolve(void* handle, const char* name) {
+    void* symbol = dlsym(handle, name);
+    if (!symbol)
+        throw std::runtime_error(std::string("the library has no export ") + name);
+    return reinterpret_cast<Fn>(symbol);
+}
+
+int run(const QStringList& args) {
+    QString connectionFile;
+    QString libraryPath = defaultLibraryPath();
+    bool hasCompany = false;
+    double company = 0;
+    try {
+        Options options(args);
+        while (!options.atEnd()) {
+            const QString option = options.nextOption();
+            if (option == QLatin1String("--connection-file")) {
+                connectionFile = options.value();
+            } else if (option == QLatin1String("--company")) {
+                bool ok = false;
+                company = options.value().toDouble(&ok);
+                if (!ok)
+                    throw UsageError("--company needs a number");
+                hasCompany = true;
+            } else if (option == QLatin1String("--library")) {
+                libraryPath = options.value();
+            } else {
+                options.unknown(option.isEmpty() ? options.positional() : option);
+            }
+        }
+        if (connectionFile.isEmpty())
+            throw UsageError("--connection-file is required");
+    } catch (const UsageError& e) {
+        printError("host", QString::fromUtf8(e.what()) + " (see 'r10 host --help')");
+        return kExitUsage;
+    }
+
+    QFile file(connectionFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError("host", "cannot read " + connectionFile + ": " + file.errorString());
+        return kExitFailure;
+    }
+    const QByteArray connectionText = file.read(1 << 20);
+
+    std::unique_ptr<void, LibraryCloser> handle(
+        dlopen(libraryPath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL));
+    if (!handle) {
+        printError("host",
+                   QStringLiteral("cannot load the library: ") + QString::fromLocal8Bit(dlerror()));
+        return kExitFailure;
+    }
+
+    try {
+        auto dbSync = resolve<DBSyncXEFn>(handle.get(), "DBSyncXE");
+        auto setEmpresa = resolve<SetEmpresaFn>(handle.get(), "SetEmpresa");
+        auto libExit = resolve<LibExitFn>(handle.get(), "LibExit");
+        auto lastError = resolve<LastErrorFn>(handle.get(), "R10LastError");
+
+        bool allOk = true;
+        auto report = [&](const char* call, int status) {
+            if (status == 0) {
+                std::printf("%s -> 0\n", call);
+            } else {
+                allOk = false;
+                std::printf("%s -> %d: %s\n", call, status, lastError());
+            }
+            std::fflush(stdout);
+        };
+
+        report("DBSyncXE", dbSync(nullptr, nullptr, connectionText.constData()));
+        if (hasCompany)
+            report("SetEmpresa", setEmpresa(company));
+        report("LibExit", libExit());
+        return allOk ? kExitOk : kExitFailure;
+    } catch (const std::exception& e) {
+        printError("host", QString::fromUtf8(e.what()));
+        return kExitFailure;
+    }
+}
+
+const CommandRegistration registration{
+    {"host", "load libr10ph.so and drive its exports as the plant's host does", kUsage, run}};
+
+} // namespace
+} // namespace r10::cli

@@ -1,0 +1,103 @@
+#include "library/Module.h"
+
+#include "db/sqlite/EmbeddedDriver.h"
+#include "session/FormatSettings.h"
+#include "session/Global_Library.h"
+#include "traceability/MapeamentoDadosParaJSON.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace r10::library {
+namespace {
+
+// QApplication keeps references to these for its whole life.
+int applicationArgc = 1;
+char applicationName[] = "r10ph";
+char* applicationArgv[] = {applicationName, nullptr};
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+Module::Module() : application_(std::make_unique<QObject>()) {
+    application_->setObjectName(QStringLiteral("Application"));
+    traceability::initializeFieldMaps();
+
+    auto* library = new session::TGlobal_Library(
+        db::sqlite::createEmbeddedDriver(), db::sqlite::createEmbeddedDriver(), application_.get());
+    session::setGlobal_Library(library);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        createWindowsOfLoadSequence();
+    session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
+}
+
+Module::~Module() {
+    libExit();
+    application_.reset();
+    traceability::finalizeFieldMaps();
+}
+
+void Module::ensureApplicationWindow() {
+    if (released_)
+        throw std::runtime_error("The module has been released by LibExit.");
+    if (!QCoreApplication::instance()) {
+        if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        ownApplication_ = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        throw std::runtime_error("The host's Qt application object cannot show windows "
+                                 "(it is not a QApplication).");
+    }
+    if (!mainWindow_) {
+        mainWindow_ = std::make_unique<QWidget>();
+        mainWindow_->setObjectName(QStringLiteral("ModuleMainWindow"));
+        mainWindow_->setAttribute(Qt::WA_DontShowOnScreen);
+        createWindowsOfLoadSequence();
+    }
+}
+
+void Module::createWindowsOfLoadSequence() {
+    // The single-selection and the multi-selection lookup dialogs are created here, in this
+    // order, when they join the module.
+}
+
+session::TGlobal_Library& Module::globalLibrary() {
+    session::TGlobal_Library* library = session::Global_Library();
+    if (released_ || !library)
+        throw std::runtime_error("The module has been released by LibExit.");
+    return *library;
+}
+
+void Module::libExit() {
+    if (released_)
+        return;
+    released_ = true;
+    // Lookup dialogs first (single-selection, then multi-selection), then the data module.
+    if (session::TGlobal_Library* library = session::Global_Library()) {
+        session::setGlobal_Library(nullptr);
+        delete library;
+    }
+    // Last, the counterpart of the window set-up: the module's windows, and the application
+    // object when the module made it. Doing this here rather than at unload keeps it clear of
+    // the process's exit, when Qt's own globals may already be gone.
+    mainWindow_.reset();
+    ownApplication_.reset();
+}
+
+Module& module() {
+    static Module instance;
+    return instance;
+}
+
+namespace {
+// Builds the module when the library is loaded, not at the first call.
+const bool builtAtLoad = (module(), true);
+} // namespace
+
+} // namespace r10::library

@@ -1,0 +1,62 @@
+/*
+ * libr10ph: the R10 pH register module, as the plant's host application loads it.
+ *
+ * Calling order: load the library; DBSyncXE once; SetEmpresa whenever the working company
+ * changes; LibExit once; unload.
+ *
+ * Every export returns 0 on success and a non-zero status on failure. No C++ exception ever
+ * leaves the library. After a failure, R10LastError() returns the message of the failure for
+ * the calling thread; the same message is written as one line to stderr.
+ */
+#ifndef R10PH_H
+#define R10PH_H
+
+#ifdef _WIN32
+#define R10_CALL __stdcall
+#else
+#define R10_CALL
+#endif
+
+#if defined(_WIN32)
+#define R10_EXPORT __declspec(dllexport)
+#else
+#define R10_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status values returned by the exports. */
+#define R10_OK 0
+#define R10_FAILED 1
+
+/*
+ * Hands the module the connection parameters and opens its database connection.
+ * reserved1, reserved2: not read by the module.
+ * connectionText: NUL-terminated text in the system's ANSI code page (Windows-1252), one
+ *   "NAME=value" per line (CR, LF or CR LF): "SERVER NAME" (the database; for the embedded
+ *   plant database its file path, optionally prefixed "sqlite:"), "USER NAME", "PASSWORD",
+ *   "DEFAULT COMPANY". The text is read during the call only.
+ * The role password comes from the setting R10_ROLE_PASSWORD or R10_ROLE_PASSWORD_FILE.
+ */
+R10_EXPORT int R10_CALL DBSyncXE(void* reserved1, void* reserved2, const char* connectionText);
+
+/* Makes `company` the working company of the open database session. */
+R10_EXPORT int R10_CALL SetEmpresa(double company);
+
+/* Releases the module's global objects. Call once, before unloading; no export after it. */
+R10_EXPORT int R10_CALL LibExit(void);
+
+/*
+ * The message of the last failed export on the calling thread, as UTF-8, or "" when the last
+ * export on this thread succeeded. The text is owned by the module and stays valid until the
+ * next export call on the same thread; copy it to keep it. Never returns NULL.
+ */
+R10_EXPORT const char* R10_CALL R10LastError(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* R10PH_H */

@@ -1,0 +1,111 @@
+#include "session/SharedRoutines.h"
+
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "session/Global_Library.h"
+
+#include <stdexcept>
+
+namespace r10::session {
+namespace {
+
+db::Connection& mainConnection() {
+    TGlobal_Library* library = Global_Library();
+    if (!library)
+        throw db::DbError(QStringLiteral("The module's data module does not exist."));
+    return library->DBXConnection();
+}
+
+// The column line of the insert for a value's kind, or nullptr for kinds the table refuses.
+const char* columnLineFor(db::ValueKind kind) {
+    using K = db::ValueKind;
+    switch (kind) {
+    case K::Int16:
+    case K::Int32:
+    case K::Float32:
+    case K::Float64:
+    case K::Currency:
+    case K::UInt8:
+        return "NUMERO ) ";
+    case K::DateTime:
+        return "DATA )";
+    case K::AnsiText:
+    case K::WideText:
+        return "CARACTER ) ";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::optional<QImage> LogotipoEmpresa() {
+    try {
+        return LogotipoEmpresa(mainConnection());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QImage> LogotipoEmpresa(db::Connection& connection) {
+    try {
+        db::Query query(connection, {QStringLiteral("SELECT LOGOTIPO FROM KAVRO_FIS.EMPRESA"),
+                                     QStringLiteral(" WHERE CODIGO_EMPRESA = "
+                                                    "KAVRO.PKG_KAVRO.GET_EMPRESA")});
+        const db::ResultSet result = query.open();
+        if (result.rows.empty() || result.fields.empty())
+            return std::nullopt;
+        const db::Value& content = result.rows.front().front();
+        if (content.isMissing() || content.kind() != db::ValueKind::Bytes)
+            return std::nullopt;
+        QImage picture;
+        if (!picture.loadFromData(content.toBytes(), "BMP") || picture.isNull())
+            return std::nullopt;
+        return picture;
+    } catch (...) {
+        // The report can do without the logo: any failure means no picture.
+        return std::nullopt;
+    }
+}
+
+double DataHoraServidor() {
+    return DataHoraServidor(mainConnection());
+}
+
+double DataHoraServidor(db::Connection& connection) {
+    db::Query query(connection, {QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+    const db::ResultSet result = query.open();
+    if (result.rows.empty())
+        throw db::DbError(QStringLiteral("The server returned no date and time."));
+    return result.rows.front().front().toDateTime();
+}
+
+void ExcluiClausulaIn(qint32 chave) {
+    ExcluiClausulaIn(mainConnection(), chave);
+}
+
+void ExcluiClausulaIn(db::Connection& connection, qint32 chave) {
+    db::Query statement(connection,
+                        {QStringLiteral("DELETE KAVRO.CLAUSULA_IN WHERE CHAVE = :Chave")});
+    statement.bindInt(QStringLiteral("Chave"), chave);
+    statement.exec();
+}
+
+void IncluiClausulaIn(qint32 chave, const db::Value& valor) {
+    IncluiClausulaIn(mainConnection(), chave, valor);
+}
+
+void IncluiClausulaIn(db::Connection& connection, qint32 chave, const db::Value& valor) {
+    const db::Value dados = valor; // a private copy, released on every way out
+    const char* columnLine = columnLineFor(dados.kind());
+    if (!columnLine)
+        throw db::DbError(QStringLiteral("Tipo de dado inválido!"));
+    db::Query statement(connection, {QStringLiteral("INSERT INTO KAVRO.CLAUSULA_IN ( CHAVE , "),
+                                     QString::fromLatin1(columnLine),
+                                     QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    statement.bindInt(QStringLiteral("CHAVE"), chave);
+    statement.bind(QStringLiteral("DADOS"), dados);
+    statement.exec();
+}
+
+} // namespace r10::session
