@@ -1,0 +1,77 @@
+#pragma once
+
+// Failures inside window event handlers. Handlers raise exceptions; every Qt event handler of
+// the module runs its body through RunEventHandler, so that no exception ever unwinds through
+// Qt's event dispatch. A silent abort ends the handling without a word; any other failure is
+// shown in the application's standard error box and the window stays open.
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace r10::framework {
+
+// Ends the current event handling without showing anything.
+class SilentAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+[[noreturn]] void Abort();
+
+// The text the error box shows for `error`: the exception's message, with a period added when
+// it ends in a letter, digit or other character ordered after '.'. Empty for a silent abort.
+QString ErrorBoxText(const std::exception_ptr& error);
+
+// Shows `message` to the user; `parent` may be null.
+using ErrorBoxFunction = std::function<void(QWidget* parent, const QString& message)>;
+
+// Replaces the function that shows the error box (tests record instead of opening a modal
+// box). An empty function restores the standard box. Returns the previous function.
+ErrorBoxFunction SetErrorBox(ErrorBoxFunction box);
+
+// Shows `error` as the application's error display does: nothing for a silent abort, the
+// standard error box otherwise. Never throws.
+void ShowException(QWidget* parent, const std::exception_ptr& error) noexcept;
+
+// Hands a failure raised inside an event handler to the innermost HandlerFailureCapture of the
+// current event loop, or else to ShowException. Never throws.
+void HandleEventFailure(QWidget* context, const std::exception_ptr& error) noexcept;
+
+// Runs `body` as an event handler; returns false when it failed (the failure has been handled).
+template <class Body> bool RunEventHandler(QWidget* context, Body&& body) noexcept {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        HandleEventFailure(context, std::current_exception());
+        return false;
+    }
+}
+
+// While alive, failures of event handlers that run synchronously inside the scope (the exit
+// handling of a control that loses the focus, for instance) are kept here instead of shown,
+// so the code that caused those events can raise them as its own. Handlers run by a nested
+// event loop (a modal box opened meanwhile) are not captured. Only the first failure is kept.
+class HandlerFailureCapture {
+public:
+    HandlerFailureCapture();
+    ~HandlerFailureCapture();
+    HandlerFailureCapture(const HandlerFailureCapture&) = delete;
+    HandlerFailureCapture& operator=(const HandlerFailureCapture&) = delete;
+
+    // Raises the kept failure, if any.
+    void RethrowIfFailed();
+
+private:
+    friend void HandleEventFailure(QWidget*, const std::exception_ptr&) noexcept;
+
+    HandlerFailureCapture* outer_;
+    int loopLevel_;
+    std::exception_ptr failure_;
+};
+
+} // namespace r10::framework

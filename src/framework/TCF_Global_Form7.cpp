@@ -1,0 +1,227 @@
+#include "framework/TCF_Global_Form7.h"
+
+#include "framework/ErrorDisplay.h"
+#include "framework/KeyCharacter.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTableView>
+
+namespace r10::framework {
+
+namespace {
+
+constexpr int kClientWidth = 615;
+constexpr int kClientHeight = 335;
+constexpr int kToolBarPanelHeight = 37;
+constexpr int kTopMarginHeight = 5;
+constexpr int kToolBarHeight = 30;
+constexpr int kBevelHeight = 3;
+constexpr int kToolBarItemHeight = 26;
+
+void paintWhite(QWidget* widget) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+}
+
+QWidget* namedWidget(QWidget* parent, const QString& name) {
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A bevel drawn as a single lowered line along its bottom edge: shadow above, light below.
+class BottomLineBevel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, height() - 2, width() - 1, height() - 2);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+};
+
+} // namespace
+
+TCF_Global_Form7::TCF_Global_Form7(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(windowPalette);
+
+    Panel_ToolBar = namedWidget(this, QStringLiteral("Panel_ToolBar"));
+    paintWhite(Panel_ToolBar);
+    Panel_TopToolBar = namedWidget(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
+    paintWhite(Panel_TopToolBar);
+    ToolBar1 = namedWidget(Panel_ToolBar, QStringLiteral("ToolBar1"));
+    paintWhite(ToolBar1);
+    toolBarLayout_ = new QHBoxLayout(ToolBar1);
+    toolBarLayout_->setContentsMargins(0, 0, 0, 0);
+    toolBarLayout_->setSpacing(0);
+    toolBarLayout_->addStretch();
+    Template_Separator1 = AddToolBarSeparator(QStringLiteral("Template_Separator1"), 4);
+    Panel_Separator_1 = namedWidget(nullptr, QStringLiteral("Panel_Separator_1"));
+    Panel_Separator_1->setFixedSize(1, kToolBarItemHeight);
+    paintWhite(Panel_Separator_1);
+    AddToolBarItem(Panel_Separator_1);
+    Bevel_Panel = new BottomLineBevel(Panel_ToolBar);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    LayOutToolBarStrip();
+
+    // Key preview: the window sees the key presses of its controls before they do.
+    qApp->installEventFilter(this);
+}
+
+TCF_Global_Form7::~TCF_Global_Form7() = default;
+
+void TCF_Global_Form7::AfterConstruction() {
+    if (created_)
+        return;
+    created_ = true;
+    DoCreate();
+}
+
+void TCF_Global_Form7::SetClientSize(int width, int height) {
+    setFixedSize(width, height);
+}
+
+void TCF_Global_Form7::AddToolBarItem(QWidget* item) {
+    toolBarLayout_->insertWidget(toolBarLayout_->count() - 1, item);
+}
+
+QWidget* TCF_Global_Form7::AddToolBarSeparator(const QString& name, int width) {
+    QWidget* separator = namedWidget(nullptr, name);
+    separator->setFixedSize(width, kToolBarItemHeight);
+    AddToolBarItem(separator);
+    return separator;
+}
+
+void TCF_Global_Form7::LayOutToolBarStrip() {
+    const int w = width();
+    Panel_ToolBar->setGeometry(0, 0, w, kToolBarPanelHeight);
+    Panel_TopToolBar->setGeometry(0, 0, w, kTopMarginHeight);
+    ToolBar1->setGeometry(0, kTopMarginHeight, w, kToolBarHeight);
+    Bevel_Panel->setGeometry(0, kToolBarPanelHeight - kBevelHeight, w, kBevelHeight);
+    Bevel_Panel->raise();
+}
+
+void TCF_Global_Form7::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayOutToolBarStrip();
+}
+
+void TCF_Global_Form7::CentreOnScreen() {
+    QScreen* screen = this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The whole window, title bar and borders included, is centred; move() places the frame.
+    const QSize frame = frameGeometry().size();
+    move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+void TCF_Global_Form7::showEvent(QShowEvent* event) {
+    AfterConstruction();
+    if (!centred_ && !event->spontaneous()) {
+        centred_ = true;
+        CentreOnScreen();
+    }
+    QDialog::showEvent(event);
+}
+
+void TCF_Global_Form7::keyPressEvent(QKeyEvent* event) {
+    // Enter and Esc are no dialog keys here: no default button, no closing on Esc.
+    QWidget::keyPressEvent(event);
+}
+
+bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || redelivering_)
+        return QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    // A key press travels up the parents when a control ignores it; only its first delivery,
+    // to the focused control, is a new character.
+    QWidget* focused = QApplication::focusWidget();
+    if (widget != (focused ? focused : this))
+        return false;
+    const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+    const std::optional<QChar> typed = TypedCharacter(*keyEvent);
+    if (!typed)
+        return false;
+
+    QChar key = *typed;
+    QPointer<QWidget> receiver = widget;
+    const bool ok = RunEventHandler(this, [&] { FormKeyPress(this, key); });
+    if (!ok || key.isNull())
+        return true;
+    if (key == *typed)
+        return false;
+    if (receiver) {
+        QKeyEvent replacement = KeyEventForCharacter(key, Qt::NoModifier);
+        redelivering_ = true;
+        QCoreApplication::sendEvent(receiver, &replacement);
+        redelivering_ = false;
+    }
+    return true;
+}
+
+void TCF_Global_Form7::FormKeyPress(QObject*, QChar& Key) {
+    if (Key != QChar(kEnter))
+        return;
+    auto* grid = qobject_cast<QTableView*>(focusWidget());
+    if (!grid) {
+        Key = QChar();
+        focusNextPrevChild(true);
+        return;
+    }
+    const QAbstractItemModel* model = grid->model();
+    if (!model)
+        return;
+    const QModelIndex root = grid->rootIndex();
+    const int columns = model->columnCount(root);
+    if (columns == 0 || model->rowCount(root) == 0)
+        return;
+    const QModelIndex current = grid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const int column = current.isValid() ? current.column() : 0;
+    grid->setCurrentIndex(model->index(row, column < columns - 1 ? column + 1 : 0, root));
+}
+
+void TCF_Global_Form7::SetFlagField(ProviderFlagFields& DataSet, const QStringList& Field,
+                                    TProviderFlags Flags) {
+    for (const QString& name : Field) {
+        const int index = DataSet.FieldIndex(name);
+        DataSet.SetProviderFlags(index, Flags);
+        DataSet.SetRequired(index, false);
+    }
+}
+
+void TCF_Global_Form7::SetFlagKey(ProviderFlagFields& DataSet, const QStringList& Keys) {
+    if (Keys.isEmpty())
+        return;
+    for (int index = 0; index < DataSet.FieldCount(); ++index) {
+        if (Keys.contains(DataSet.FieldName(index), Qt::CaseSensitive))
+            DataSet.SetProviderFlags(index, pfInUpdate | pfInWhere | pfInKey);
+        else
+            DataSet.SetProviderFlags(index,
+                                     DataSet.ProviderFlags(index) & ~TProviderFlags(pfInWhere));
+    }
+}
+
+} // namespace r10::framework

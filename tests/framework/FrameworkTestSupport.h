@@ -1,0 +1,57 @@
+#pragma once
+
+// Helpers shared by the framework tests.
+
+#include "framework/ErrorDisplay.h"
+#include "framework/FormatSettings.h"
+
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+namespace r10::test {
+
+// Records what the error display would show instead of opening a modal box.
+class ErrorBoxRecorder {
+public:
+    ErrorBoxRecorder()
+        : previous_(framework::SetErrorBox(
+              [this](QWidget*, const QString& message) { messages.append(message); })) {}
+    ~ErrorBoxRecorder() { framework::SetErrorBox(std::move(previous_)); }
+    ErrorBoxRecorder(const ErrorBoxRecorder&) = delete;
+    ErrorBoxRecorder& operator=(const ErrorBoxRecorder&) = delete;
+
+    QStringList messages;
+
+private:
+    framework::ErrorBoxFunction previous_;
+};
+
+// Sets the module's separators for one test and puts the previous settings back.
+class ScopedSeparators {
+public:
+    ScopedSeparators(QChar decimal, QChar thousands) : saved_(framework::ModuleFormatSettings()) {
+        framework::ModuleFormatSettings().decimalSeparator = decimal;
+        framework::ModuleFormatSettings().thousandSeparator = thousands;
+    }
+    ~ScopedSeparators() { framework::ModuleFormatSettings() = saved_; }
+    ScopedSeparators(const ScopedSeparators&) = delete;
+    ScopedSeparators& operator=(const ScopedSeparators&) = delete;
+
+private:
+    framework::FormatSettings saved_;
+};
+
+// Shows `window` and waits until it is the active window, so focus changes send their events.
+inline bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Types into whatever control has the focus, as the keyboard does.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+} // namespace r10::test
