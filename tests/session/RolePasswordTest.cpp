@@ -61,7 +61,7 @@ TEST_F(RolePasswordTest, PasswordTravelsAsQuotedIdentifier) {
     EXPECT_EQ(setRoleStatement("KAVRO_USER", "s3cr'et; DROP"),
               "SET ROLE KAVRO_USER IDENTIFIED BY \"s3cr'et; DROP\"");
     for (const QString& bad : {QString(), QStringLiteral("a\"b"), QStringLiteral("a\nb"),
-                              QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")}) {
+                               QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")}) {
         try {
             setRoleStatement("KAVRO_USER", bad);
             FAIL() << "accepted an unsafe password";

@@ -1,0 +1,89 @@
+#include "support/DemoSession.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using r10::test::DemoDatabase;
+
+namespace {
+
+struct CommandRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CommandRun runR10(const QStringList& args, const QByteArray& rolePassword = "papel-demo") {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("R10_ROLE_PASSWORD", QString::fromUtf8(rolePassword));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(r10::test::binaryDir() + "/r10", args);
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class Cli : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { database_ = new DemoDatabase(5); }
+    static void TearDownTestSuite() {
+        delete database_;
+        database_ = nullptr;
+    }
+    static DemoDatabase* database_;
+};
+DemoDatabase* Cli::database_ = nullptr;
+
+} // namespace
+
+TEST_F(Cli, SqlPrintsCsvWithServerColumnNames) {
+    const CommandRun run =
+        runR10({"sql", "--connection-file", database_->connectionFile(),
+                "SELECT 2.5 \"Valor, com vírgula\", 1/4 quarto, NULL vazio, "
+                "TO_DATE('14/12/2026 08:05:09', 'DD/MM/YYYY HH24:MI:SS') quando, "
+                "'diz \"oi\"' texto FROM DUAL"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "\"Valor, com vírgula\",QUARTO,VAZIO,QUANDO,TEXTO\n"
+                       "2.5,0.25,,14/12/2026 08:05:09,\"diz \"\"oi\"\"\"\n");
+}
+
+TEST_F(Cli, SqlWithoutRowsPrintsTheHeaderOnly) {
+    const CommandRun run =
+        runR10({"sql", "--connection-file", database_->connectionFile(),
+                "SELECT CODIGO_CAMARA, DESCRICAO FROM KAVRO_MAT.CAMARA WHERE 1 = 0"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "CODIGO_CAMARA,DESCRICAO\n");
+}
+
+TEST_F(Cli, SqlErrorsGoToStderrWithNonZeroExit) {
+    CommandRun run = runR10({"sql", "--connection-file", database_->connectionFile(),
+                             "SELECT * FROM KAVRO_PEC.NAO_EXISTE"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("ORA-00942")) << run.err.toStdString();
+
+    run = runR10({"sql", "--connection-file", database_->connectionFile(), "SELECT 1 FROM DUAL"},
+                 "wrong-role");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("ORA-01979")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("wrong-role"));
+
+    run = runR10({"sql", "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("--connection-file")) << run.err.toStdString();
+}
+
+TEST_F(Cli, HostDrivesTheExportsInOrder) {
+    CommandRun run =
+        runR10({"host", "--connection-file", database_->connectionFile(), "--company", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "DBSyncXE -> 0\nSetEmpresa -> 0\nLibExit -> 0\n");
+
+    run = runR10({"host", "--connection-file", database_->connectionFile()}, "wrong-role");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.startsWith("DBSyncXE -> 1: ORA-01979")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("LibExit -> 0\n")) << run.out.toStdString();
+}
