@@ -237,8 +237,10 @@ void Dataset::rebuildOrder() {
         if (linkCount != static_cast<std::size_t>(splitNames(masterFieldNames_).size()))
             fail(QStringLiteral("Master and detail field lists differ in length"));
     }
+    // An index field that is also a link field adds nothing to the order.
     for (const int f : resolveFields(indexFieldNames_))
-        fields.push_back(f);
+        if (std::find(fields.begin(), fields.end(), f) == fields.end())
+            fields.push_back(f);
     sortFields_ = std::move(fields);
     linkFieldCount_ = linkCount;
     order_.resize(rows_.size());
@@ -260,9 +262,16 @@ bool Dataset::masterKey(std::vector<Value>& key) const {
         master_->state_ == DatasetState::Edit || master_->state_ == DatasetState::Insert;
     if (master_->isEmpty() && !editing)
         return false;
+    // Resolved once per opening of the master: following it must stay a binary search.
+    if (!masterFieldsResolved_) {
+        masterFields_.clear();
+        for (const QString& name : splitNames(masterFieldNames_))
+            masterFields_.push_back(master_->fieldByName(name).index());
+        masterFieldsResolved_ = true;
+    }
     key.clear();
-    for (const QString& name : splitNames(masterFieldNames_))
-        key.push_back(master_->fieldByName(name).value());
+    for (const int f : masterFields_)
+        key.push_back(master_->currentValue(f));
     return true;
 }
 
@@ -341,6 +350,7 @@ void Dataset::setMasterLink(Dataset* master, const QString& masterFields,
     master_ = master;
     masterFieldNames_ = masterFields;
     detailFieldNames_ = detailFields;
+    masterFieldsResolved_ = false;
     if (isActive()) {
         try {
             rebuildOrder();
@@ -349,6 +359,7 @@ void Dataset::setMasterLink(Dataset* master, const QString& masterFields,
             master_ = previousMaster;
             masterFieldNames_ = previousMasterFields;
             detailFieldNames_ = previousDetailFields;
+            masterFieldsResolved_ = false;
             rebuildOrder();
             refreshView(-1);
             throw;
@@ -376,6 +387,8 @@ void Dataset::onMasterEvent(DatasetEvent event) {
             resort();
         return;
     }
+    if (event == DatasetEvent::Opened || event == DatasetEvent::Closed)
+        masterFieldsResolved_ = false;
     if (event == DatasetEvent::ValueChanged || !isActive())
         return;
     std::vector<Value> key;

@@ -184,6 +184,8 @@ private:
     Dataset* master_ = nullptr;
     QString masterFieldNames_;
     QString detailFieldNames_;
+    mutable std::vector<int> masterFields_; // positions of the master fields in the master
+    mutable bool masterFieldsResolved_ = false;
     std::vector<Value> linkKey_; // the master values the view was last built for
     bool linkKeyValid_ = false;
     Subscription masterSubscription_;

@@ -62,6 +62,8 @@ public:
     }
 
     void notify(Args... args) const {
+        if (entries_->empty())
+            return;
         const Entries snapshot = *entries_;
         for (const auto& entry : snapshot)
             if (entry->alive)
