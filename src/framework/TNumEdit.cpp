@@ -1,9 +1,9 @@
 #include "framework/TNumEdit.h"
 
 #include "framework/ErrorDisplay.h"
-#include "framework/FormatSettings.h"
 #include "framework/KeyCharacter.h"
 #include "framework/NumberFormat.h"
+#include "session/FormatSettings.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -32,7 +32,7 @@ bool isDigit(QChar c) {
 }
 
 QChar decimalSeparator() {
-    return ModuleFormatSettings().decimalSeparator;
+    return session::formatSettings().decimalSeparator;
 }
 
 } // namespace
@@ -103,7 +103,7 @@ void TNumEdit::SetValue(long double value) {
 }
 
 QString TNumEdit::DisplayText() const {
-    const FormatSettings& settings = ModuleFormatSettings();
+    const session::FormatSettings& settings = session::formatSettings();
     const long double value = Value();
     if (FShowSeparator)
         return FormatGrouped(value, FDecimals, settings.decimalSeparator,

@@ -3,8 +3,8 @@
 // A single-line edit box for one decimal number, the page box of the preview window.
 //
 // The text is the state: Value() is computed from it on every read. Typing is filtered so the
-// text stays a number in the module's regional separators (FormatSettings): only digits, the
-// separators and '-' are accepted, '-' toggles the sign, the decimal separator jumps to or
+// text stays a number in the module's regional separators (session::formatSettings()): only digits,
+// the separators and '-' are accepted, '-' toggles the sign, the decimal separator jumps to or
 // places the one separator, and at most Decimals() digits follow it. Pasted text is not
 // filtered; reading the value skips stray characters. Entering the box rewrites the text in
 // fixed format and selects it all (also on the click that gives it the focus); leaving it checks

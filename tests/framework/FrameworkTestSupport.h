@@ -3,7 +3,7 @@
 // Helpers shared by the framework tests.
 
 #include "framework/ErrorDisplay.h"
-#include "framework/FormatSettings.h"
+#include "session/FormatSettings.h"
 
 #include <QStringList>
 #include <QTest>
@@ -30,16 +30,16 @@ private:
 // Sets the module's separators for one test and puts the previous settings back.
 class ScopedSeparators {
 public:
-    ScopedSeparators(QChar decimal, QChar thousands) : saved_(framework::ModuleFormatSettings()) {
-        framework::ModuleFormatSettings().decimalSeparator = decimal;
-        framework::ModuleFormatSettings().thousandSeparator = thousands;
+    ScopedSeparators(QChar decimal, QChar thousands) : saved_(session::formatSettings()) {
+        session::formatSettings().decimalSeparator = decimal;
+        session::formatSettings().thousandSeparator = thousands;
     }
-    ~ScopedSeparators() { framework::ModuleFormatSettings() = saved_; }
+    ~ScopedSeparators() { session::formatSettings() = saved_; }
     ScopedSeparators(const ScopedSeparators&) = delete;
     ScopedSeparators& operator=(const ScopedSeparators&) = delete;
 
 private:
-    framework::FormatSettings saved_;
+    session::FormatSettings saved_;
 };
 
 // Shows `window` and waits until it is the active window, so focus changes send their events.
