@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -32,24 +33,31 @@ std::string ids(int openings, int first) {
     return list;
 }
 
+// CPU time of this thread: what the translation costs, whatever else the machine runs.
+double threadCpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 void measure(const char* name, const std::string& sql, int iterations, const Catalog& c) {
-    std::vector<double> micros;
-    micros.reserve(static_cast<std::size_t>(iterations));
+    std::vector<double> wall;
+    wall.reserve(static_cast<std::size_t>(iterations));
     std::size_t outputSize = 0;
+    const double cpuStart = threadCpuMicros();
     for (int i = 0; i < iterations; ++i) {
         const auto start = Clock::now();
         const Translation t = translate(sql, c);
         const auto end = Clock::now();
         outputSize = t.sql.size();
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        wall.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    double sum = 0;
-    for (double m : micros)
-        sum += m;
-    std::printf("%-28s %8zu chars in %8zu out  mean %9.1f us  median %9.1f us  max %9.1f us\n",
-                name, sql.size(), outputSize, sum / static_cast<double>(micros.size()),
-                micros[micros.size() / 2], micros.back());
+    const double cpuMean = (threadCpuMicros() - cpuStart) / iterations;
+    std::sort(wall.begin(), wall.end());
+    std::printf("%-26s %8zu chars in %8zu out  cpu mean %9.1f us  wall median %9.1f us  "
+                "wall p99 %9.1f us\n",
+                name, sql.size(), outputSize, cpuMean, wall[wall.size() / 2],
+                wall[wall.size() * 99 / 100]);
 }
 
 } // namespace

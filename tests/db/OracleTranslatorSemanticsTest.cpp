@@ -24,8 +24,10 @@ TEST_F(TranslatorSemantics, DecodeMatchesNullWithNull) {
     EXPECT_EQ(engine.query("SELECT ID, DECODE(A, NULL, 'null', 1, 'one', 'other') FROM T "
                            "ORDER BY ID"),
               (Rows{{"1", "one"}, {"2", "null"}, {"3", "other"}}));
-    // Without a default an unmatched value gives NULL.
-    EXPECT_EQ(engine.query("SELECT DECODE(A, 1, 'one') FROM T WHERE ID = 3"), (Rows{{"NULL"}}));
+    // With literal search values NULL falls to the default; without one it gives NULL.
+    EXPECT_EQ(engine.query("SELECT ID, DECODE(A, 1, 'one', 'other'), DECODE(A, 1, 'one') FROM T "
+                           "ORDER BY ID"),
+              (Rows{{"1", "one", "one"}, {"2", "other", "NULL"}, {"3", "other", "NULL"}}));
 }
 
 TEST_F(TranslatorSemantics, DecodeEvaluatesOnlyTheResultItReturns) {

@@ -55,6 +55,8 @@ const Case kNames[] = {
      "SELECT A.ID FROM T A WHERE EXISTS (SELECT 1 FROM U KAVRO WHERE KAVRO.ID = A.ID)"},
     {"QuotesNamesThatAreEngineKeywords", "SELECT T.KEY, \"a\"\"b\" FROM T",
      "SELECT T.\"KEY\", \"a\"\"b\" FROM T"},
+    {"UnquotedNamesFoldAccentedLettersAndAreQuotedWhenNotPlain",
+     "select descrição, a#b, x$y from t", "SELECT \"DESCRIÇÃO\", \"A#B\", X$Y FROM T"},
     {"QuotedAliasesKeepAccentsAndCase",
      "select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\" from kavro_pec.destino_abate d",
      "SELECT 0 AS SEL, D.SIGLA AS \"Destino\", D.DESCRICAO AS \"Descrição\" FROM DESTINO_ABATE "
@@ -115,12 +117,13 @@ INSTANTIATE_TEST_SUITE_P(Statements, Rewrite, testing::ValuesIn(kStatements),
 const Case kFunctions[] = {
     {"DecodeWithDefault", "SELECT DECODE(a, 1, 'x', NULL, 'n', 'z') d FROM t",
      "SELECT CASE WHEN A IS 1 THEN 'x' WHEN A IS NULL THEN 'n' ELSE 'z' END AS D FROM T"},
-    {"DecodeWithoutDefault", "SELECT DECODE(a, 1, 'x') d FROM t",
-     "SELECT CASE WHEN A IS 1 THEN 'x' END AS D FROM T"},
+    {"DecodeWithLiteralSearchesEvaluatesItsArgumentOnce",
+     "SELECT DECODE(f(a), 1, 'x', 'y', 'z') d FROM t",
+     "SELECT CASE F(A) WHEN 1 THEN 'x' WHEN 'y' THEN 'z' END AS D FROM T"},
     {"NestedDecode", "SELECT DECODE(:S,0,'C',DECODE(:S,1,'N','T')) d FROM DUAL",
-     "SELECT CASE WHEN :S IS 0 THEN 'C' ELSE CASE WHEN :S IS 1 THEN 'N' ELSE 'T' END END AS D "
-     "FROM DUAL"},
-    {"DecodeOperandsBindingLooserThanIs",
+     "SELECT CASE :S WHEN 0 THEN 'C' ELSE CASE :S WHEN 1 THEN 'N' ELSE 'T' END END AS D FROM "
+     "DUAL"},
+    {"DecodeWithAComputedSearchValue",
      "SELECT DECODE(a + 1, (SELECT 2 FROM DUAL), 'x') d "
      "FROM t",
      "SELECT CASE WHEN A + 1 IS (SELECT 2 FROM DUAL) THEN 'x' END AS D FROM T"},
@@ -408,6 +411,19 @@ TEST(TranslatorHostileInput, DeepNestingIsRefused) {
     // Nesting the module could plausibly send still translates.
     const std::string fifty = "SELECT " + repeat("(", 50) + "1" + repeat(")", 50) + " X FROM DUAL";
     EXPECT_NO_THROW(translate(fifty, plantCatalog()));
+}
+
+TEST(TranslatorHostileInput, NestedDecodesCannotGrowTheOutputWithoutBound) {
+    // Each level writes the level below once per search value: 2^200 copies if unchecked.
+    std::string decode = "x";
+    for (int i = 0; i < 150; ++i)
+        decode = "DECODE(" + decode + ", :a, 1, :b, 2)";
+    try {
+        translate("SELECT " + decode + " FROM DUAL", plantCatalog());
+        FAIL() << "translated";
+    } catch (const TranslationError& e) {
+        EXPECT_EQ(std::string(e.what()), "statement too large once translated");
+    }
 }
 
 TEST(TranslatorHostileInput, MegabyteStatementsTranslate) {

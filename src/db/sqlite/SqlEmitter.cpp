@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <string_view>
+#include <unordered_map>
 
 namespace r10::db::sqlite {
 
@@ -14,6 +15,12 @@ namespace {
 
 using namespace ast;
 namespace fn = plantdb::fn;
+
+// DECODE with search values that are not plain literals writes its first argument once per
+// search value, so nested ones could grow the output without bound; past this size (relative to
+// the statement's) the translation stops.
+constexpr std::size_t kMinimumSizeLimit = std::size_t{1} << 20;
+constexpr std::size_t kGrowthLimit = 16;
 
 // The session's date format, for TO_DATE without a format and for text that is no valid date.
 constexpr std::string_view kSessionDateFormat = "'DD/MM/YYYY'";
@@ -64,7 +71,10 @@ std::vector<std::string> exposedNames(const std::vector<TableRef>& from) {
 class Emitter {
 public:
     Emitter(const std::vector<Token>& tokens, const Catalog& catalog)
-        : tokens_(tokens), catalog_(catalog) {}
+        : tokens_(tokens), catalog_(catalog),
+          sizeLimit_(kMinimumSizeLimit +
+                     kGrowthLimit * static_cast<std::size_t>(tokens.back().raw.data() -
+                                                             tokens.front().raw.data())) {}
 
     Emitted run(Statement& st) {
         out_.reserve(tokens_.size() * 8);
@@ -94,28 +104,29 @@ public:
 private:
     // ---- names ----
 
+    // The table names and aliases visible where a name is resolved: those of the block being
+    // written and of the blocks around it. Counted, so nested blocks may repeat a name.
     class Scope {
     public:
-        Scope(Emitter& e, std::vector<std::string> names) : e_(e) {
-            e_.scopes_.push_back(std::move(names));
+        Scope(Emitter& e, std::vector<std::string> names) : e_(e), names_(std::move(names)) {
+            for (const std::string& n : names_)
+                ++e_.visible_[n];
         }
-        ~Scope() { e_.scopes_.pop_back(); }
+        ~Scope() {
+            for (const std::string& n : names_) {
+                if (--e_.visible_[n] == 0)
+                    e_.visible_.erase(n);
+            }
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
         Emitter& e_;
+        std::vector<std::string> names_;
     };
 
-    bool inScope(const std::string& name) const {
-        for (const std::vector<std::string>& scope : scopes_) {
-            for (const std::string& n : scope) {
-                if (n == name)
-                    return true;
-            }
-        }
-        return false;
-    }
+    bool inScope(const std::string& name) const { return visible_.count(name) > 0; }
 
     bool isSchema(const Ident& id) const { return !id.quoted && catalog_.schemas.count(id.text); }
 
@@ -149,8 +160,11 @@ private:
         }
     }
 
+    // Names the engine would not read unquoted ('#', engine keywords, accented letters) are
+    // quoted; the quotes change nothing else.
     void ident(const Ident& id) {
-        if (id.quoted || sqlite3_keyword_check(id.text.data(), static_cast<int>(id.text.size())))
+        if (id.quoted || !isPlainName(id.text) ||
+            sqlite3_keyword_check(id.text.data(), static_cast<int>(id.text.size())))
             appendQuoted(out_, id.text, '"');
         else
             out_ += id.text;
@@ -757,16 +771,31 @@ private:
     }
 
     // DECODE(x, s1, r1, ..., [default]) compares with NULL matching NULL, and evaluates only the
-    // result it returns.
+    // result it returns. With literal search values (never NULL) a simple CASE does that with x
+    // evaluated once; otherwise each search is an "x IS s" test.
     void decode(const Expr& e) {
         if (e.args.size() < 3)
             throw TranslationError("wrong number of arguments for DECODE");
         const std::size_t pairs = (e.args.size() - 1) / 2;
+        bool literalSearches = true;
+        for (std::size_t k = 0; k < pairs; ++k) {
+            const Expr& s = *e.args[1 + 2 * k];
+            literalSearches = literalSearches && (s.kind == ExprKind::Number ||
+                                                  (s.kind == ExprKind::String && !s.text.empty()));
+        }
         out_ += "CASE";
+        if (literalSearches) {
+            out_ += ' ';
+            parenthesizedIfLoose(*e.args[0]);
+        }
         for (std::size_t k = 0; k < pairs; ++k) {
             out_ += " WHEN ";
-            parenthesizedIfLoose(*e.args[0]);
-            out_ += " IS ";
+            if (!literalSearches) {
+                if (out_.size() > sizeLimit_)
+                    throw TranslationError("statement too large once translated");
+                parenthesizedIfLoose(*e.args[0]);
+                out_ += " IS ";
+            }
             parenthesizedIfLoose(*e.args[1 + 2 * k]);
             out_ += " THEN ";
             expr(*e.args[2 + 2 * k]);
@@ -802,7 +831,8 @@ private:
 
     const std::vector<Token>& tokens_;
     const Catalog& catalog_;
-    std::vector<std::vector<std::string>> scopes_;
+    std::unordered_map<std::string, int> visible_;
+    std::size_t sizeLimit_;
     std::string out_;
 };
 

@@ -66,7 +66,10 @@ constexpr std::array<std::string_view, 9> kComparisons = {
 
 class Parser {
 public:
-    explicit Parser(const std::vector<Token>& tokens) : tokens_(tokens) {}
+    explicit Parser(const std::vector<Token>& tokens) : tokens_(tokens), reserved_(tokens.size()) {
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            reserved_[i] = tokens[i].kind == TokenKind::Word && isReserved(tokens[i].text);
+    }
 
     Statement statement() {
         Statement st;
@@ -118,14 +121,26 @@ private:
     const Token& peek(std::size_t ahead = 0) const {
         return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
     }
+    // The parser probes each token against many keywords and operators; comparing the first
+    // character before the whole text keeps that cheap.
+    static bool same(const std::string& text, std::string_view s) {
+        return text.size() == s.size() && text[0] == s[0] && text == s;
+    }
     bool isWord(std::string_view w, std::size_t ahead = 0) const {
         const Token& t = peek(ahead);
-        return t.kind == TokenKind::Word && t.text == w;
+        return t.kind == TokenKind::Word && same(t.text, w);
     }
     bool isSymbol(std::string_view s, std::size_t ahead = 0) const {
         const Token& t = peek(ahead);
-        return t.kind == TokenKind::Symbol && t.text == s;
+        return t.kind == TokenKind::Symbol && same(t.text, s);
     }
+    bool reservedHere() const { return reserved_[std::min(pos_, reserved_.size() - 1)]; }
+    // A name may stand here: a quoted identifier or a word that is not reserved.
+    bool atName() const {
+        const TokenKind kind = peek().kind;
+        return kind == TokenKind::QuotedIdent || (kind == TokenKind::Word && !reservedHere());
+    }
+
     bool acceptWord(std::string_view w) {
         if (!isWord(w))
             return false;
@@ -255,7 +270,7 @@ private:
                 expectSymbol(";");
                 continue;
             }
-            if (t.kind == TokenKind::Word && (isReserved(t.text) || isBlockKeyword(t.text)))
+            if (t.kind == TokenKind::Word && (reservedHere() || isBlockKeyword(t.text)))
                 throw TranslationError("unsupported construct: " + describeWord(t.text) +
                                        " in a PL/SQL block");
             auto call = std::make_unique<Expr>(ExprKind::Call);
@@ -288,8 +303,7 @@ private:
 
     Ident ident() {
         const Token& t = peek();
-        if (t.kind == TokenKind::QuotedIdent ||
-            (t.kind == TokenKind::Word && !isReserved(t.text))) {
+        if (atName()) {
             ++pos_;
             return Ident{t.text, t.kind == TokenKind::QuotedIdent};
         }
@@ -316,8 +330,7 @@ private:
     std::optional<Ident> tableAlias() {
         if (isWord("AS"))
             throw TranslationError("unsupported construct: AS before a table alias");
-        const Token& t = peek();
-        if (t.kind == TokenKind::QuotedIdent || (t.kind == TokenKind::Word && !isReserved(t.text)))
+        if (atName())
             return ident();
         return std::nullopt;
     }
@@ -415,11 +428,8 @@ private:
         item.endToken = pos_;
         if (acceptWord("AS")) {
             item.alias = ident();
-        } else {
-            const Token& t = peek();
-            if (t.kind == TokenKind::QuotedIdent ||
-                (t.kind == TokenKind::Word && !isReserved(t.text)))
-                item.alias = ident();
+        } else if (atName()) {
+            item.alias = ident();
         }
         return item;
     }
@@ -668,7 +678,7 @@ private:
                 expectSymbol(")");
                 return node;
             }
-            if (isReserved(t.text) || t.text == "ROWNUM" || t.text == "LEVEL")
+            if (reservedHere() || t.text == "ROWNUM" || t.text == "LEVEL")
                 unexpected();
             return nameOrCall();
         case TokenKind::End:
@@ -797,6 +807,7 @@ private:
     }
 
     const std::vector<Token>& tokens_;
+    std::vector<bool> reserved_; // per token: a reserved word
     std::size_t pos_ = 0;
     int depth_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "db/sqlite/OracleTranslator.h"
 
+#include <QString>
+
 #include <array>
 
 namespace r10::db::sqlite {
@@ -30,11 +32,19 @@ char asciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Unquoted names fold to upper case as the server folds them, accented letters included.
 std::string upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
+    bool ascii = true;
+    for (char& c : out) {
         c = asciiUpper(c);
-    return out;
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    if (ascii)
+        return out;
+    const QByteArray folded =
+        QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUpper().toUtf8();
+    return std::string(folded.constData(), static_cast<std::size_t>(folded.size()));
 }
 
 constexpr std::array<std::string_view, 10> kTwoCharSymbols = {
