@@ -55,6 +55,5 @@ function(r10_add_layer_tests layer)
     target_compile_definitions(r10_test_${layer} PRIVATE
         R10_BINARY_DIR="${CMAKE_BINARY_DIR}" R10_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(r10_test_${layer} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;R10_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
-        LABELS ${layer})
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${layer})
 endfunction()
