@@ -248,8 +248,8 @@ TEST(TranslatorResultColumns, UnaliasedExpressionsGetTheServerNames) {
                                  "\"Quoted Alias\", :p FROM t"),
               expected);
     // A derived table read through * shows the same names.
-    EXPECT_EQ(engine.columnNames("SELECT * FROM (SELECT a + 1, b FROM t)"),
-              (std::vector<std::string>{"A+1", "B"}));
+    EXPECT_EQ(engine.columnNames("SELECT * FROM (SELECT a + 1, b, rowid FROM t)"),
+              (std::vector<std::string>{"A+1", "B", "ROWID"}));
 }
 
 TEST(TranslatorResultColumns, DateHintOnlyForSysdateAndToDate) {
@@ -301,6 +301,8 @@ const ErrorCase kErrors[] = {
     {"UnterminatedQuotedName", "SELECT \"abc FROM t", "unterminated quoted identifier"},
     {"UnterminatedComment", "SELECT a /* FROM t", "unterminated comment"},
     {"BinaryByte", std::string("SELECT a\x01 FROM t"), "unexpected character in statement"},
+    {"NulByteInAString", std::string("SELECT 'a\0b' FROM t", 19),
+     "unexpected character in statement"},
     {"Empty", "  -- nothing\n", "empty statement"},
     {"TruncatedStatement", "SELECT a FROM t WHERE", "unexpected end of statement"},
     {"MissingFrom", "SELECT a WHERE b = 1", "unexpected WHERE where FROM was expected"},

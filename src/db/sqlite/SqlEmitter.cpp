@@ -232,6 +232,10 @@ private:
         return name;
     }
 
+    static bool isRowid(const Expr& e) {
+        return e.kind == ExprKind::Name && !e.path.back().quoted && e.path.back().text == "ROWID";
+    }
+
     bool needsServerName(const Expr& e) const {
         if (e.kind == ExprKind::Star)
             return false;
@@ -378,6 +382,8 @@ private:
             if (item.alias) {
                 out_ += " AS ";
                 ident(*item.alias);
+            } else if (nameColumns && isRowid(*item.expr)) {
+                out_ += " AS ROWID"; // the engine would name it in lower case
             } else if (nameColumns && needsServerName(*item.expr)) {
                 out_ += " AS ";
                 appendQuoted(out_, serverColumnName(item), '"');

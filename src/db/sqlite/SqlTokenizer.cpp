@@ -56,6 +56,9 @@ public:
     explicit Tokenizer(std::string_view sql) : sql_(sql) {}
 
     std::vector<Token> run() {
+        // A NUL byte would end the text early wherever it is read as a C string.
+        if (sql_.find('\0') != std::string_view::npos)
+            throw TranslationError("unexpected character in statement");
         std::vector<Token> tokens;
         tokens.reserve(sql_.size() / 4 + 1);
         while (skipBlanksAndComments())
