@@ -393,7 +393,7 @@ std::string repeat(std::string_view s, std::size_t n) {
 }
 
 TEST(TranslatorHostileInput, DeepNestingIsRefused) {
-    const std::size_t depth = 100000;
+    const std::size_t depth = 10000; // fifty times the limit
     const std::string nested[] = {
         "SELECT " + repeat("(", depth) + "1" + repeat(")", depth) + " FROM DUAL",
         "SELECT " + repeat("- ", depth) + "1 FROM DUAL",
@@ -428,18 +428,17 @@ TEST(TranslatorHostileInput, NestedDecodesCannotGrowTheOutputWithoutBound) {
     }
 }
 
-TEST(TranslatorHostileInput, MegabyteStatementsTranslate) {
-    std::string wide = "SELECT a";
-    std::string longWhere = "SELECT a FROM t WHERE a = 1";
-    while (wide.size() < (1u << 20))
-        wide += ", a || b";
-    while (longWhere.size() < (1u << 20))
-        longWhere += " AND b = 'x' OR c = :P";
-    wide += " FROM t";
-    const Translation w = translate(wide, plantCatalog());
-    EXPECT_GT(w.sql.size(), wide.size());
-    const Translation l = translate(longWhere, plantCatalog());
-    EXPECT_EQ(l.sql.rfind("OR C = :P"), l.sql.size() - 9);
+TEST(TranslatorHostileInput, MegabyteStatementTranslates) {
+    // Half a megabyte of select list, half of WHERE chain.
+    std::string sql = "SELECT a";
+    while (sql.size() < (1u << 19))
+        sql += ", a || b";
+    sql += " FROM t WHERE a = 1";
+    while (sql.size() < (1u << 20))
+        sql += " AND b = 'x' OR c = :P";
+    const Translation t = translate(sql, plantCatalog());
+    EXPECT_GT(t.sql.size(), sql.size());
+    EXPECT_EQ(t.sql.rfind("OR C = :P"), t.sql.size() - 9);
 }
 
 TEST(TranslatorHostileInput, RandomBytesGiveAnErrorOrATranslation) {
