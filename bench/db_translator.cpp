@@ -2,7 +2,7 @@
 // statement text once per connection and caches it; the target is well under 1 ms for the
 // largest, the item query of a busy day) and for a megabyte of hostile text.
 //
-// Run from a Release build: build-rel/bench/r10_bench_translator [iterations]
+// Run from a Release build: build-rel/bench/r10_bench_db_translator [iterations]
 
 #include "../tests/db/OracleTranslatorStatements.h"
 #include "../tests/db/OracleTranslatorTestEngine.h"
