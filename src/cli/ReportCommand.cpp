@@ -1,0 +1,208 @@
+// `r10 report`: the pH register of one line and slaughter date written to a PDF (and, on
+// request, to one PNG per page), through the same report class as the request window.
+
+#include "cli/Command.h"
+#include "cli/Options.h"
+
+#include "db/DbError.h"
+#include "db/sqlite/EmbeddedDriver.h"
+#include "reportengine/Renderer.h"
+#include "reports/TRelatorioRegistroPH.h"
+#include "session/ConnectionSetup.h"
+#include "session/FormatSettings.h"
+#include "session/Global_Library.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace r10::cli {
+namespace {
+
+const char* const kUsage =
+    "usage: r10 report --connection-file FILE --date dd/mm/yyyy --output FILE.pdf [options]\n"
+    "\n"
+    "Writes the pH register \"R10 - Registro de pH em Meias Carcaças\" of one production line\n"
+    "and slaughter date to a PDF, through the module's own connection and session set-up.\n"
+    "\n"
+    "  --connection-file FILE   the host's connection text (SERVER NAME, USER NAME, PASSWORD,\n"
+    "                           DEFAULT COMPANY), one NAME=value per line\n"
+    "  --line ID                ID_LINHA_PRODUCAO of the line; default: the first line of the\n"
+    "                           line list (the working company's lines first, by description)\n"
+    "  --date dd/mm/yyyy        slaughter date\n"
+    "  --situation S            conforme, nao-conforme or todas (default todas)\n"
+    "  --destination CODE       destination filter; repeat for more\n"
+    "  --lot N                  lot filter; repeat for more\n"
+    "  --chamber N              chamber filter; repeat for more\n"
+    "  --signature R            supervisor (default) or responsavel: the middle signature\n"
+    "  --signatures-last-page   signature lines on the last page only (two passes)\n"
+    "  --no-collection-dates    leave the collection dates out of the chamber headers\n"
+    "  --output FILE.pdf        the PDF to write\n"
+    "  --png-dir DIR            also write every page as DIR/page-N.png (96 dpi)\n"
+    "\n"
+    "Prints the page count and the time taken. Exit codes: 0 written; 3 no chamber opening\n"
+    "matches (\"Nenhum Mapeamento Encontrado Nesta Data! \"); 2 usage mistake; 1 any other\n"
+    "error, with the database's or the conversion's message. The role password comes from\n"
+    "R10_ROLE_PASSWORD or the file named by R10_ROLE_PASSWORD_FILE.\n";
+
+constexpr int kExitNothingFound = 3;
+
+struct ReportOptions {
+    QString connectionFile;
+    QString line;
+    QString output;
+    QString pngDir;
+    reports::TParametrosRelatorio parametros;
+};
+
+ReportOptions parse(const QStringList& args) {
+    ReportOptions o;
+    bool haveDate = false;
+    Options options(args);
+    while (!options.atEnd()) {
+        const QString option = options.nextOption();
+        if (option.isEmpty())
+            throw UsageError("unexpected argument '" + options.positional().toStdString() + "'");
+        if (option == QLatin1String("--connection-file")) {
+            o.connectionFile = options.value();
+        } else if (option == QLatin1String("--line")) {
+            o.line = options.value();
+        } else if (option == QLatin1String("--date")) {
+            const QString text = options.value();
+            o.parametros.dataAbate = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+            if (!o.parametros.dataAbate.isValid())
+                throw UsageError("--date wants dd/mm/yyyy, not '" + text.toStdString() + "'");
+            haveDate = true;
+        } else if (option == QLatin1String("--situation")) {
+            const QString s = options.value();
+            if (s == QLatin1String("conforme"))
+                o.parametros.situacao = 0;
+            else if (s == QLatin1String("nao-conforme"))
+                o.parametros.situacao = 1;
+            else if (s == QLatin1String("todas"))
+                o.parametros.situacao = 2;
+            else
+                throw UsageError("--situation is conforme, nao-conforme or todas");
+        } else if (option == QLatin1String("--destination")) {
+            o.parametros.destinos << options.value();
+        } else if (option == QLatin1String("--lot")) {
+            o.parametros.lotes << options.value();
+        } else if (option == QLatin1String("--chamber")) {
+            o.parametros.camaras << options.value();
+        } else if (option == QLatin1String("--signature")) {
+            const QString s = options.value();
+            if (s == QLatin1String("supervisor"))
+                o.parametros.assinatura = QStringLiteral("Supervisor de Qualidade");
+            else if (s == QLatin1String("responsavel"))
+                o.parametros.assinatura = QStringLiteral("Responsável do Setor");
+            else
+                throw UsageError("--signature is supervisor or responsavel");
+        } else if (option == QLatin1String("--signatures-last-page")) {
+            o.parametros.assinaturaUltimaPagina = true;
+        } else if (option == QLatin1String("--no-collection-dates")) {
+            o.parametros.imprimirDataColeta = false;
+        } else if (option == QLatin1String("--output")) {
+            o.output = options.value();
+        } else if (option == QLatin1String("--png-dir")) {
+            o.pngDir = options.value();
+        } else {
+            options.unknown(option);
+        }
+    }
+    if (o.connectionFile.isEmpty())
+        throw UsageError("--connection-file is required");
+    if (!haveDate)
+        throw UsageError("--date is required");
+    if (o.output.isEmpty())
+        throw UsageError("--output is required");
+    return o;
+}
+
+// Chooses the line (the first of the list when none was given) and its company, as the request
+// window does with its line list.
+void chooseLine(reports::TRelatorioRegistroPH& relatorio, ReportOptions& o) {
+    relatorio.AbrirLinhasProducao();
+    db::Dataset& lines = relatorio.cds_LinhaProducao;
+    if (lines.isEmpty())
+        throw std::runtime_error("no production line is available to this user");
+    if (!o.line.isEmpty()) {
+        const std::optional<double> id = session::FormatSettings().parseDecimal(o.line);
+        if (!id || !lines.locate(QStringLiteral("ID_LINHA_PRODUCAO"), {db::Value::float64(*id)}))
+            throw std::runtime_error("production line " + o.line.toStdString() +
+                                     " is not in the line list");
+    } else {
+        lines.first();
+    }
+    o.parametros.linhaProducao = lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asDouble();
+    o.parametros.empresaLinha = lines.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDouble();
+}
+
+int run(const QStringList& args) {
+    ReportOptions o;
+    try {
+        o = parse(args);
+    } catch (const UsageError& e) {
+        printError("report", QString::fromUtf8(e.what()) + " (see 'r10 report --help')");
+        return kExitUsage;
+    }
+
+    static int argc = 1;
+    static char name[] = "r10";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    try {
+        QElapsedTimer total;
+        total.start();
+        session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
+        session::TGlobal_Library library(db::sqlite::createEmbeddedDriver(),
+                                         db::sqlite::createEmbeddedDriver());
+        session::setGlobal_Library(&library);
+        struct Uninstall {
+            ~Uninstall() { session::setGlobal_Library(nullptr); }
+        } uninstall;
+        session::connectWith(library, session::readConnectionFile(o.connectionFile));
+
+        reports::TRelatorioRegistroPH relatorio(library.DBXConnection());
+        chooseLine(relatorio, o);
+        relatorio.CarregarDataEmissao(o.parametros.empresaLinha);
+        QElapsedTimer step;
+        step.start();
+        if (!relatorio.PrepararRelatorio(o.parametros)) {
+            printError("report", reports::kNenhumMapeamento);
+            return kExitNothingFound;
+        }
+        const qint64 prepareMs = step.restart();
+        const reportengine::PageModel pages = relatorio.GerarPaginas();
+        const qint64 layoutMs = step.restart();
+        reportengine::writePdf(pages, o.output, pages.title());
+        const qint64 pdfMs = step.restart();
+        if (!o.pngDir.isEmpty()) {
+            QDir().mkpath(o.pngDir);
+            for (int i = 0; i < pages.pageCount(); ++i) {
+                const QString file =
+                    QDir(o.pngDir).filePath(QStringLiteral("page-%1.png").arg(i + 1));
+                if (!reportengine::renderToImage(pages, i, 96).save(file))
+                    throw std::runtime_error("cannot write " + file.toStdString());
+            }
+        }
+        std::printf("%d pages written to %s in %.3f s (data %.3f s, pages %.3f s, pdf %.3f s)\n",
+                    pages.pageCount(), qPrintable(o.output), total.elapsed() / 1000.0,
+                    prepareMs / 1000.0, layoutMs / 1000.0, pdfMs / 1000.0);
+        return kExitOk;
+    } catch (const std::exception& e) {
+        printError("report", QString::fromUtf8(e.what()));
+        return kExitFailure;
+    }
+}
+
+const CommandRegistration registration{
+    {"report", "write the pH register of a line and date to PDF", kUsage, run}};
+
+} // namespace
+} // namespace r10::cli
