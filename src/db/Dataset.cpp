@@ -130,6 +130,8 @@ void Dataset::open() {
 }
 
 void Dataset::open(ResultSet rows) {
+    if (rows.fields.empty())
+        fail(QStringLiteral("The statement returned no result set"));
     close();
     activate(std::move(rows.fields), std::move(rows.rows));
 }

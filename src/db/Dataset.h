@@ -83,7 +83,8 @@ public:
     void setProvider(Query& query);
     // Runs the provider and keeps its rows; nothing happens when already active.
     void open();
-    // Opens with these rows instead of asking the provider.
+    // Opens with these rows instead of asking the provider. A result without fields (a
+    // statement that yields no rows) is refused.
     void open(ResultSet rows);
     void close();
     bool isActive() const { return state_ != DatasetState::Inactive; }

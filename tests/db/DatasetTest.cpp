@@ -452,6 +452,14 @@ TEST(DatasetProvider, OpensThroughAQueryAndReopensAfterClose) {
     ds.open();
     EXPECT_EQ(server->executed.size(), 2u);
     EXPECT_EQ(ds.fieldByName("SEQUENCIA").asInt(), 12);
+
+    // A statement that yields no result set cannot feed a dataset.
+    Query command(connection, {"DELETE KAVRO.CLAUSULA_IN WHERE CHAVE = 2"});
+    server->answer = nullptr;
+    Dataset fromCommand("cds");
+    fromCommand.setProvider(command);
+    EXPECT_THROW(fromCommand.open(), DbError);
+    EXPECT_FALSE(fromCommand.isActive());
 }
 
 TEST(DatasetEvents, ListenersFollowChangesUntilTheyUnsubscribe) {
