@@ -70,20 +70,31 @@ int main(int argc, char** argv) {
     master.open(makeOpenings(openings));
     Dataset detail("cds_RelatorioItem");
 
-    auto start = Clock::now();
-    detail.open(itemRows);
-    const double openMs = millisSince(start);
-    start = Clock::now();
-    detail.setIndexFieldNames("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA");
-    const double indexMs = millisSince(start);
-    start = Clock::now();
-    detail.setMasterLink(&master, "ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA");
-    const double linkMs = millisSince(start);
+    // The loading steps run a few times; the fastest run is reported, as the others mostly
+    // measure what else the machine was doing.
+    const int repeats = 7;
+    double openMs = 1e9;
+    double indexMs = 1e9;
+    double linkMs = 1e9;
+    for (int r = 0; r < repeats; ++r) {
+        detail.clearMasterLink();
+        detail.setIndexFieldNames("");
+        detail.close();
+        auto start = Clock::now();
+        detail.open(itemRows);
+        openMs = std::min(openMs, millisSince(start));
+        start = Clock::now();
+        detail.setIndexFieldNames("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA");
+        indexMs = std::min(indexMs, millisSince(start));
+        start = Clock::now();
+        detail.setMasterLink(&master, "ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA");
+        linkMs = std::min(linkMs, millisSince(start));
+    }
 
     const int passes = 10;
     long seen = 0;
     double phSum = 0;
-    start = Clock::now();
+    auto start = Clock::now();
     for (int pass = 0; pass < passes; ++pass) {
         for (master.first(); !master.eof(); master.next()) {
             Field& ph = detail.fieldByName("VALOR_PH");
@@ -102,6 +113,7 @@ int main(int argc, char** argv) {
     const double moveUs = millisSince(start) * 1000.0 / moves;
 
     std::printf("items %d, openings %d\n", items, openings);
+    std::printf("fastest of %d runs:\n", repeats);
     std::printf("open (copy rows in):            %8.2f ms\n", openMs);
     std::printf("index (one sort):               %8.2f ms\n", indexMs);
     std::printf("master link (one sort):         %8.2f ms\n", linkMs);

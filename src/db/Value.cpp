@@ -473,6 +473,24 @@ bool operator==(const Value& a, const Value& b) {
 }
 
 std::weak_ordering Value::compare(const Value& a, const Value& b, Qt::CaseSensitivity cs) {
+    // Sorting compares mostly values of one kind: answer those without the general path.
+    if (a.kind_ == b.kind_) {
+        switch (a.kind_) {
+        case ValueKind::Float64:
+        case ValueKind::Float32:
+        case ValueKind::DateTime:
+            return order(a.scalar_.d, b.scalar_.d);
+        case ValueKind::Int8:
+        case ValueKind::Int16:
+        case ValueKind::Int32:
+        case ValueKind::Int64:
+            return order(a.scalar_.i, b.scalar_.i);
+        case ValueKind::WideText:
+            return fromInt(a.text_.compare(b.text_, cs));
+        default:
+            break;
+        }
+    }
     const int ra = rankOf(a.kind_);
     const int rb = rankOf(b.kind_);
     if (ra != rb)
