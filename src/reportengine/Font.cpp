@@ -1,5 +1,10 @@
 #include "reportengine/Font.h"
 
+#include "reportengine/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace r10::reportengine {
 
 QString resolvedFamily(const QString& family) {
@@ -21,7 +26,8 @@ QString resolvedFamily(const QString& family) {
 
 QFont toQFont(const Font& font) {
     QFont qfont(resolvedFamily(font.family));
-    qfont.setPointSizeF(font.sizePt);
+    qfont.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(font.sizePt * kReferenceDpi / kPointsPerInch))));
     qfont.setBold(font.bold);
     qfont.setItalic(font.italic);
     // Hinting would snap advances to whole device pixels, which differ between a 96 dpi preview

@@ -22,9 +22,11 @@ struct Font {
 // The installed family that prints `family` ("Arial" -> "Liberation Sans"); other names unchanged.
 QString resolvedFamily(const QString& family);
 
-// The QFont used both to measure and to draw `font`: resolved family, point size, no hinting, no
-// kerning and no shaping of simple scripts, so that a text's width is the sum of its characters'
-// advances and scales exactly with the device's resolution.
+// The QFont used both to measure and to draw `font`: resolved family, bold, italic, sized in
+// whole pixels of the reference resolution (kReferenceDpi: 7 pt -> 117 px, within 0.01 mm of
+// the em), without hinting, kerning or shaping of simple scripts, so that a text's width is the
+// sum of its characters' advances. Draw it through a transform from reference pixels to the
+// device (renderPage() does).
 QFont toQFont(const Font& font);
 
 } // namespace r10::reportengine

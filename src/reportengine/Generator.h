@@ -33,8 +33,10 @@ QString progressText(const GenerationProgress& progress);
 // and the page footer as each page is finished. Band before-print handlers run every time their
 // band prints, in every pass, just before the band is laid out; handlers of the bands inside a
 // sub-report run while the band holding the sub-report is laid out, before its pages are
-// decided. In two-pass mode the first pass produces no pages, the end-of-first-pass handler runs,
-// and the second pass knows the page count.
+// decided. A handler runs before its band is placed: Report::pageNumber() is then the page being
+// filled, and a band that does not fit there still moves to the next page. Page header and footer
+// handlers run as their page starts and ends. In two-pass mode the first pass produces no pages,
+// the end-of-first-pass handler runs, and the second pass knows the page count.
 //
 // Throws ReportError for a definition it cannot print (a missing field, a sub-report in a page
 // header or footer, a second run started from a handler); exceptions raised by handlers end the

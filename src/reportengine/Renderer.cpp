@@ -130,12 +130,16 @@ QPageLayout layoutFor(const PageModel& model) {
 
 } // namespace
 
-void renderPage(const PageModel& model, int pageIndex, QPainter& painter, double pixelsPerMm) {
+void renderPage(const PageModel& model, int pageIndex, QPainter& painter,
+                double devicePixelsPerMm) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    PageRenderer(model, model.page(pageIndex), painter, pixelsPerMm).draw();
+    // Everything is drawn in pixels of the reference resolution, the unit fonts are sized in.
+    const double reference = pixelsPerMm(kReferenceDpi);
+    painter.scale(devicePixelsPerMm / reference, devicePixelsPerMm / reference);
+    PageRenderer(model, model.page(pageIndex), painter, reference).draw();
     painter.restore();
 }
 

@@ -11,11 +11,10 @@ class QPrinter;
 namespace r10::reportengine {
 
 // The one drawing routine for every device: draws page `pageIndex` of `model` with the painter's
-// origin at the paper's top-left corner and `pixelsPerMm` device pixels per millimetre. Fonts are
-// sized in points, so the painter's device must report its true resolution (QPdfWriter, QPrinter
-// and the images of renderToImage() do). Text is placed from the widths measured when the pages
-// were laid out; nothing is measured or wrapped again here.
-void renderPage(const PageModel& model, int pageIndex, QPainter& painter, double pixelsPerMm);
+// origin at the paper's top-left corner and `devicePixelsPerMm` device pixels per millimetre
+// (the painter's own transform, if any, applies on top). Glyphs go exactly where the layout
+// measured them, at any resolution; nothing is measured or wrapped again here.
+void renderPage(const PageModel& model, int pageIndex, QPainter& painter, double devicePixelsPerMm);
 
 // Writes every page into a PDF file of the model's paper size, fonts embedded (text stays
 // searchable), with `title` as the document title. Throws ReportError when the file cannot be

@@ -43,9 +43,6 @@ private:
     mutable QHash<char16_t, double> others_;
 };
 
-// The reference resolution at which text is measured (dots per inch).
-inline constexpr double kReferenceDpi = 1200.0;
-
 // Caches the metrics of each distinct font (family, size, bold, italic; colour plays no part).
 class TextMeasurer {
 public:

@@ -26,6 +26,11 @@ constexpr double pixelsPerMm(double dpi) {
     return dpi / kMmPerInch;
 }
 
+// The resolution text is measured and drawn at. Fonts are sized in pixels of this resolution and
+// pages are drawn through a transform that scales them to the device, so every device places the
+// glyphs exactly where they were measured (low resolutions would otherwise round each advance).
+inline constexpr double kReferenceDpi = 1200.0;
+
 // Thickness of frames and lines when a component does not say otherwise: 0.75 pt.
 inline constexpr double kDefaultPenWidthMm = mmFromPoints(0.75);
 
