@@ -91,11 +91,32 @@ void toDate(sqlite3_context* context, int argc, sqlite3_value** argv) {
 }
 
 void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    // Runs for every row of the report's big statements: text arguments are appended straight
+    // from SQLite's buffers and the result is handed over without a further copy.
     const Separators separators = stateOf(context).separators();
-    std::string text;
-    for (int i = 0; i < argc; ++i)
-        text += textArgument(argv[i], separators).value_or(std::string());
-    resultText(context, text);
+    sqlite3_str* text = sqlite3_str_new(nullptr);
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_TEXT) {
+            const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+            sqlite3_str_append(text, data, sqlite3_value_bytes(argv[i]));
+        } else if (type != SQLITE_NULL) {
+            const std::string piece = *textArgument(argv[i], separators);
+            sqlite3_str_append(text, piece.data(), static_cast<int>(piece.size()));
+        }
+    }
+    const int length = sqlite3_str_length(text);
+    char* result = sqlite3_str_finish(text);
+    if (length == 0 || result == nullptr) {
+        sqlite3_free(result);
+        if (length > 0)
+            sqlite3_result_error_nomem(context);
+        else
+            sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_text64(context, result, static_cast<sqlite3_uint64>(length), sqlite3_free,
+                          SQLITE_UTF8);
 }
 
 double clockOffsetSeconds(ServerSession::State& state) {
@@ -116,7 +137,9 @@ void sysdate(sqlite3_context* context, int, sqlite3_value**) {
 }
 
 void user(sqlite3_context* context, int, sqlite3_value**) {
-    resultText(context, stateOf(context).user);
+    // The user name lives as long as the session, longer than any statement.
+    const std::string& name = stateOf(context).user;
+    sqlite3_result_text64(context, name.data(), name.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 // SET ROLE: enables the role for the session when the password matches its stored hash. The
@@ -168,18 +191,19 @@ template <bool Upper> void changeCase(sqlite3_context* context, int, sqlite3_val
 } // namespace
 
 void registerBuiltins(ServerSession::State& state) {
-    registerFunction<substr>(state, fn::substr, 2);
-    registerFunction<substr>(state, fn::substr, 3);
-    registerFunction<toChar>(state, fn::toChar, 1);
-    registerFunction<toChar>(state, fn::toChar, 2);
-    registerFunction<toDate>(state, fn::toDate, 1);
-    registerFunction<toDate>(state, fn::toDate, 2);
-    registerFunction<concat>(state, fn::concat, -1);
-    registerFunction<sysdate>(state, fn::sysdate, 0);
-    registerFunction<user>(state, fn::user, 0);
-    registerFunction<setRole>(state, fn::setRole, 2);
-    registerFunction<changeCase<true>>(state, "UPPER", 1);
-    registerFunction<changeCase<false>>(state, "LOWER", 1);
+    constexpr auto stable = Stability::StableInStatement;
+    registerFunction<substr>(state, fn::substr, 2, stable);
+    registerFunction<substr>(state, fn::substr, 3, stable);
+    registerFunction<toChar>(state, fn::toChar, 1, stable);
+    registerFunction<toChar>(state, fn::toChar, 2, stable);
+    registerFunction<toDate>(state, fn::toDate, 1, stable);
+    registerFunction<toDate>(state, fn::toDate, 2, stable);
+    registerFunction<concat>(state, fn::concat, -1, stable);
+    registerFunction<sysdate>(state, fn::sysdate, 0, Stability::Volatile);
+    registerFunction<user>(state, fn::user, 0, stable);
+    registerFunction<setRole>(state, fn::setRole, 2, Stability::Volatile);
+    registerFunction<changeCase<true>>(state, "UPPER", 1, stable);
+    registerFunction<changeCase<false>>(state, "LOWER", 1, stable);
 }
 
 } // namespace r10::plantdb

@@ -41,8 +41,8 @@ void resultNumber(sqlite3_context* context, double value);
 // Fails unless the session has enabled the plant role.
 void requirePlantRole(const ServerSession::State& state);
 
-// Registers `function` under `name` with the session state as user data; `body` runs inside a
-// try block and any exception becomes the statement's error.
+// Registers `Body` under `name` with the session state as user data; it runs inside a try
+// block and any exception becomes the statement's error.
 template <auto Body> void guardedCall(sqlite3_context* context, int argc, sqlite3_value** argv) {
     try {
         Body(context, argc, argv);
@@ -51,10 +51,19 @@ template <auto Body> void guardedCall(sqlite3_context* context, int argc, sqlite
     }
 }
 
+// How a function's answer may be reused. StableInStatement: the same arguments give the same
+// answer throughout one statement (the session state it reads changes only between statements),
+// so SQLite may evaluate a call with constant arguments once per run. Volatile: every call asks
+// again (the clock, the tables).
+enum class Stability { StableInStatement, Volatile };
+
 template <auto Body>
-void registerFunction(ServerSession::State& state, const char* name, int arity) {
-    if (sqlite3_create_function_v2(state.db.get(), name, arity, SQLITE_UTF8, &state,
-                                   guardedCall<Body>, nullptr, nullptr, nullptr) != SQLITE_OK)
+void registerFunction(ServerSession::State& state, const char* name, int arity,
+                      Stability stability) {
+    const int flags =
+        SQLITE_UTF8 | (stability == Stability::StableInStatement ? SQLITE_DETERMINISTIC : 0);
+    if (sqlite3_create_function_v2(state.db.get(), name, arity, flags, &state, guardedCall<Body>,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
         throw internalError(state.db.get());
 }
 

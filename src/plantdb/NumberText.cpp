@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace r10::plantdb {
@@ -22,26 +21,35 @@ struct DecimalParts {
 // half away from zero, as the server's decimal numbers do.
 DecimalParts decimalParts(double magnitude) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
-    std::string digits;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14)
+            .ptr;
+    // "d.dddddddddddddde+XX": fifteen digits, then the exponent.
+    char digits[16];
+    size_t count = 0;
     const char* p = buffer;
-    for (; *p && *p != 'e'; ++p)
-        if (std::isdigit(static_cast<unsigned char>(*p)))
-            digits += *p;
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    if (digits == "0")
+    for (; p < end && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits[count++] = *p;
+    int exponent = 0;
+    if (p < end)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    if (count == 1 && digits[0] == '0')
         return {};
+    const std::string_view significant(digits, count);
     const int pointPos = exponent + 1; // digits before the decimal point
     DecimalParts parts;
     if (pointPos <= 0) {
-        parts.fraction = std::string(static_cast<size_t>(-pointPos), '0') + digits;
-    } else if (static_cast<size_t>(pointPos) >= digits.size()) {
-        parts.integer = digits + std::string(pointPos - digits.size(), '0');
+        parts.fraction.assign(static_cast<size_t>(-pointPos), '0');
+        parts.fraction += significant;
+    } else if (static_cast<size_t>(pointPos) >= count) {
+        parts.integer.assign(significant);
+        parts.integer.append(static_cast<size_t>(pointPos) - count, '0');
     } else {
-        parts.integer = digits.substr(0, static_cast<size_t>(pointPos));
-        parts.fraction = digits.substr(static_cast<size_t>(pointPos));
+        parts.integer.assign(significant.substr(0, static_cast<size_t>(pointPos)));
+        parts.fraction.assign(significant.substr(static_cast<size_t>(pointPos)));
     }
     return parts;
 }
@@ -156,8 +164,29 @@ bool isNumberFormat(std::string_view format) {
     return false;
 }
 
+namespace {
+
+// The report formats thousands of values with the same few models: keep the last one parsed.
+const NumberModel& cachedModel(std::string_view format, Separators separators) {
+    thread_local std::string lastFormat;
+    thread_local Separators lastSeparators;
+    thread_local NumberModel lastModel;
+    thread_local bool valid = false;
+    if (!valid || format != lastFormat || separators.decimal != lastSeparators.decimal ||
+        separators.group != lastSeparators.group) {
+        valid = false;
+        lastModel = parseModel(format, separators);
+        lastFormat.assign(format);
+        lastSeparators = separators;
+        valid = true;
+    }
+    return lastModel;
+}
+
+} // namespace
+
 std::string formatNumber(double value, std::string_view format, Separators separators) {
-    const NumberModel model = parseModel(format, separators);
+    const NumberModel& model = cachedModel(format, separators);
     const size_t fullWidth = model.width + 1;
     if (!std::isfinite(value))
         return std::string(fullWidth, '#');

@@ -87,18 +87,29 @@ Band bandArgument(sqlite3_value* value, Separators separators) {
     throw FunctionError("ORA-20001: banda inválida: use 'A', 'B' ou 'AB'");
 }
 
-std::vector<DestinationLimits> destinations(ServerSession::State& state) {
+const char* bandName(Band band) {
+    return band == Band::A ? "A" : band == Band::B ? "B" : "AB";
+}
+
+// The destinations and their limits, read again only after the database changed.
+const std::vector<DestinationLimits>& destinations(ServerSession::State& state) {
+    const std::uint64_t generation = state.answers.generation(state.db.get());
+    if (state.destinationsGeneration == generation)
+        return state.destinations;
     Statement& query = state.cached(
         "SELECT ID_DESTINO_ABATE, SIGLA, PRIORIDADE, ATIVO = 1 AND TIPO_DESTINO = 'P', "
         "IFNULL(CLASSIFICACAO_RASTREABILIDADE, '') <> '', MINIMO_PH, LIMITE_PH, "
         "MINIMO_PH_MATURADO, LIMITE_PH_MATURADO FROM DESTINO_ABATE ORDER BY PRIORIDADE, SIGLA");
     ResetOnExit reset(query);
-    std::vector<DestinationLimits> list;
+    state.destinations.clear();
+    state.destinationsGeneration = 0;
     while (query.step())
-        list.push_back({query.real(0), query.text(1), static_cast<int>(query.integer(2)),
-                        query.integer(3) != 0, query.integer(4) != 0, query.optionalReal(5),
-                        query.optionalReal(6), query.optionalReal(7), query.optionalReal(8)});
-    return list;
+        state.destinations.push_back(
+            {query.real(0), query.text(1), static_cast<int>(query.integer(2)),
+             query.integer(3) != 0, query.integer(4) != 0, query.optionalReal(5),
+             query.optionalReal(6), query.optionalReal(7), query.optionalReal(8)});
+    state.destinationsGeneration = generation;
+    return state.destinations;
 }
 
 SideFacts sideFacts(ServerSession::State& state, double carcass, int band,
@@ -132,15 +143,30 @@ SideFacts sideFacts(ServerSession::State& state, double carcass, int band,
     return facts;
 }
 
-void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
-    ServerSession::State& state = stateOf(context);
-    requirePlantRole(state);
-    const auto carcass = numberArgument(argv[0], state.separators());
-    const Band band = bandArgument(argv[1], state.separators());
-    if (!carcass) {
+// Answers from the session's cache when the same call was answered since the database last
+// changed; otherwise computes, stores and returns the answer.
+template <typename Compute>
+void cachedAnswer(sqlite3_context* context, ServerSession::State& state, std::string key,
+                  Compute compute) {
+    const AnswerCache::Answer* known = state.answers.find(state.db.get(), key);
+    const AnswerCache::Answer answer = known ? *known : compute();
+    if (!known)
+        state.answers.store(std::move(key), answer);
+    if (answer)
+        resultText(context, *answer);
+    else
         sqlite3_result_null(context);
-        return;
-    }
+}
+
+std::string cacheKey(const char* function, double id, std::string_view rest) {
+    return std::string(function) + '|' + plainNumber(id, '.') + '|' + std::string(rest);
+}
+
+std::optional<std::string> nonEmpty(std::string text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(std::move(text));
+}
+
+std::optional<std::string> destinationList(ServerSession::State& state, double carcass, Band band) {
     InternalScope scope(state);
     std::optional<double> originA;
     std::optional<double> originB;
@@ -150,24 +176,35 @@ void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
             "FROM REGISTRO_ABATE R LEFT JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
             "WHERE R.ID_REGISTRO_ABATE = ?");
         ResetOnExit reset(query);
-        query.bind(1, *carcass);
-        if (!query.step()) {
-            sqlite3_result_null(context);
-            return;
-        }
+        query.bind(1, carcass);
+        if (!query.step())
+            return std::nullopt;
         const auto sideA = query.optionalReal(0);
         const auto sideB = query.optionalReal(1);
         const auto lot = query.optionalReal(2);
         originA = sideA ? sideA : lot;
         originB = sideB ? sideB : originA;
     }
-    const std::vector<DestinationLimits> all = destinations(state);
+    const std::vector<DestinationLimits>& all = destinations(state);
     std::vector<SideFacts> sides;
     if (band != Band::B)
-        sides.push_back(sideFacts(state, *carcass, 1, originA, all));
+        sides.push_back(sideFacts(state, carcass, 1, originA, all));
     if (band != Band::A)
-        sides.push_back(sideFacts(state, *carcass, 2, originB, all));
-    resultText(context, fitDestinations(all, sides));
+        sides.push_back(sideFacts(state, carcass, 2, originB, all));
+    return nonEmpty(fitDestinations(all, sides));
+}
+
+void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
+    ServerSession::State& state = stateOf(context);
+    requirePlantRole(state);
+    const auto carcass = numberArgument(argv[0], state.separators());
+    const Band band = bandArgument(argv[1], state.separators());
+    if (!carcass) {
+        sqlite3_result_null(context);
+        return;
+    }
+    cachedAnswer(context, state, cacheKey("D", *carcass, bandName(band)),
+                 [&] { return destinationList(state, *carcass, band); });
 }
 
 void concatenaAnomalias(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -181,20 +218,22 @@ void concatenaAnomalias(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_null(context);
         return;
     }
-    InternalScope scope(state);
-    Statement& query =
-        state.cached("SELECT CODIGO_MOTIVO FROM HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = ? "
-                     "AND PONTO_CONTROLE = ? AND (? = 0 OR BANDA IS NULL OR BANDA = ?) "
-                     "ORDER BY ID_HISTORICO_ANOMALIA");
-    ResetOnExit reset(query);
-    query.bind(1, *carcass)
-        .bind(2, *point)
-        .bind(3, band == Band::Both ? 0 : 1)
-        .bind(4, band == Band::B ? 2 : 1);
-    std::string codes;
-    while (query.step())
-        codes += (codes.empty() ? "" : ", ") + plainNumber(query.real(0), '.');
-    resultText(context, codes);
+    cachedAnswer(context, state, cacheKey("A", *carcass, *point + '|' + bandName(band)), [&] {
+        InternalScope scope(state);
+        Statement& query =
+            state.cached("SELECT CODIGO_MOTIVO FROM HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = ? "
+                         "AND PONTO_CONTROLE = ? AND (? = 0 OR BANDA IS NULL OR BANDA = ?) "
+                         "ORDER BY ID_HISTORICO_ANOMALIA");
+        ResetOnExit reset(query);
+        query.bind(1, *carcass)
+            .bind(2, *point)
+            .bind(3, band == Band::Both ? 0 : 1)
+            .bind(4, band == Band::B ? 2 : 1);
+        std::string codes;
+        while (query.step())
+            codes += (codes.empty() ? "" : ", ") + plainNumber(query.real(0), '.');
+        return nonEmpty(std::move(codes));
+    });
 }
 
 template <const char* Sql> void lotName(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -228,16 +267,18 @@ constexpr char kFarmOfLot[] =
 } // namespace
 
 void registerPackages(ServerSession::State& state) {
-    registerFunction<setNlsParameters>(state, pkg::setNlsParameters, 0);
-    registerFunction<setEmpresa>(state, pkg::setEmpresa, 1);
-    registerFunction<getEmpresa>(state, pkg::getEmpresa, 0);
-    registerFunction<permissaoEmpresa>(state, pkg::permissaoEmpresa, 1);
-    registerFunction<diferencaDataHora>(state, pkg::diferencaDataHora, 2);
-    registerFunction<horas>(state, pkg::horas, 1);
-    registerFunction<concatenaDestino>(state, pkg::concatenaDestino, 2);
-    registerFunction<concatenaAnomalias>(state, pkg::concatenaAnomalias, 5);
-    registerFunction<lotName<kOwnerOfLot>>(state, pkg::nomePecuaristaLote, 1);
-    registerFunction<lotName<kFarmOfLot>>(state, pkg::propriedadeRuralLote, 1);
+    constexpr auto stable = Stability::StableInStatement;
+    constexpr auto volatile_ = Stability::Volatile;
+    registerFunction<setNlsParameters>(state, pkg::setNlsParameters, 0, volatile_);
+    registerFunction<setEmpresa>(state, pkg::setEmpresa, 1, volatile_);
+    registerFunction<getEmpresa>(state, pkg::getEmpresa, 0, stable);
+    registerFunction<permissaoEmpresa>(state, pkg::permissaoEmpresa, 1, volatile_);
+    registerFunction<diferencaDataHora>(state, pkg::diferencaDataHora, 2, stable);
+    registerFunction<horas>(state, pkg::horas, 1, stable);
+    registerFunction<concatenaDestino>(state, pkg::concatenaDestino, 2, volatile_);
+    registerFunction<concatenaAnomalias>(state, pkg::concatenaAnomalias, 5, volatile_);
+    registerFunction<lotName<kOwnerOfLot>>(state, pkg::nomePecuaristaLote, 1, volatile_);
+    registerFunction<lotName<kFarmOfLot>>(state, pkg::propriedadeRuralLote, 1, volatile_);
 }
 
 } // namespace r10::plantdb

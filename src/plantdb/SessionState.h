@@ -3,7 +3,9 @@
 // What a ServerSession keeps for its connection; the SQL functions of the session receive it as
 // their user data. Private to the plantdb layer.
 
+#include "plantdb/AnswerCache.h"
 #include "plantdb/DateText.h"
+#include "plantdb/DestinationRule.h"
 #include "plantdb/NumberText.h"
 #include "plantdb/ServerSession.h"
 #include "plantdb/Sqlite.h"
@@ -14,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace r10::plantdb {
 
@@ -25,6 +28,9 @@ struct ServerSession::State {
     std::set<std::string> roles;   // enabled roles, upper case
     int internalDepth = 0;         // > 0 while the server runs its own SQL
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements;
+    AnswerCache answers;                         // of the functions that read plant tables
+    std::vector<DestinationLimits> destinations; // DESTINO_ABATE as read at...
+    std::uint64_t destinationsGeneration = 0;    // ...this generation of `answers`
 
     Separators separators() const {
         return regionalSettings ? Separators{',', '.'} : Separators{'.', ','};

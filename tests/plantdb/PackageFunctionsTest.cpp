@@ -183,5 +183,34 @@ TEST_F(PackageFunctions, PlantReadingFunctionsNeedTheRole) {
     }
 }
 
+// The session keeps answers while the database is unchanged (the report asks for each half
+// carcass several times per row): a change by another connection or by the session itself must
+// be seen at once.
+TEST(PackageFunctionsCache, AnswersFollowChangesFromAnyConnection) {
+    PlantFile plant;
+    plant.open().execute(kFixture);
+    auto session = plant.moduleSession();
+    const std::string destinations =
+        "SELECT KAVRO_PEC_PKG_DESTINO_ABATE_CONCATENA_DESTINO(100, 'A')";
+    const std::string anomalies =
+        "SELECT KAVRO_PEC_PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL(100, 'PH', 0, 0, "
+        "'A')";
+    EXPECT_EQ(scalar(session->handle(), destinations), "EU, HIL, CHN, ARAB");
+    EXPECT_EQ(scalar(session->handle(), anomalies), std::nullopt);
+
+    plant.open().execute("UPDATE HISTORICO_ABERTURA_CAMARA_ITEM SET VALOR_PH = 5.95 "
+                         "WHERE ID_HISTORICO_ABERTURA_CAMARA_ITEM = 1");
+    EXPECT_EQ(scalar(session->handle(), destinations), "CHN, ARAB");
+
+    plant.open().execute("UPDATE DESTINO_ABATE SET LIMITE_PH = 5.90 WHERE SIGLA = 'CHN'");
+    EXPECT_EQ(scalar(session->handle(), destinations), "ARAB");
+
+    exec(session->handle(), "INSERT INTO HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, "
+                            "ID_REGISTRO_ABATE, BANDA, PONTO_CONTROLE, CODIGO_MOTIVO) "
+                            "VALUES (9, 100, 1, 'PH', 12)");
+    EXPECT_EQ(scalar(session->handle(), anomalies), "12");
+    EXPECT_EQ(scalar(session->handle(), destinations), "ARAB");
+}
+
 } // namespace
 } // namespace r10::plantdb::test

@@ -184,7 +184,8 @@ TEST(ServerSessionClock, SysdateIsTheMachineClockPlusTheDatabaseOffset) {
     EXPECT_NEAR(serverAhead(), -(3 * 3600 + 1) / 86400.0, 2.0 / 86400);
 
     const double sysdate = std::stod(*scalar(session->handle(), "SELECT ORA_SYSDATE()"));
-    EXPECT_DOUBLE_EQ(sysdate * 86400, std::round(sysdate * 86400)) << "whole seconds";
+    // Whole seconds (the text form carries 15 digits, a few microseconds of a day).
+    EXPECT_NEAR(sysdate * 86400, std::round(sysdate * 86400), 1e-3);
 }
 
 } // namespace
