@@ -17,21 +17,24 @@ Group::Group(QString name, QString breakField, DataReport& owner, Report& root)
 Group::~Group() = default;
 
 Band& Group::setHeader(const QString& name, double heightMm) {
-    if (header_)
-        throw ReportError(QStringLiteral("Group \"%1\" already has a header").arg(this->name()));
-    auto band = std::make_unique<Band>(name, BandKind::GroupHeader, heightMm, owner_, root_);
-    root_.registerObject(*band);
-    header_ = std::move(band);
-    return *header_;
+    return addBand(header_, BandKind::GroupHeader, name, heightMm);
 }
 
 Band& Group::setFooter(const QString& name, double heightMm) {
-    if (footer_)
-        throw ReportError(QStringLiteral("Group \"%1\" already has a footer").arg(this->name()));
-    auto band = std::make_unique<Band>(name, BandKind::GroupFooter, heightMm, owner_, root_);
+    return addBand(footer_, BandKind::GroupFooter, name, heightMm);
+}
+
+Band& Group::addBand(std::unique_ptr<Band>& slot, BandKind kind, const QString& name,
+                     double heightMm) {
+    if (slot)
+        throw ReportError(QStringLiteral("Group \"%1\" already has a %2")
+                              .arg(this->name(), kind == BandKind::GroupHeader
+                                                     ? QStringLiteral("header")
+                                                     : QStringLiteral("footer")));
+    auto band = std::make_unique<Band>(name, kind, heightMm, owner_, root_);
     root_.registerObject(*band);
-    footer_ = std::move(band);
-    return *footer_;
+    slot = std::move(band);
+    return *slot;
 }
 
 } // namespace r10::reportengine

@@ -92,6 +92,8 @@ public:
     Band* footer() const { return footer_.get(); }
 
 private:
+    Band& addBand(std::unique_ptr<Band>& slot, BandKind kind, const QString& name, double heightMm);
+
     QString breakField_;
     bool newPage_ = false;
     DataReport& owner_;

@@ -226,11 +226,7 @@ private:
 
     QString dataTextValue(DataText& c) {
         Pipeline& pipeline = pipelineOf(c);
-        const int field = pipeline.fieldIndex(c.field());
-        if (field < 0)
-            throw ReportError(
-                QStringLiteral("Field \"%1\" not found in data pipeline \"%2\" (component \"%3\")")
-                    .arg(c.field(), pipeline.name(), c.name()));
+        const int field = pipeline.requireField(c.field(), c.name());
         QString text;
         if (pipeline.hasRow()) {
             const QVariant value = pipeline.value(field);

@@ -37,15 +37,6 @@ void translate(Primitive& item, double dx, double dy, std::uint32_t textShift) {
         item);
 }
 
-int requireField(Pipeline& pipeline, const QString& field, const QString& user) {
-    const int index = pipeline.fieldIndex(field);
-    if (index < 0)
-        throw ReportError(
-            QStringLiteral("Field \"%1\" not found in data pipeline \"%2\" (component \"%3\")")
-                .arg(field, pipeline.name(), user));
-    return index;
-}
-
 void rejectAttachments(const std::optional<BandOutput>& out, const Band& band) {
     if (out && !out->attachments.empty())
         throw ReportError(
@@ -378,7 +369,7 @@ void Generator::walkRows(DataReport& report, const RowSink& deliver) {
     const auto& groups = report.groups();
     std::vector<int> breakFields;
     for (const auto& group : groups)
-        breakFields.push_back(requireField(*pipeline, group->breakField(), group->name()));
+        breakFields.push_back(pipeline->requireField(group->breakField(), group->name()));
 
     // The title's handlers may have moved the cursor; the rows start from the first one.
     pipeline->first();
@@ -475,7 +466,7 @@ void Generator::accumulate(DataReport& report) {
             throw ReportError(QStringLiteral("Component \"%1\" sums field \"%2\" but has no data "
                                              "pipeline")
                                   .arg(calc->name(), calc->field()));
-        const int field = requireField(*pipeline, calc->field(), calc->name());
+        const int field = pipeline->requireField(calc->field(), calc->name());
         if (!pipeline->hasRow())
             continue;
         const QVariant value = pipeline->value(field);

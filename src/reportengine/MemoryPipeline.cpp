@@ -1,7 +1,5 @@
 #include "reportengine/MemoryPipeline.h"
 
-#include "reportengine/ReportError.h"
-
 namespace r10::reportengine {
 
 MemoryPipeline::MemoryPipeline(QString name, QStringList fields, std::vector<Row> rows)
@@ -29,16 +27,12 @@ void MemoryPipeline::appendRow(Row row) {
 
 void MemoryPipeline::setMaster(Pipeline* master, const QString& masterField,
                                const QString& detailField) {
+    // Checked before anything changes: a refused link leaves the pipeline as it was.
+    const int detail = master ? requireField(detailField, QStringLiteral("master link")) : -1;
     master_ = master;
     masterField_ = masterField;
-    detailField_ = -1;
+    detailField_ = detail;
     keysBuilt_ = false;
-    if (master_) {
-        detailField_ = fieldIndex(detailField);
-        if (detailField_ < 0)
-            throw ReportError(QStringLiteral("Field \"%1\" not found in data pipeline \"%2\"")
-                                  .arg(detailField, name_));
-    }
 }
 
 void MemoryPipeline::selectVisibleRows() {
@@ -51,10 +45,7 @@ void MemoryPipeline::selectVisibleRows() {
     }
     if (!master_->hasRow())
         return;
-    const int masterIndex = master_->fieldIndex(masterField_);
-    if (masterIndex < 0)
-        throw ReportError(QStringLiteral("Field \"%1\" not found in data pipeline \"%2\"")
-                              .arg(masterField_, master_->name()));
+    const int masterIndex = master_->requireField(masterField_, QStringLiteral("master link"));
     if (!keysBuilt_) {
         rowsByKey_.clear();
         for (std::size_t i = 0; i < rows_.size(); ++i)

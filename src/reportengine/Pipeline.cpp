@@ -1,5 +1,7 @@
 #include "reportengine/Pipeline.h"
 
+#include "reportengine/ReportError.h"
+
 namespace r10::reportengine {
 
 Pipeline::~Pipeline() = default;
@@ -11,6 +13,15 @@ int Pipeline::fieldIndex(const QString& field) const {
             return i;
     }
     return -1;
+}
+
+int Pipeline::requireField(const QString& field, const QString& user) const {
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw ReportError(
+            QStringLiteral("Field \"%1\" not found in data pipeline \"%2\" (component \"%3\")")
+                .arg(field, name(), user));
+    return index;
 }
 
 } // namespace r10::reportengine

@@ -42,6 +42,10 @@ public:
     virtual int fieldIndex(const QString& field) const;
     // Value of a field of the current row; `field` is an index from fieldIndex().
     virtual QVariant value(int field) const = 0;
+
+    // fieldIndex(), or ReportError naming the field, this pipeline and `user` (the component or
+    // link that needs the field).
+    int requireField(const QString& field, const QString& user) const;
 };
 
 } // namespace r10::reportengine
