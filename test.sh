@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR10_SANITIZE=ON \
-    -DR10_BUILD_TESTS=ON -DR10_BUILD_BENCH=ON
+    -DR10_BUILD_TESTS=ON -DR10_BUILD_BENCH=OFF
 cmake --build "$build" --parallel "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
