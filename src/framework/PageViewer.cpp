@@ -1,0 +1,288 @@
+#include "framework/PageViewer.h"
+
+#include "reportengine/Generator.h"
+#include "reportengine/Renderer.h"
+#include "reportengine/Report.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace r10::framework {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+// The smallest scale the view goes down to, so a tiny window still draws a page.
+constexpr double kMinPixelsPerMm = 0.05;
+
+PrintDialogRoutine& printDialogRoutine() {
+    static PrintDialogRoutine routine;
+    return routine;
+}
+
+bool SystemPrintDialog(QPrinter& printer, QWidget* parent, int pageCount) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, pageCount);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+PrintDialogRoutine SetPrintDialogRoutine(PrintDialogRoutine routine) {
+    return std::exchange(printDialogRoutine(), std::move(routine));
+}
+
+PageViewer::PageViewer(QWidget* parent) : QAbstractScrollArea(parent) {
+    // The vertical bar is always there, so fitting the page width never makes it appear and
+    // change the width it was fitted to.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+    horizontalScrollBar()->setSingleStep(kScrollStep);
+    // The keys of the page box move the view; the viewer itself never takes the focus.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+}
+
+PageViewer::~PageViewer() = default;
+
+void PageViewer::SetReport(reportengine::Report* report) {
+    report_ = report;
+    pages_ = {};
+    generated_ = false;
+    pageIndex_ = -1;
+    rendered_ = {};
+    renderedIndex_ = -1;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void PageViewer::PrintToDevices() {
+    if (!report_)
+        return;
+    SetReport(report_);
+    reportengine::GenerateOptions options;
+    options.onProgress = [this](const reportengine::GenerationProgress& progress) {
+        SetStatus(reportengine::progressText(progress));
+    };
+    pages_ = reportengine::generatePages(*report_, options);
+    if (pages_.title().isEmpty())
+        pages_.setTitle(report_->documentTitle());
+    ShowGenerated();
+}
+
+void PageViewer::SetPages(reportengine::PageModel pages) {
+    SetReport(nullptr);
+    pages_ = std::move(pages);
+    ShowGenerated();
+}
+
+void PageViewer::ShowGenerated() {
+    generated_ = true;
+    if (pages_.pageCount() > 0) {
+        ShowPage(0);
+    } else {
+        SetStatus(QStringLiteral("Relatório sem páginas"));
+        UpdateScrollBars();
+        viewport()->update();
+    }
+}
+
+void PageViewer::FirstPage() {
+    GotoPage(1);
+}
+
+void PageViewer::PriorPage() {
+    GotoPage(AbsolutePageNo() - 1);
+}
+
+void PageViewer::NextPage() {
+    GotoPage(AbsolutePageNo() + 1);
+}
+
+void PageViewer::LastPage() {
+    GotoPage(PageCount());
+}
+
+void PageViewer::GotoPage(int page) {
+    if (PageCount() == 0)
+        return;
+    ShowPage(std::clamp(page, 1, PageCount()) - 1);
+}
+
+void PageViewer::ShowPage(int index) {
+    if (index == pageIndex_)
+        return;
+    pageIndex_ = index;
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+    ShowPageStatus();
+    emit pageChanged();
+}
+
+void PageViewer::SetZoomSetting(ZoomSetting setting) {
+    zoomSetting_ = setting;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void PageViewer::SetZoomPercentage(int percent) {
+    zoomPercentage_ = std::max(1, percent);
+    SetZoomSetting(ZoomSetting::zsPercentage);
+}
+
+double PageViewer::PixelsPerMm() const {
+    const QSizeF paper = pages_.paperSizeMm();
+    const QSize view = viewport()->size();
+    const double actualSize = logicalDpiX() / kMmPerInch;
+    if (zoomSetting_ == ZoomSetting::zsPercentage || paper.width() <= 0 || paper.height() <= 0)
+        return std::max(kMinPixelsPerMm, actualSize * zoomPercentage_ / 100.0);
+    const double widthFit = (view.width() - 2 * kGap) / paper.width();
+    const double heightFit = (view.height() - 2 * kGap) / paper.height();
+    const double fit =
+        zoomSetting_ == ZoomSetting::zsPageWidth ? widthFit : std::min(widthFit, heightFit);
+    return std::max(kMinPixelsPerMm, fit);
+}
+
+QSize PageViewer::PageSizePixels() const {
+    const QSizeF paper = pages_.paperSizeMm();
+    const double scale = PixelsPerMm();
+    return {std::max(1, static_cast<int>(std::lround(paper.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(paper.height() * scale)))};
+}
+
+void PageViewer::UpdateScrollBars() {
+    const QSize view = viewport()->size();
+    const QSize content = pageIndex_ < 0 ? QSize() : PageSizePixels() + QSize(2 * kGap, 2 * kGap);
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
+    verticalScrollBar()->setPageStep(std::max(1, view.height()));
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
+    horizontalScrollBar()->setPageStep(std::max(1, view.width()));
+}
+
+int PageViewer::VerticalPosition() const {
+    return verticalScrollBar()->value();
+}
+
+void PageViewer::SetVerticalPosition(int position) {
+    verticalScrollBar()->setValue(position);
+}
+
+int PageViewer::VerticalLimit() const {
+    return verticalScrollBar()->maximum();
+}
+
+int PageViewer::HorizontalPosition() const {
+    return horizontalScrollBar()->value();
+}
+
+void PageViewer::SetHorizontalPosition(int position) {
+    horizontalScrollBar()->setValue(position);
+}
+
+const QImage& PageViewer::RenderedPage() {
+    if (pageIndex_ < 0) {
+        rendered_ = {};
+        renderedIndex_ = -1;
+        return rendered_;
+    }
+    const double scale = PixelsPerMm();
+    const double ratio = devicePixelRatioF();
+    if (renderedIndex_ == pageIndex_ && renderedScale_ == scale &&
+        rendered_.devicePixelRatio() == ratio)
+        return rendered_;
+    // Drawn from the page model at the device's own resolution, never a scaled bitmap.
+    const QSize size = PageSizePixels();
+    QImage image(static_cast<int>(std::lround(size.width() * ratio)),
+                 static_cast<int>(std::lround(size.height() * ratio)), QImage::Format_RGB32);
+    // The image reports the resolution it is drawn at, so text sized in points comes out at the
+    // size the layout measured.
+    const int dotsPerMeter = static_cast<int>(std::lround(scale * ratio * 1000.0));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(palette().color(QPalette::Base));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        reportengine::renderPage(pages_, pageIndex_, painter, scale * ratio);
+    }
+    image.setDevicePixelRatio(ratio);
+    rendered_ = std::move(image);
+    renderedIndex_ = pageIndex_;
+    renderedScale_ = scale;
+    return rendered_;
+}
+
+void PageViewer::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().color(QPalette::Dark));
+    if (pageIndex_ < 0)
+        return;
+    const QImage& page = RenderedPage();
+    const QSize size = PageSizePixels();
+    const int contentWidth = size.width() + 2 * kGap;
+    const int x = contentWidth < viewport()->width() ? (viewport()->width() - size.width()) / 2
+                                                     : kGap - HorizontalPosition();
+    const int y = kGap - VerticalPosition();
+    painter.drawImage(QPoint(x, y), page);
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawRect(QRect(QPoint(x - 1, y - 1), size + QSize(1, 1)));
+}
+
+void PageViewer::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void PageViewer::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void PageViewer::SetStatus(const QString& status) {
+    if (status == status_)
+        return;
+    status_ = status;
+    emit statusChanged();
+}
+
+void PageViewer::ShowPageStatus() {
+    SetStatus(QStringLiteral("Página %1 de %2").arg(AbsolutePageNo()).arg(PageCount()));
+}
+
+bool PageViewer::Print() {
+    if (!generated_)
+        PrintToDevices();
+    if (PageCount() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pages_.title());
+    const PrintDialogRoutine& replaced = printDialogRoutine();
+    const bool accepted = replaced ? replaced(printer, this, PageCount())
+                                   : SystemPrintDialog(printer, this, PageCount());
+    if (!accepted)
+        return false;
+    reportengine::printPages(pages_, printer);
+    ShowPageStatus();
+    return true;
+}
+
+void PageViewer::SaveAsPdf(const QString& path) {
+    if (!generated_)
+        PrintToDevices();
+    if (PageCount() == 0)
+        throw std::runtime_error("O relatório não tem páginas para salvar");
+    reportengine::writePdf(pages_, path, pages_.title());
+}
+
+} // namespace r10::framework

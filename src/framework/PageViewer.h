@@ -1,0 +1,137 @@
+#pragma once
+
+// The page viewer of the preview window: generates a report's pages and shows one page at a
+// time, with navigation, zoom, a status text, printing and saving as PDF.
+//
+// The page on view is rendered from the page model at the zoom's own resolution (times the
+// screen's device pixel ratio), so text and lines stay sharp at every zoom; the rendered page is
+// kept until the page, the zoom or the view size changes. The page sits on a background in the
+// button-shadow colour with kGap pixels of dead space around it; the scroll bars move over the
+// page and its dead space.
+//
+// Page numbers are absolute, counted from 1 over the whole report; AbsolutePageNo() is 0 while
+// there are no pages. GotoPage clamps to the first and last page; previous page on the first
+// page and next page on the last do nothing. pageChanged() is raised when the page on view
+// changes, statusChanged() when Status() changes: "Gerando página N" (or "Calculando página N"
+// in the counting pass) while generating, then "Página N de M" for the page on view.
+
+#include "reportengine/PageModel.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+
+namespace r10::reportengine {
+class Report;
+}
+
+namespace r10::framework {
+
+enum class ZoomSetting {
+    zsPageWidth,  // the page's width fills the view
+    zsWholePage,  // the whole page fits the view
+    zsPercentage, // ZoomPercentage() of the paper's real size on the screen
+};
+
+// Asks the user where and what to print: the printer and the page range (from 1 to pageCount).
+// Returns false when the user cancels.
+using PrintDialogRoutine = std::function<bool(QPrinter& printer, QWidget* parent, int pageCount)>;
+
+// Replaces the print dialog (tests set the printer up instead of opening a modal dialog); an
+// empty routine restores the system print dialog. Returns the previous routine.
+PrintDialogRoutine SetPrintDialogRoutine(PrintDialogRoutine routine);
+
+class PageViewer : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr int kGap = 30;       // pixels of dead space around the page
+    static constexpr int kScrollStep = 8; // pixels per scroll step
+
+    explicit PageViewer(QWidget* parent = nullptr);
+    ~PageViewer() override;
+
+    // The report whose pages the viewer shows; setting it drops pages generated before. The
+    // viewer does not own it.
+    void SetReport(reportengine::Report* report);
+    reportengine::Report* Report() const { return report_; }
+
+    // Generates the report's pages and shows the first one. Failures of the report engine pass
+    // through and leave the viewer without pages. Without a report it does nothing.
+    void PrintToDevices();
+    bool Generated() const { return generated_; }
+    // Shows pages generated elsewhere, without a report: PrintToDevices keeps them.
+    void SetPages(reportengine::PageModel pages);
+    const reportengine::PageModel& Pages() const { return pages_; }
+    int PageCount() const { return pages_.pageCount(); }
+
+    int AbsolutePageNo() const { return pageIndex_ + 1; }
+    void FirstPage();
+    void PriorPage();
+    void NextPage();
+    void LastPage();
+    void GotoPage(int page);
+
+    ZoomSetting GetZoomSetting() const { return zoomSetting_; }
+    void SetZoomSetting(ZoomSetting setting);
+    int ZoomPercentage() const { return zoomPercentage_; }
+    // Also makes the zoom setting zsPercentage. Values below 1 count as 1.
+    void SetZoomPercentage(int percent);
+    // Screen pixels per millimetre of paper at the current zoom and view size.
+    double PixelsPerMm() const;
+
+    const QString& Status() const { return status_; }
+
+    // Generates first when needed, asks the print dialog and prints the chosen pages. Returns
+    // false when there was nothing to print or the user cancelled. Printing failures throw.
+    bool Print();
+    // Writes every page to a PDF file. Throws when there are no pages or the file cannot be
+    // written.
+    void SaveAsPdf(const QString& path);
+
+    // Scroll positions of the page view in pixels; the limits are range - visible size.
+    int VerticalPosition() const;
+    void SetVerticalPosition(int position);
+    int VerticalLimit() const;
+    int HorizontalPosition() const;
+    void SetHorizontalPosition(int position);
+
+    // The page on view as rendered for the screen (null while there are no pages).
+    const QImage& RenderedPage();
+
+signals:
+    void pageChanged();
+    void statusChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void ShowGenerated();
+    void ShowPage(int index);
+    void SetStatus(const QString& status);
+    void ShowPageStatus();
+    QSize PageSizePixels() const;
+    void UpdateScrollBars();
+
+    reportengine::Report* report_ = nullptr;
+    reportengine::PageModel pages_;
+    bool generated_ = false;
+    int pageIndex_ = -1;
+    ZoomSetting zoomSetting_ = ZoomSetting::zsPageWidth;
+    int zoomPercentage_ = 100;
+    QString status_;
+
+    // The page on view, rendered for the current page, scale and device pixel ratio.
+    QImage rendered_;
+    int renderedIndex_ = -1;
+    double renderedScale_ = 0;
+};
+
+} // namespace r10::framework

@@ -1,0 +1,384 @@
+// The preview window on real generated reports: generation once per showing, the page box and
+// the navigation keys, zoom, status strip, print, save as PDF, the pop-up menu's shortcuts, odd
+// page numbers and a report without pages.
+
+#include "framework/TCF_Preview7.h"
+#include "framework/TCF_Print_Form7.h"
+
+#include "FrameworkTestSupport.h"
+#include "SyntheticReport.h"
+#include "support/TempDir.h"
+
+#include "reportengine/Renderer.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace r10::framework {
+namespace {
+
+using test::PressKey;
+using test::SyntheticReport;
+
+int PdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString content = QString::fromLatin1(file.readAll());
+    return static_cast<int>(
+        content.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// Replaces the print dialog for one test: the printer writes a PDF and prints `range`.
+class ScopedPrintToPdf {
+public:
+    ScopedPrintToPdf(QString path, QPageRanges range)
+        : previous_(SetPrintDialogRoutine(
+              [this, path, range](QPrinter& printer, QWidget*, int pageCount) {
+                  ++asked;
+                  offeredPages = pageCount;
+                  printer.setOutputFormat(QPrinter::PdfFormat);
+                  printer.setOutputFileName(path);
+                  printer.setPageRanges(range);
+                  return true;
+              })) {}
+    ~ScopedPrintToPdf() { SetPrintDialogRoutine(std::move(previous_)); }
+    ScopedPrintToPdf(const ScopedPrintToPdf&) = delete;
+    ScopedPrintToPdf& operator=(const ScopedPrintToPdf&) = delete;
+
+    int asked = 0;
+    int offeredPages = 0;
+
+private:
+    PrintDialogRoutine previous_;
+};
+
+class PreviewTest : public ::testing::Test {
+protected:
+    // Shows the window as Execute does, but without its modal loop.
+    void Open(int pages) {
+        source = std::make_unique<SyntheticReport>(pages);
+        window = std::make_unique<TCF_Preview7>();
+        window->ppViewer1->SetReport(&source->report);
+        window->resize(900, 700);
+        ASSERT_TRUE(test::ShowActive(*window));
+        ASSERT_EQ(QApplication::focusWidget(), window->NumEdit1);
+    }
+
+    PageViewer& viewer() { return *window->ppViewer1; }
+
+    // Types `text` into the page box as a paste would and presses `key`.
+    void EnterPage(const QString& text, Qt::Key key = Qt::Key_Return) {
+        window->NumEdit1->setFocus();
+        window->NumEdit1->setText(text);
+        PressKey(key);
+    }
+
+    void PickZoom(int item) {
+        window->AdrockComboBox1->setCurrentIndex(item);
+        emit window->AdrockComboBox1->activated(item);
+    }
+
+    test::ErrorBoxRecorder errors;
+    std::unique_ptr<SyntheticReport> source;
+    std::unique_ptr<TCF_Preview7> window;
+};
+
+TEST_F(PreviewTest, GeneratesOnceOnTheFirstEntryIntoThePageBox) {
+    Open(5);
+    EXPECT_TRUE(window->IsExecuted());
+    EXPECT_EQ(source->generations, 1);
+    EXPECT_EQ(viewer().PageCount(), 5);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 1);
+    EXPECT_EQ(window->NumEdit1->text(), "1");
+
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->AdrockComboBox1);
+    PressKey(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit1);
+    QTest::mouseClick(window->NumEdit1, Qt::LeftButton);
+    EXPECT_EQ(source->generations, 1);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(PreviewTest, NavigationButtonsMoveThePageAndStopAtTheEnds) {
+    Open(5);
+    struct Case {
+        FlatButton* button;
+        int from;
+        int expected;
+    };
+    const Case cases[] = {
+        {window->SpeedButton3, 3, 1}, {window->SpeedButton4, 3, 2}, {window->SpeedButton5, 3, 4},
+        {window->SpeedButton6, 3, 5}, {window->SpeedButton4, 1, 1}, {window->SpeedButton5, 5, 5},
+    };
+    for (const Case& c : cases) {
+        viewer().GotoPage(c.from);
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(viewer().AbsolutePageNo(), c.expected) << c.button->objectName().toStdString();
+        EXPECT_EQ(window->NumEdit1->Value(), c.expected);
+    }
+    EXPECT_EQ(viewer().Status(), "Página 5 de 5");
+}
+
+TEST_F(PreviewTest, EnterOrTabInThePageBoxGoesToTheTypedPage) {
+    Open(8);
+    EnterPage(QStringLiteral("5"));
+    EXPECT_EQ(viewer().AbsolutePageNo(), 5);
+    EXPECT_EQ(window->NumEdit1->text(), "5");
+    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit1);
+
+    EnterPage(QStringLiteral("7"), Qt::Key_Tab);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 7);
+    EXPECT_EQ(window->NumEdit1->Value(), 7);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(PreviewTest, PageNumbersOutsideTheReportAreClampedOrRefused) {
+    Open(5);
+    struct Case {
+        const char* typed;
+        int expectedPage;
+        const char* error; // nullptr: no error
+    };
+    const Case cases[] = {
+        {"0", 1, nullptr},
+        {"-3", 1, nullptr},
+        {"6", 5, nullptr},
+        {"2147483647", 5, nullptr},
+        {"-2147483648", 1, nullptr},
+        {"2147483648", 3, "'2147483648' is not a valid integer value."},
+        {"-2147483649", 3, "'-2147483649' is not a valid integer value."},
+        {"99999999999999999999", 3, "'1e+20' is not a valid integer value."},
+    };
+    for (const Case& c : cases) {
+        errors.messages.clear();
+        viewer().GotoPage(3);
+        EnterPage(QString::fromLatin1(c.typed));
+        EXPECT_EQ(viewer().AbsolutePageNo(), c.expectedPage) << c.typed;
+        if (c.error)
+            EXPECT_EQ(errors.messages, QStringList{QString::fromUtf8(c.error)}) << c.typed;
+        else
+            EXPECT_TRUE(errors.messages.isEmpty()) << c.typed;
+    }
+}
+
+TEST_F(PreviewTest, PageBoxKeysScrollAndTurnPages) {
+    Open(3);
+    viewer().GotoPage(2);
+    const int bottom = viewer().VerticalLimit();
+    ASSERT_GT(bottom, 20 * PageViewer::kScrollStep) << "the page must be taller than the view";
+
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(viewer().VerticalPosition(), 2 * PageViewer::kScrollStep);
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(viewer().VerticalPosition(), PageViewer::kScrollStep);
+    PressKey(Qt::Key_PageDown);
+    EXPECT_EQ(viewer().VerticalPosition(), 11 * PageViewer::kScrollStep);
+    PressKey(Qt::Key_PageUp);
+    EXPECT_EQ(viewer().VerticalPosition(), PageViewer::kScrollStep);
+    PressKey(Qt::Key_Up);
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(viewer().VerticalPosition(), 0) << "positions stay within the range";
+
+    // Page Up at the top: the previous page, from its bottom; Page Down at the bottom: the next
+    // page from its top.
+    PressKey(Qt::Key_PageUp);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 1);
+    EXPECT_EQ(viewer().VerticalPosition(), bottom);
+    PressKey(Qt::Key_PageDown);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 2);
+    EXPECT_EQ(viewer().VerticalPosition(), 0);
+
+    PressKey(Qt::Key_End);
+    EXPECT_EQ(viewer().VerticalPosition(), bottom);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 2);
+    PressKey(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(viewer().VerticalPosition(), 0);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 2);
+
+    PressKey(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 3);
+    EXPECT_EQ(window->NumEdit1->Value(), 3);
+    PressKey(Qt::Key_End);
+    PressKey(Qt::Key_PageDown);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 3);
+    EXPECT_EQ(viewer().VerticalPosition(), 0);
+    PressKey(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 1);
+}
+
+TEST_F(PreviewTest, ZoomItemsGiveTheirZoomAndReturnToThePageBox) {
+    Open(2);
+    const QSize view = viewer().viewport()->size();
+    const double widthFit =
+        (view.width() - 2.0 * PageViewer::kGap) / SyntheticReport::kPaperWidthMm;
+    const double heightFit =
+        (view.height() - 2.0 * PageViewer::kGap) / SyntheticReport::kPaperHeightMm;
+    const double actual = viewer().logicalDpiX() / 25.4;
+    EXPECT_DOUBLE_EQ(viewer().PixelsPerMm(), widthFit) << "the viewer opens at page width";
+
+    struct Case {
+        int item;
+        ZoomSetting setting;
+        double pixelsPerMm;
+    };
+    const Case cases[] = {
+        {1, ZoomSetting::zsWholePage, std::min(widthFit, heightFit)},
+        {0, ZoomSetting::zsPageWidth, widthFit},
+        {2, ZoomSetting::zsPercentage, actual},
+        {3, ZoomSetting::zsPercentage, actual * 0.10},
+        {4, ZoomSetting::zsPercentage, actual * 0.25},
+        {5, ZoomSetting::zsPercentage, actual * 0.50},
+        {6, ZoomSetting::zsPercentage, actual * 0.75},
+        {7, ZoomSetting::zsPercentage, actual},
+        {8, ZoomSetting::zsPercentage, actual * 1.50},
+    };
+    for (const Case& c : cases) {
+        PressKey(Qt::Key_Z, Qt::ControlModifier);
+        PickZoom(c.item);
+        const std::string item = TCF_Preview7::ZoomItems()[c.item].toStdString();
+        EXPECT_EQ(viewer().GetZoomSetting(), c.setting) << item;
+        EXPECT_DOUBLE_EQ(viewer().PixelsPerMm(), c.pixelsPerMm) << item;
+        EXPECT_EQ(QApplication::focusWidget(), window->NumEdit1) << item;
+        EXPECT_EQ(window->NumEdit1->selectedText(), window->NumEdit1->text()) << item;
+        // The page is drawn at the zoom's own resolution, not scaled from another one.
+        const QImage& page = viewer().RenderedPage();
+        EXPECT_NEAR(page.width() / page.devicePixelRatio(),
+                    SyntheticReport::kPaperWidthMm * c.pixelsPerMm, 1.0)
+            << item;
+    }
+}
+
+TEST_F(PreviewTest, StatusStripFollowsTheViewer) {
+    source = std::make_unique<SyntheticReport>(3);
+    window = std::make_unique<TCF_Preview7>();
+    EXPECT_EQ(window->L_Status->text(), "...");
+    QStringList shown;
+    QObject::connect(window->ppViewer1, &PageViewer::statusChanged, window.get(),
+                     [&] { shown.append(window->L_Status->text()); });
+    window->ppViewer1->SetReport(&source->report);
+    ASSERT_TRUE(test::ShowActive(*window));
+    EXPECT_EQ(shown, QStringList({"Gerando página 1", "Gerando página 2", "Gerando página 3",
+                                  "Página 1 de 3"}));
+    PressKey(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(window->L_Status->text(), "Página 3 de 3");
+}
+
+TEST_F(PreviewTest, PrintsTheChosenPageRangeThroughThePrintDialog) {
+    Open(4);
+    test::TempDir dir;
+    ScopedPrintToPdf dialog(dir.file("printed.pdf"), QPageRanges());
+    PressKey(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialog.asked, 1);
+    EXPECT_EQ(dialog.offeredPages, 4);
+    EXPECT_EQ(PdfPageCount(dir.file("printed.pdf")), 4);
+
+    ScopedPrintToPdf range(dir.file("range.pdf"), [] {
+        QPageRanges pages;
+        pages.addRange(2, 3);
+        return pages;
+    }());
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(PdfPageCount(dir.file("range.pdf")), 2);
+    EXPECT_EQ(source->generations, 1) << "printing uses the pages on view";
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
+    Open(3);
+    test::TempDir dir;
+    QString suggested;
+    QString answer = dir.file("saved.pdf");
+    const auto previous = TCF_Preview7::SetSaveFileNameRoutine([&](QWidget*, const QString& name) {
+        suggested = name;
+        return answer;
+    });
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(suggested, "Relatorio de teste.pdf");
+    EXPECT_EQ(PdfPageCount(answer), 3);
+    EXPECT_TRUE(errors.messages.isEmpty());
+
+    answer = dir.file("missing-folder/saved.pdf");
+    QTest::mouseClick(window->B_SalvaPDF, Qt::LeftButton);
+    EXPECT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    answer.clear();
+    errors.messages.clear();
+    QTest::mouseClick(window->B_SalvaPDF, Qt::LeftButton);
+    EXPECT_TRUE(errors.messages.isEmpty()) << "a cancelled dialog saves nothing";
+    TCF_Preview7::SetSaveFileNameRoutine(previous);
+}
+
+TEST_F(PreviewTest, EscClosesFromThePageBoxAndFromTheZoomList) {
+    Open(2);
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+
+    ASSERT_TRUE(test::ShowActive(*window));
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PreviewTest, AReportWithoutPagesOpensAnEmptyPreviewThatClosesNormally) {
+    window = std::make_unique<TCF_Preview7>();
+    window->ppViewer1->SetPages(reportengine::PageModel(QSizeF(200, 100), QStringLiteral("vazio")));
+    ASSERT_TRUE(test::ShowActive(*window));
+    EXPECT_EQ(viewer().PageCount(), 0);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 0);
+    EXPECT_EQ(window->L_Status->text(), "Relatório sem páginas");
+    for (FlatButton* button :
+         {window->SpeedButton3, window->SpeedButton4, window->SpeedButton5, window->SpeedButton6})
+        QTest::mouseClick(button, Qt::LeftButton);
+    EnterPage(QStringLiteral("4"));
+    PressKey(Qt::Key_PageDown);
+    PressKey(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 0);
+    EXPECT_TRUE(viewer().RenderedPage().isNull());
+    ScopedPrintToPdf dialog{QString(), QPageRanges()};
+    PressKey(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialog.asked, 0) << "nothing to print";
+    EXPECT_TRUE(window->grab().width() > 0);
+    EXPECT_TRUE(errors.messages.isEmpty());
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// The request frame's Preview opens the installed preview window modally, maximised, and
+// returns when the user closes it; the window is released afterwards.
+TEST(PreviewRoutineTest, FramePreviewRunsThePreviewWindowUntilItCloses) {
+    test::ErrorBoxRecorder errors;
+    InstallPreviewWindow();
+    SyntheticReport source(2);
+    auto frame = CreateForm<TCF_Print_Form7>();
+    bool maximised = false;
+    int pageShown = 0;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(CF_Preview7);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(CF_Preview7));
+        maximised = CF_Preview7->isMaximized();
+        pageShown = CF_Preview7->ppViewer1->AbsolutePageNo();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    frame->Preview(frame.get(), source.report);
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(pageShown, 1);
+    EXPECT_EQ(source.generations, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(CF_Preview7.isNull());
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+} // namespace
+} // namespace r10::framework
