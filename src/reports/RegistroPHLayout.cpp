@@ -39,6 +39,9 @@ Label& label(ComponentContainer& into, const QString& name, const QString& capti
     text.setCaption(caption);
     text.setFont(font);
     text.setAlignment(align);
+    // Captions are as wide as their text (right-aligned ones keep their right edge, centred ones
+    // their centre), so a caption never loses letters to a box drawn a little too narrow.
+    text.setAutoSize(true);
     return text;
 }
 

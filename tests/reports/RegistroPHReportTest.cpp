@@ -4,7 +4,9 @@
 #include "ReportFixture.h"
 
 #include "db/DbError.h"
+#include "reportengine/Band.h"
 #include "reportengine/Renderer.h"
+#include "reportengine/Report.h"
 #include "reports/FilterPreparation.h"
 #include "reports/TRelatorioRegistroPH.h"
 #include "session/SharedRoutines.h"
@@ -144,8 +146,10 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
         const char* what;
         int situacao;
         QStringList camaras, lotes, destinos;
-        QStringList chambers;   // chamber captions printed, in page order
-        int gradingRows;        // grid rows of the rendering carcass on the first page
+        QStringList chambers; // chamber captions printed, in page order
+        // Texts of the rendering carcass on the first page: its grid rows, plus one totals row
+        // when the chamber's last opening holds it.
+        int renderingTexts;
         const char* headerText; // a filter text printed in the page header
     };
     const Case cases[] = {
@@ -158,10 +162,10 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
          {"01 - Resfriamento 01", "02 - Resfriamento 02"},
          0,
          "Conforme"},
-        {"não conforme", 1, {}, {}, {}, {"01 - Resfriamento 01"}, 2, "Não Conforme"},
+        {"não conforme", 1, {}, {}, {}, {"01 - Resfriamento 01"}, 3, "Não Conforme"},
         {"chamber", 2, {"102"}, {}, {}, {"02 - Resfriamento 02"}, 0, "102"},
-        {"lot", 2, {}, {" ", "8"}, {}, {"01 - Resfriamento 01"}, 2, "8"},
-        {"destination", 2, {}, {}, {"CHN"}, {"01 - Resfriamento 01"}, 1, "CHN"},
+        {"lot", 2, {}, {" ", "8"}, {}, {"01 - Resfriamento 01"}, 3, "8"},
+        {"destination", 2, {}, {}, {"CHN"}, {"01 - Resfriamento 01"}, 2, "CHN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +178,7 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
         ASSERT_EQ(model.pageCount(), c.chambers.size() + 1);
         for (int i = 0; i < c.chambers.size(); ++i)
             EXPECT_EQ(pagesWith(model, c.chambers[i]), QList<int>{i});
-        EXPECT_EQ(pageTexts(model, 0).count("Graxaria - contusão generalizada"), c.gradingRows);
+        EXPECT_EQ(pageTexts(model, 0).count("Graxaria - contusão generalizada"), c.renderingTexts);
         EXPECT_FALSE(pagesWith(model, c.headerText).isEmpty());
     }
 }
@@ -237,15 +241,19 @@ TEST_F(RegistroPH, SignatureAndDateOptions) {
     EXPECT_EQ(pagesWith(every, "Data Início Coleta:"), (QList<int>{0, 1}));
     EXPECT_FALSE(relatorio.FSecondPass);
 
-    // Without the collection dates the chamber header is 0.5208 in instead of 0.8542 in: the
-    // grid below it starts that much higher.
+    // Without the collection dates the chamber header is set to 0.5208 in instead of 0.8542 in;
+    // being of dynamic height it still reaches the bottom of the lot list (9.842 + 4.763 mm), so
+    // the grid below starts 21.697 - 14.605 mm higher.
+    EXPECT_NEAR(
+        relatorio.ppRelatorio().find<reportengine::Band>("ppGroupHeaderBand1")->heightInches(),
+        0.8542, 1e-9);
     auto gridTop = [](const PageModel& model) {
         for (const auto& found : model.texts())
             if (found.page == 0 && found.text == "Habilitação" && found.rect.top() > 60)
                 return found.rect.top();
         return -1.0;
     };
-    EXPECT_NEAR(gridTop(every) - gridTop(last), (0.8542 - 0.5208) * 25.4, 0.01);
+    EXPECT_NEAR(gridTop(every) - gridTop(last), 21.697 - (9.842 + 4.763), 0.01);
 }
 
 TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
