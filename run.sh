@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the release configuration, creates the demo plant database
-# when it is missing and writes the pH register of the demo day.
+# when it is missing and writes the pH register of the demo day to r10.pdf.
 #
 # The demo credentials below are settings of this demo only; override them from the environment.
 set -euo pipefail
@@ -27,10 +27,6 @@ if [ ! -f "$demo_db" ]; then
         --password "$demo_password" --role-password "$R10_ROLE_PASSWORD"
 fi
 
-"$build/r10" sql --connection-file "$demo_dir/plant.conn" \
-    "SELECT C.NUMERO_CAMARA||' - '||C.DESCRICAO CAMARA, COUNT(*) MEIAS_CARCACAS
-       FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H, KAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,
-            KAVRO_MAT.CAMARA C
-      WHERE H.ID_HISTORICO_ABERTURA_CAMARA = HI.ID_HISTORICO_ABERTURA_CAMARA
-        AND H.ID_CAMARA = C.ID_CAMARA AND H.DATA_ABATE = TO_DATE('$demo_date', 'DD/MM/YYYY')
-      GROUP BY C.NUMERO_CAMARA||' - '||C.DESCRICAO ORDER BY 1"
+# The pH register of the demo day, for the first line of the line list (the working company's
+# lines first, by description), all situations, no filters.
+"$build/r10" report --connection-file "$demo_dir/plant.conn" --date "$demo_date" --output r10.pdf
