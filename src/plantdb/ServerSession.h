@@ -27,6 +27,15 @@
 //  - Until the role KAVRO_USER is enabled with its password (ORA_SET_ROLE), the plant tables
 //    cannot be read.
 //
+// How the gate answers: a statement that touches a plant table without the role fails when it
+// is prepared, with SQLite's SQLITE_AUTH ("not authorized" / "access to T.C is prohibited"),
+// which the driver reports as "ORA-01031: insufficient privileges"; the server functions that
+// read plant tables raise that text themselves. DUAL, ORA_SCHEMAS, SQLite's catalogue and the
+// catalogue pragmas stay readable without the role (the driver learns the schema before the
+// session set-up). The server's own tables (ORA_USERS, ORA_ROLES, ORA_SETTINGS) are never
+// accessible through a session, and schema changes outside the TEMP schema, ATTACH and pragmas
+// that change settings are refused the same way.
+//
 // Errors are thrown as ServerError with a server-style message ("ORA-nnnnn: text").
 
 #include <memory>
