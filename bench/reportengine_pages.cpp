@@ -41,9 +41,9 @@ using namespace r10::reportengine;
 
 namespace {
 
-constexpr int kChambers = 30;
+constexpr int kChambers = 24;
 constexpr int kOpeningsPerChamber = 2;
-constexpr int kItemsPerOpening = 100;
+constexpr int kItemsPerOpening = 125;
 
 struct Data {
     std::unique_ptr<MemoryPipeline> openings;
@@ -196,6 +196,17 @@ std::unique_ptr<Report> makeReport(const Data& data) {
     return report;
 }
 
+// Bytes the model's pages hold: primitives and text buffers (styles and shared images aside).
+std::size_t modelBytes(const PageModel& model) {
+    std::size_t bytes = 0;
+    for (int p = 0; p < model.pageCount(); ++p) {
+        const Page& page = model.page(p);
+        bytes += sizeof(Page) + page.items.capacity() * sizeof(Primitive) +
+                 static_cast<std::size_t>(page.text.capacity()) * sizeof(QChar);
+    }
+    return bytes;
+}
+
 double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
@@ -323,6 +334,8 @@ int main(int argc, char** argv) {
     long rssHalf = 0;
     long rssFull = 0;
     int pagesHalf = 0;
+    std::size_t bytesHalf = 0;
+    std::size_t bytesFull = 0;
     // The first run loads fonts and fills allocator caches: it is not counted.
     for (int chambers : {1, kChambers / 2, kChambers}) {
         Data data = makeData(chambers);
@@ -332,8 +345,10 @@ int main(int argc, char** argv) {
         const long grown = statusKb("VmRSS") - before;
         if (chambers == kChambers) {
             rssFull = grown;
+            bytesFull = modelBytes(model);
         } else if (chambers > 1) {
             rssHalf = grown;
+            bytesHalf = modelBytes(model);
             pagesHalf = model.pageCount();
         }
     }
@@ -364,9 +379,10 @@ int main(int argc, char** argv) {
     std::printf("(c) plain QPdfWriter loop:         %.3f s   (%lld bytes)\n", c,
                 static_cast<long long>(QFileInfo(plainPdfPath).size()));
     std::printf("(a)+(b) / (c):                     %.2f    (target <= 1.30)\n", (a + b) / c);
-    std::printf("model memory, %3d pages:           %.1f MB\n", pagesHalf, rssHalf / 1024.0);
-    std::printf("model memory, %3d pages:           %.1f MB\n", model.pageCount(),
-                rssFull / 1024.0);
+    std::printf("model, %3d pages:                  %.1f MB in pages, resident set +%.1f MB\n",
+                pagesHalf, bytesHalf / 1048576.0, rssHalf / 1024.0);
+    std::printf("model, %3d pages:                  %.1f MB in pages, resident set +%.1f MB\n",
+                model.pageCount(), bytesFull / 1048576.0, rssFull / 1024.0);
     std::printf("peak resident set of the process:  %.1f MB   (target < 100 MB)\n",
                 statusKb("VmHWM") / 1024.0);
     return 0;

@@ -230,6 +230,12 @@ void Generator::finishPage(bool last) {
         place(footer->statics, report_.pageSetup().leftMarginMm, footerTop_, kNoClip);
     }
     report_.state_.inLastFooter = false;
+    if (!counting_) {
+        // A finished page takes no more items: give back what the vectors reserved to grow.
+        Page& page = model_.page(model_.pageCount() - 1);
+        page.items.shrink_to_fit();
+        page.text.squeeze();
+    }
     if (options_.onProgress)
         options_.onProgress({pass_, passCount_, pageNumber_});
 }
