@@ -91,8 +91,12 @@ int main(int argc, char** argv) {
     std::string openings;
     std::string chambers;
     for (const db::Row& row : masterRows.rows) {
-        openings += (openings.empty() ? "" : ",") + row.at(0).toString().toStdString();
-        chambers += (chambers.empty() ? "" : ",") + row.at(2).toString().toStdString();
+        if (!openings.empty()) {
+            openings += ',';
+            chambers += ',';
+        }
+        openings += row.at(0).toString().toStdString();
+        chambers += row.at(2).toString().toStdString();
     }
     std::vector<double> itemMs;
     std::vector<double> itemCpuMs;
