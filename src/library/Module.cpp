@@ -10,6 +10,10 @@
 
 #include <stdexcept>
 
+#if defined(Q_OS_UNIX)
+#include <dlfcn.h>
+#endif
+
 namespace r10::library {
 namespace {
 
@@ -21,6 +25,19 @@ char* applicationArgv[] = {applicationName, nullptr};
 bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Making a QApplication registers the widget library's accessibility factory with the GUI
+// library, and nothing takes it back. A host that keeps the GUI library loaded (it uses it
+// itself) but not the widget library would unload the latter with the module, and the next
+// widget made in the process would call the stale factory. The widget library therefore stays
+// loaded once the module has made an application object.
+void keepWidgetLibraryLoaded() {
+#if defined(Q_OS_UNIX)
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&QApplication::exec), &info) != 0 && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 } // namespace
@@ -50,6 +67,7 @@ void Module::ensureApplicationWindow() {
         if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         ownApplication_ = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+        keepWidgetLibraryLoaded();
     } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         throw std::runtime_error("The host's Qt application object cannot show windows "
                                  "(it is not a QApplication).");
