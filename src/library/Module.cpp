@@ -1,6 +1,8 @@
 #include "library/Module.h"
 
 #include "db/sqlite/EmbeddedDriver.h"
+#include "lookup/TF_PesquisaGlobal7.h"
+#include "lookup/TF_PesquisaGlobal7Report.h"
 #include "session/FormatSettings.h"
 #include "session/Global_Library.h"
 #include "traceability/MapeamentoDadosParaJSON.h"
@@ -81,8 +83,18 @@ void Module::ensureApplicationWindow() {
 }
 
 void Module::createWindowsOfLoadSequence() {
-    // The single-selection and the multi-selection lookup dialogs are created here, in this
-    // order, when they join the module.
+    // The single-selection and then the multi-selection lookup dialog, owned by the hidden main
+    // window. A Qt host has its application object at load, before that window exists: the
+    // dialogs are made then without an owner, and the window adopts them when it comes.
+    if (!lookup::F_PesquisaGlobal7()) {
+        lookup::setF_PesquisaGlobal7(new lookup::TF_PesquisaGlobal7(mainWindow_.get()));
+        lookup::setF_PesquisaGlobal7Report(new lookup::TF_PesquisaGlobal7Report(mainWindow_.get()));
+    } else if (mainWindow_) {
+        for (QWidget* dialog : {static_cast<QWidget*>(lookup::F_PesquisaGlobal7()),
+                                static_cast<QWidget*>(lookup::F_PesquisaGlobal7Report())})
+            if (dialog && !dialog->parentWidget())
+                dialog->setParent(mainWindow_.get(), dialog->windowFlags());
+    }
 }
 
 session::TGlobal_Library& Module::globalLibrary() {
@@ -97,6 +109,14 @@ void Module::libExit() {
         return;
     released_ = true;
     // Lookup dialogs first (single-selection, then multi-selection), then the data module.
+    if (lookup::TF_PesquisaGlobal7* single = lookup::F_PesquisaGlobal7()) {
+        lookup::setF_PesquisaGlobal7(nullptr);
+        delete single;
+    }
+    if (lookup::TF_PesquisaGlobal7Report* multi = lookup::F_PesquisaGlobal7Report()) {
+        lookup::setF_PesquisaGlobal7Report(nullptr);
+        delete multi;
+    }
     if (session::TGlobal_Library* library = session::Global_Library()) {
         session::setGlobal_Library(nullptr);
         delete library;
