@@ -26,6 +26,7 @@ public:
     DataReport(const DataReport&) = delete;
     DataReport& operator=(const DataReport&) = delete;
 
+    // The rows this report walks; not owned, and it must outlive every run.
     Pipeline* pipeline() const { return pipeline_; }
     void setPipeline(Pipeline* pipeline) { pipeline_ = pipeline; }
 

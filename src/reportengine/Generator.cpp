@@ -162,6 +162,10 @@ int Generator::runPass(int pass, bool counting) {
     pageNumber_ = 0;
     deferred_.clear();
 
+    // The first row is current before the first page starts: its header may print its fields.
+    resetCalcs(report_);
+    if (Pipeline* pipeline = report_.pipeline())
+        pipeline->first();
     PageCursor cursor;
     startPage(cursor);
     Placer placer(*this, cursor);
@@ -169,10 +173,6 @@ int Generator::runPass(int pass, bool counting) {
     main.x = report_.pageSetup().leftMarginMm;
     main.columnLefts = &report_.columnLefts();
     main.fill = report_.columnFill();
-
-    resetCalcs(report_);
-    if (Pipeline* pipeline = report_.pipeline())
-        pipeline->first();
     placer.openFlow(main);
     if (auto title = collectBand(report_.band(BandKind::Title)))
         placer.placeTitle(main, *title);

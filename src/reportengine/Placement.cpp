@@ -46,12 +46,14 @@ void Placer::placeTitle(FlowFrame& frame, const BandOutput& band) {
 }
 
 void Placer::startRows(FlowFrame& frame) {
+    // Room for the header is made while the flow is not yet in its rows, so that a page break
+    // here does not repeat the header it is about to print.
+    if (frame.columnHeader)
+        ensureRoom(frame, frame.columnHeader->statics.height, Role::Title);
     frame.phase = FlowFrame::Phase::Rows;
     frame.column = 0;
     frame.rowsInColumn = 0;
     frame.lineHeight = 0;
-    if (frame.columnHeader)
-        ensureRoom(frame, frame.columnHeader->statics.height, Role::Title);
     frame.columnTop = cursor_.y;
     placeColumnHeaders(frame);
     frame.bottom = frame.lineTop = cursor_.y;

@@ -55,4 +55,19 @@ TEST(DataTexts, ATitleOverAnEmptyPipelinePrintsNothingForItsFields) {
     EXPECT_EQ(textList(model, 0), QStringList({"Caption"}));
 }
 
+TEST(DataTexts, PageHeaderFieldsShowTheRowOfTheirPage) {
+    auto rows = numberedRows(6, 2);
+    Report report("report");
+    usePlainPage(report, 100);
+    report.setPipeline(rows.get());
+    addField(report.addBand(BandKind::PageHeader, "pageHeader", 5), "headerKey", "KEY")
+        .setOnPrint([](DataText& t) { t.setText("page of " + t.text()); });
+    report.addGroup("byKey", "KEY").setNewPage(true);
+    addField(report.addBand(BandKind::Detail, "detail", 5), "value", "N");
+    const PageModel model = generatePages(report);
+    ASSERT_EQ(model.pageCount(), 3);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(textList(model, p).at(0), QString("page of g%1").arg(p + 1));
+}
+
 } // namespace

@@ -166,6 +166,20 @@ TEST(Placement, TwoColumnsFillTopToBottomThenThePageWithHeadersRepeated) {
     EXPECT_DOUBLE_EQ(main.cursor.y, 40);
 }
 
+TEST(Placement, AColumnHeaderThatDoesNotFitOpensTheNextPageOnce) {
+    MainFlow main(0, 100);
+    main.row(band("first", 95));
+    BandOutput holder = band("holder", 0);
+    Attachment grid;
+    grid.flow = flowOf("s", 2, 10);
+    grid.flow->columnHeader = band("H", 10, BandKind::ColumnHeader);
+    holder.attachments.push_back(std::move(grid));
+    main.row(holder);
+    EXPECT_EQ(main.sink.count("H"), 1);
+    EXPECT_EQ(main.sink.find("H").page, 1);
+    EXPECT_DOUBLE_EQ(main.sink.find("s1").y, 10);
+}
+
 TEST(Placement, AcrossColumnsFillLinesLeftToRight) {
     MainFlow main(0, 12);
     main.placer.closeFlow();
