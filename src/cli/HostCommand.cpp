@@ -4,12 +4,17 @@
 #include "cli/Command.h"
 #include "cli/Options.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -17,27 +22,65 @@ namespace r10::cli {
 namespace {
 
 const char* const kUsage =
-    "usage: r10 host --connection-file FILE [--company N] [--library PATH]\n"
+    "usage: r10 host --connection-file FILE [--company N] [--open-window [--modal]]\n"
+    "                [--library PATH]\n"
     "\n"
     "Loads the module's shared library as the plant's host does and drives its exports:\n"
-    "DBSyncXE with the connection text of FILE, SetEmpresa with N when given, then LibExit,\n"
-    "and unloads it. Each call is printed as 'NAME -> STATUS' (0 is success), followed by the\n"
-    "module's error text when it failed.\n"
+    "DBSyncXE with the connection text of FILE, SetEmpresa with N when given,\n"
+    "Ex_F_RMapaRegistroPHV6 with --open-window, then LibExit, and unloads it. Each call is\n"
+    "printed as 'NAME -> STATUS' (0 is success), followed by the module's error text when it\n"
+    "failed.\n"
     "\n"
     "  --connection-file FILE  the connection text handed to DBSyncXE, as it stands\n"
     "  --company N             the working company for SetEmpresa (a decimal number)\n"
+    "  --open-window           opens the report request window; without --modal the call\n"
+    "                          returns at once and r10 runs its own event loop (as a Qt host\n"
+    "                          does) until every window of the module is closed\n"
+    "  --modal                 opens it modally, as the plant's host does: the call returns\n"
+    "                          when the user closes the window\n"
     "  --library PATH          the library to load (default: libr10ph.so beside r10)\n"
     "\n"
     "The exit code is 0 when every call succeeded, 1 when one failed, 2 for a usage mistake.\n";
 
 using DBSyncXEFn = int (*)(void*, void*, const char*);
 using SetEmpresaFn = int (*)(double);
+using OpenWindowFn = int (*)(void*, unsigned char);
 using LibExitFn = int (*)();
 using LastErrorFn = const char* (*)();
 
 struct LibraryCloser {
     void operator()(void* handle) const { dlclose(handle); }
 };
+
+std::unique_ptr<QApplication> makeHostApplication() {
+    static int argc = 1;
+    static char name[] = "r10";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+bool anyWindowVisible() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible(); });
+}
+
+// The host's event loop, for as long as the module shows a window.
+void runUntilWindowsClose() {
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&loop] {
+        if (!anyWindowVisible())
+            loop.quit();
+    });
+    watch.start(100);
+    loop.exec();
+    // Windows closed by the user are destroyed by deferred deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QString defaultLibraryPath() {
     const QFileInfo self(QStringLiteral("/proc/self/exe"));
@@ -56,6 +99,8 @@ int run(const QStringList& args) {
     QString libraryPath = defaultLibraryPath();
     bool hasCompany = false;
     double company = 0;
+    bool openWindow = false;
+    bool modal = false;
     try {
         Options options(args);
         while (!options.atEnd()) {
@@ -68,6 +113,10 @@ int run(const QStringList& args) {
                 if (!ok)
                     throw UsageError("--company needs a number");
                 hasCompany = true;
+            } else if (option == QLatin1String("--open-window")) {
+                openWindow = true;
+            } else if (option == QLatin1String("--modal")) {
+                modal = true;
             } else if (option == QLatin1String("--library")) {
                 libraryPath = options.value();
             } else {
@@ -76,6 +125,8 @@ int run(const QStringList& args) {
         }
         if (connectionFile.isEmpty())
             throw UsageError("--connection-file is required");
+        if (modal && !openWindow)
+            throw UsageError("--modal goes with --open-window");
     } catch (const UsageError& e) {
         printError("host", QString::fromUtf8(e.what()) + " (see 'r10 host --help')");
         return kExitUsage;
@@ -88,6 +139,13 @@ int run(const QStringList& args) {
     }
     const QByteArray connectionText = file.read(1 << 20);
 
+    // Without the modal flag the window lives on the host's event loop: r10 then plays a Qt host,
+    // whose application object exists before the library is loaded. Otherwise it plays the
+    // plant's host, which has none.
+    std::unique_ptr<QApplication> hostApplication;
+    if (openWindow && !modal)
+        hostApplication = makeHostApplication();
+
     std::unique_ptr<void, LibraryCloser> handle(
         dlopen(libraryPath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL));
     if (!handle) {
@@ -99,6 +157,7 @@ int run(const QStringList& args) {
     try {
         auto dbSync = resolve<DBSyncXEFn>(handle.get(), "DBSyncXE");
         auto setEmpresa = resolve<SetEmpresaFn>(handle.get(), "SetEmpresa");
+        auto openRequestWindow = resolve<OpenWindowFn>(handle.get(), "Ex_F_RMapaRegistroPHV6");
         auto libExit = resolve<LibExitFn>(handle.get(), "LibExit");
         auto lastError = resolve<LastErrorFn>(handle.get(), "R10LastError");
 
@@ -116,6 +175,12 @@ int run(const QStringList& args) {
         report("DBSyncXE", dbSync(nullptr, nullptr, connectionText.constData()));
         if (hasCompany)
             report("SetEmpresa", setEmpresa(company));
+        if (openWindow) {
+            const int status = openRequestWindow(nullptr, modal ? 1 : 0);
+            report("Ex_F_RMapaRegistroPHV6", status);
+            if (status == 0 && hostApplication)
+                runUntilWindowsClose();
+        }
         report("LibExit", libExit());
         return allOk ? kExitOk : kExitFailure;
     } catch (const std::exception& e) {

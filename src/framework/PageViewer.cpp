@@ -6,7 +6,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 
@@ -23,23 +22,7 @@ constexpr double kMmPerInch = 25.4;
 // The smallest scale the view goes down to, so a tiny window still draws a page.
 constexpr double kMinPixelsPerMm = 0.05;
 
-PrintDialogRoutine& printDialogRoutine() {
-    static PrintDialogRoutine routine;
-    return routine;
-}
-
-bool SystemPrintDialog(QPrinter& printer, QWidget* parent, int pageCount) {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, pageCount);
-    return dialog.exec() == QDialog::Accepted;
-}
-
 } // namespace
-
-PrintDialogRoutine SetPrintDialogRoutine(PrintDialogRoutine routine) {
-    return std::exchange(printDialogRoutine(), std::move(routine));
-}
 
 PageViewer::PageViewer(QWidget* parent) : QAbstractScrollArea(parent) {
     // The vertical bar is always there, so fitting the page width never makes it appear and
@@ -267,10 +250,7 @@ bool PageViewer::Print() {
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(pages_.title());
-    const PrintDialogRoutine& replaced = printDialogRoutine();
-    const bool accepted = replaced ? replaced(printer, this, PageCount())
-                                   : SystemPrintDialog(printer, this, PageCount());
-    if (!accepted)
+    if (!ExecutePrintDialog(printer, this, PageCount()))
         return false;
     reportengine::printPages(pages_, printer);
     ShowPageStatus();

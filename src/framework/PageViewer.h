@@ -15,6 +15,7 @@
 // changes, statusChanged() when Status() changes: "Gerando página N" (or "Calculando página N"
 // in the counting pass) while generating, then "Página N de M" for the page on view.
 
+#include "framework/PrintDialog.h"
 #include "reportengine/PageModel.h"
 
 #include <QAbstractScrollArea>
@@ -36,14 +37,6 @@ enum class ZoomSetting {
     zsWholePage,  // the whole page fits the view
     zsPercentage, // ZoomPercentage() of the paper's real size on the screen
 };
-
-// Asks the user where and what to print: the printer and the page range (from 1 to pageCount).
-// Returns false when the user cancels.
-using PrintDialogRoutine = std::function<bool(QPrinter& printer, QWidget* parent, int pageCount)>;
-
-// Replaces the print dialog (tests set the printer up instead of opening a modal dialog); an
-// empty routine restores the system print dialog. Returns the previous routine.
-PrintDialogRoutine SetPrintDialogRoutine(PrintDialogRoutine routine);
 
 class PageViewer : public QAbstractScrollArea {
     Q_OBJECT

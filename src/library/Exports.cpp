@@ -3,6 +3,7 @@
 
 #include "library/ErrorBoundary.h"
 #include "library/Module.h"
+#include "library/RequestWindow.h"
 #include "library/r10ph.h"
 
 #include "db/Query.h"
@@ -35,6 +36,11 @@ R10_EXPORT int R10_CALL SetEmpresa(double company) {
         statement.bindFloat(QStringLiteral("empresa"), company);
         statement.exec();
     });
+}
+
+R10_EXPORT int R10_CALL Ex_F_RMapaRegistroPHV6(void*, unsigned char modal) {
+    return library::guardExport("Ex_F_RMapaRegistroPHV6",
+                                [&] { library::openRequestWindow(library::module(), modal != 0); });
 }
 
 R10_EXPORT int R10_CALL LibExit(void) {

@@ -3,6 +3,7 @@
 #include "db/sqlite/EmbeddedDriver.h"
 #include "lookup/TF_PesquisaGlobal7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
+#include "reports/TF_RMapaRegistroPHV6.h"
 #include "session/FormatSettings.h"
 #include "session/Global_Library.h"
 #include "traceability/MapeamentoDadosParaJSON.h"
@@ -108,6 +109,12 @@ void Module::libExit() {
     if (released_)
         return;
     released_ = true;
+    // Request windows still open work on the data module's connection: they go before it.
+    if (mainWindow_) {
+        for (reports::TF_RMapaRegistroPHV6* window :
+             mainWindow_->findChildren<reports::TF_RMapaRegistroPHV6*>(Qt::FindDirectChildrenOnly))
+            delete window;
+    }
     // Lookup dialogs first (single-selection, then multi-selection), then the data module.
     if (lookup::TF_PesquisaGlobal7* single = lookup::F_PesquisaGlobal7()) {
         lookup::setF_PesquisaGlobal7(nullptr);

@@ -6,9 +6,9 @@
 // Load (the library's static initialisation): the traceability field maps, then the global
 // data module Global_Library, then the two lookup dialogs' slots, then the module's format
 // settings (short date format "dd/mm/yyyy", the user's separators).
-// LibExit: the single-selection dialog, the multi-selection dialog, then Global_Library, each
-// reference emptied before its object is freed; last the module's windows and, when the module
-// made it, its application object. Unload: whatever is left.
+// LibExit: request windows still open, the single-selection dialog, the multi-selection dialog,
+// then Global_Library, each reference emptied before its object is freed; last the module's windows
+// and, when the module made it, its application object. Unload: whatever is left.
 //
 // Widgets need an application object, which a non-Qt host does not have at load: the module
 // creates its own on the first DBSyncXE when the process has none (a Qt host keeps its own),

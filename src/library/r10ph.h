@@ -2,7 +2,7 @@
  * libr10ph: the R10 pH register module, as the plant's host application loads it.
  *
  * Calling order: load the library; DBSyncXE once; SetEmpresa whenever the working company
- * changes; LibExit once; unload.
+ * changes; Ex_F_RMapaRegistroPHV6 as often as wanted; LibExit once; unload.
  *
  * Every export returns 0 on success and a non-zero status on failure. No C++ exception ever
  * leaves the library. After a failure, R10LastError() returns the message of the failure for
@@ -44,6 +44,21 @@ R10_EXPORT int R10_CALL DBSyncXE(void* reserved1, void* reserved2, const char* c
 
 /* Makes `company` the working company of the open database session. */
 R10_EXPORT int R10_CALL SetEmpresa(double company);
+
+/*
+ * Opens a new request window of the pH register "R10 - Registro de pH em Meias Carcaças".
+ * reserved: not read by the module. modal: 0 shows the window and returns at once; any other
+ * value runs it modally and returns when the user has closed it.
+ * The database server's clock is read first (a failure to read it fails the call and shows no
+ * window). In modal mode, when the server's clock and the workstation's differ by more than three
+ * hours (compared to the second; exactly three hours is still fine), a warning box says so, no
+ * window opens and the call succeeds.
+ * A window opened without the modal flag lives on the thread's Qt event loop: a Qt host's own
+ * loop runs it, as do the module's modal windows. A host without a Qt event loop must run one
+ * (QApplication::exec, or processEvents regularly) for the window to react. It is destroyed
+ * when the user closes it, or by LibExit if it is still open then.
+ */
+R10_EXPORT int R10_CALL Ex_F_RMapaRegistroPHV6(void* reserved, unsigned char modal);
 
 /* Releases the module's global objects. Call once, before unloading; no export after it. */
 R10_EXPORT int R10_CALL LibExit(void);

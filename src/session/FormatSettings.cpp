@@ -55,11 +55,13 @@ std::optional<double> FormatSettings::parseDecimal(const QString& text) const {
 QString FormatSettings::formatDate(QDate date) const {
     if (!date.isValid())
         return {};
-    return QStringLiteral("%1%4%2%4%3")
-        .arg(date.day(), 2, 10, QChar(u'0'))
-        .arg(date.month(), 2, 10, QChar(u'0'))
-        .arg(date.year(), 4, 10, QChar(u'0'))
-        .arg(dateSeparator);
+    // Built piece by piece: chained arg() would read a separator placeholder followed by the
+    // month's digits ("%4" + "12") as placeholder 41.
+    const auto digits = [](int value, int width) {
+        return QStringLiteral("%1").arg(value, width, 10, QChar(u'0'));
+    };
+    return digits(date.day(), 2) + dateSeparator + digits(date.month(), 2) + dateSeparator +
+           digits(date.year(), 4);
 }
 
 FormatSettings& formatSettings() {

@@ -3,8 +3,11 @@
 // Helpers shared by the framework tests.
 
 #include "framework/ErrorDisplay.h"
+#include "framework/PrintDialog.h"
 #include "session/FormatSettings.h"
 
+#include <QPageRanges>
+#include <QPrinter>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -25,6 +28,30 @@ public:
 
 private:
     framework::ErrorBoxFunction previous_;
+};
+
+// Replaces the print dialog for one test: the printer writes a PDF and prints `range`.
+class ScopedPrintToPdf {
+public:
+    ScopedPrintToPdf(QString path, QPageRanges range)
+        : previous_(framework::SetPrintDialogRoutine(
+              [this, path, range](QPrinter& printer, QWidget*, int pageCount) {
+                  ++asked;
+                  offeredPages = pageCount;
+                  printer.setOutputFormat(QPrinter::PdfFormat);
+                  printer.setOutputFileName(path);
+                  printer.setPageRanges(range);
+                  return true;
+              })) {}
+    ~ScopedPrintToPdf() { framework::SetPrintDialogRoutine(std::move(previous_)); }
+    ScopedPrintToPdf(const ScopedPrintToPdf&) = delete;
+    ScopedPrintToPdf& operator=(const ScopedPrintToPdf&) = delete;
+
+    int asked = 0;
+    int offeredPages = 0;
+
+private:
+    framework::PrintDialogRoutine previous_;
 };
 
 // Sets the module's separators for one test and puts the previous settings back.

@@ -26,6 +26,7 @@ namespace r10::framework {
 namespace {
 
 using test::PressKey;
+using test::ScopedPrintToPdf;
 using test::SyntheticReport;
 
 int PdfPageCount(const QString& path) {
@@ -36,30 +37,6 @@ int PdfPageCount(const QString& path) {
     return static_cast<int>(
         content.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
-
-// Replaces the print dialog for one test: the printer writes a PDF and prints `range`.
-class ScopedPrintToPdf {
-public:
-    ScopedPrintToPdf(QString path, QPageRanges range)
-        : previous_(SetPrintDialogRoutine(
-              [this, path, range](QPrinter& printer, QWidget*, int pageCount) {
-                  ++asked;
-                  offeredPages = pageCount;
-                  printer.setOutputFormat(QPrinter::PdfFormat);
-                  printer.setOutputFileName(path);
-                  printer.setPageRanges(range);
-                  return true;
-              })) {}
-    ~ScopedPrintToPdf() { SetPrintDialogRoutine(std::move(previous_)); }
-    ScopedPrintToPdf(const ScopedPrintToPdf&) = delete;
-    ScopedPrintToPdf& operator=(const ScopedPrintToPdf&) = delete;
-
-    int asked = 0;
-    int offeredPages = 0;
-
-private:
-    PrintDialogRoutine previous_;
-};
 
 class PreviewTest : public ::testing::Test {
 protected:

@@ -1,0 +1,54 @@
+#pragma once
+
+// A drop-down list over the rows of a client dataset: it shows one field of each row and stands
+// for another, the key. Choosing an item makes its row the dataset's current row, so the window
+// reads the chosen row's other fields from the dataset. OnCloseUp runs each time the drop-down
+// closes, whether or not the choice changed.
+//
+// The items are read when Load() is called; reopening the dataset needs another Load().
+
+#include "db/Value.h"
+#include "framework/NotifyEvent.h"
+
+#include <QComboBox>
+
+namespace r10::db {
+class Dataset;
+}
+
+namespace r10::framework {
+
+class TDBLookupComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit TDBLookupComboBox(QWidget* parent = nullptr);
+
+    // The dataset (not owned; it must outlive the box or be detached with SetListSource(nullptr)),
+    // its key field and the field shown.
+    void SetListSource(db::Dataset* dataset, const QString& keyField, const QString& listField);
+    // Reads the items from the dataset's rows, in its order; the current row's item is chosen.
+    void Load();
+
+    // The key of the chosen item, or null when none is chosen.
+    db::Value KeyValue() const;
+    // Chooses the item whose key equals `key`; returns false (and changes nothing) when no item
+    // has it.
+    bool SetKeyValue(const db::Value& key);
+
+    void SetOnCloseUp(NotifyEvent handler) { FOnCloseUp = std::move(handler); }
+
+    void hidePopup() override;
+
+private:
+    void MoveDatasetToCurrentItem();
+
+    db::Dataset* dataset_ = nullptr;
+    QString keyField_;
+    QString listField_;
+    std::vector<db::Value> keys_;
+    NotifyEvent FOnCloseUp;
+    bool loading_ = false;
+};
+
+} // namespace r10::framework

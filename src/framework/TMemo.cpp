@@ -1,0 +1,59 @@
+#include "framework/TMemo.h"
+
+#include "framework/ErrorDisplay.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace r10::framework {
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabChangesFocus(true);
+}
+
+QStringList TMemo::Lines() const {
+    const QString text = toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void TMemo::AddLine(const QString& line) {
+    QString text = toPlainText();
+    if (!text.isEmpty() && !text.endsWith(u'\n'))
+        text += u'\n';
+    setPlainText(text + line);
+}
+
+void TMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    // A pop-up or another application taking the focus is no exit from the box.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    if (FOnExit) {
+        const NotifyEvent handler = FOnExit;
+        RunEventHandler(this, [&] { handler(this); });
+    }
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (FOnKeyDown) {
+        int key = event->key();
+        const KeyEvent handler = FOnKeyDown;
+        const bool ok = RunEventHandler(this, [&] { handler(this, key, event->modifiers()); });
+        if (!ok || key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+} // namespace r10::framework

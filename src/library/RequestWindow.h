@@ -1,0 +1,21 @@
+#pragma once
+
+// Opening the report request window for the host (the export Ex_F_RMapaRegistroPHV6).
+
+namespace r10::library {
+
+class Module;
+
+// Creates a request window owned by the module, makes it the module's F_RMapaRegistroPHV6 and
+// reads the server's clock and then the workstation's. Modal: when the clocks differ by more
+// than three hours, warns and frees the window; otherwise runs it modally and frees it when the
+// user closes it. Not modal: shows it and returns; it is freed when the user closes it or at
+// LibExit. Throws (and shows nothing) when the window cannot be made or the clock not read.
+void openRequestWindow(Module& module, bool modal);
+
+// True when the server's and the workstation's clocks (days since 30/12/1899) are within three
+// hours of each other, both ends included, counted in whole seconds: the server's clock has
+// whole seconds, so the workstation's reading is rounded to the second as well.
+bool clocksAgree(double serverDays, double localDays);
+
+} // namespace r10::library

@@ -1,0 +1,416 @@
+// The request window on a demo plant day: its controls as the user first sees them, the hint
+// labels, the three lookups and what they offer, and the request through both toolbar commands,
+// with bad input and a database that goes away.
+
+#include "reports/TF_RMapaRegistroPHV6.h"
+
+#include "db/Query.h"
+#include "framework/FlatButton.h"
+#include "framework/PreviewHook.h"
+#include "framework/TDBLookupComboBox.h"
+#include "framework/TDateEdit.h"
+#include "framework/TMemo.h"
+#include "lookup/LookupGrid.h"
+#include "lookup/SearchControls.h"
+#include "lookup/TF_PesquisaGlobal7Report.h"
+#include "reportengine/Generator.h"
+#include "reportengine/Renderer.h"
+#include "reports/TRelatorioRegistroPH.h"
+#include "session/Global_Library.h"
+
+#include "framework/FrameworkTestSupport.h"
+#include "support/DemoSession.h"
+#include "support/ModalScript.h"
+#include "support/PdfText.h"
+#include "support/TempDir.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace r10::reports {
+namespace {
+
+using framework::CreateForm;
+using test::ModalScript;
+
+const QDate kDay(2026, 12, 14);
+
+class RequestWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        database_ = std::make_unique<test::DemoDatabase>(120, kDay);
+        library_ = std::make_unique<test::ConnectedLibrary>(*database_);
+    }
+    static void TearDownTestSuite() {
+        library_.reset();
+        database_.reset();
+    }
+
+    void SetUp() override {
+        dialog_ = std::make_unique<lookup::TF_PesquisaGlobal7Report>();
+        lookup::setF_PesquisaGlobal7Report(dialog_.get());
+        previous_ = framework::SetPreviewRoutine([this](reportengine::Report& report) {
+            ++previews_;
+            const reportengine::PageModel pages = reportengine::generatePages(report);
+            reportengine::writePdf(pages, dir_.file("preview.pdf"), pages.title());
+        });
+        window_ = CreateForm<TF_RMapaRegistroPHV6>(connection());
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window_.reset();
+        framework::SetPreviewRoutine(previous_);
+        lookup::setF_PesquisaGlobal7Report(nullptr);
+    }
+
+    static db::Connection& connection() { return library_->connection(); }
+    static QStringList column(const QString& sql) {
+        db::Query query(connection(), {sql});
+        QStringList values;
+        for (const db::Row& row : query.open().rows)
+            values << row.at(0).toString();
+        return values;
+    }
+
+    // Chooses the line with the most chamber openings on the demo day, as the user would pick it.
+    void ChooseBusiestLine() {
+        const QStringList lines = column(QStringLiteral(
+            "SELECT ID_LINHA_PRODUCAO FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA WHERE DATA_ABATE = "
+            "'14/12/2026' GROUP BY ID_LINHA_PRODUCAO ORDER BY COUNT(*) DESC"));
+        ASSERT_FALSE(lines.isEmpty());
+        ASSERT_TRUE(
+            window_->DBLookupComboBoxLinha->SetKeyValue(db::Value::float64(lines[0].toDouble())));
+        CloseUp(window_->DBLookupComboBoxLinha);
+        window_->cxDateEditDataAbate->SetDate(kDay);
+    }
+
+    // Opens and closes the drop-down, as choosing an item with the mouse does.
+    static void CloseUp(QComboBox* box) {
+        box->showPopup();
+        box->hidePopup();
+    }
+
+    // Leaves `memo` the way the user does, by moving the focus to another control.
+    void Leave(QWidget* control) {
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        window_->ckbImprimirData->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+
+    // Runs `click` with a lookup dialog that records the rows it offers in `field`, ticks the
+    // first `ticks` rows and confirms (or cancels when `ticks` is negative).
+    QStringList Lookup(const std::function<void()>& click, const QString& field, int ticks,
+                       QStringList* picked = nullptr) {
+        QStringList offered;
+        ModalScript script;
+        script.When(QStringLiteral("F_PesquisaGlobal7Report"), [&](QWidget*) {
+            const db::Dataset& rows = dialog_->cdsMain();
+            const int index = rows.fieldByName(field).index();
+            for (int row = 0; row < rows.recordCount(); ++row)
+                offered << rows.valueAt(row, index).toString();
+            if (ticks < 0) {
+                dialog_->B_CancelaClick();
+                return;
+            }
+            QAbstractItemModel* model = dialog_->cxGrid1->model();
+            for (int row = 0; row < ticks && row < rows.recordCount(); ++row) {
+                model->setData(
+                    model->index(row, lookup::TF_PesquisaGlobal7Report::grdColunSelecionado),
+                    Qt::Checked, Qt::CheckStateRole);
+                if (picked)
+                    picked->append(offered[row]);
+            }
+            dialog_->B_OKClick();
+        });
+        click();
+        EXPECT_TRUE(script.Done()) << "the lookup dialog did not open";
+        return offered;
+    }
+
+    static inline std::unique_ptr<test::DemoDatabase> database_;
+    static inline std::unique_ptr<test::ConnectedLibrary> library_;
+    test::TempDir dir_;
+    std::unique_ptr<lookup::TF_PesquisaGlobal7Report> dialog_;
+    framework::PreviewRoutine previous_;
+    int previews_ = 0;
+    std::unique_ptr<TF_RMapaRegistroPHV6> window_;
+};
+
+TEST_F(RequestWindow, ShowsItsControlsWhereTheLayoutPutsThemInTheirFirstState) {
+    TF_RMapaRegistroPHV6& w = *window_;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
+    EXPECT_EQ(w.size(), QSize(560, 571));
+
+    struct Place {
+        QWidget* control;
+        QRect where; // a width or height of 0 is not checked
+    };
+    const Place places[] = {
+        {w.DBLookupComboBoxLinha, {133, 84, 353, 0}},
+        {w.cxDateEditDataAbate, {133, 110, 140, 0}},
+        {w.lblDestino, {76, 137, 0, 0}},
+        {w.edtDestinos, {133, 136, 81, 72}},
+        {w.b_pesquisaDestino, {216, 136, 23, 22}},
+        {w.lblDestinos, {241, 139, 0, 0}},
+        {w.edtLote, {133, 214, 81, 72}},
+        {w.btnLote, {216, 214, 23, 23}},
+        {w.txtLote, {241, 217, 0, 0}},
+        {w.edtCamara, {133, 292, 81, 72}},
+        {w.btnCamara, {216, 291, 23, 23}},
+        {w.txtCamara, {241, 294, 0, 0}},
+        {w.rgSituacao, {133, 370, 204, 81}},
+        {w.rgAssinatura, {133, 457, 351, 24}},
+        {w.ckbImprimirAssinatura, {143, 496, 378, 0}},
+        {w.ckbImprimirData, {143, 519, 378, 0}},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.control->objectName().toStdString());
+        const QRect g = place.control->geometry();
+        EXPECT_EQ(g.topLeft(), place.where.topLeft());
+        if (place.where.width() > 0) {
+            EXPECT_EQ(g.width(), place.where.width());
+        }
+        if (place.where.height() > 0) {
+            EXPECT_EQ(g.height(), place.where.height());
+        }
+    }
+    // Labels set against their control end at x 129.
+    const std::pair<QLabel*, int> rightAligned[] = {{w.Label1, 87},
+                                                    {w.Label2, 114},
+                                                    {w.lblLote, 215},
+                                                    {w.lblCamara, 292},
+                                                    {w.lblAssinatura, 462}};
+    for (const auto& [label, top] : rightAligned) {
+        EXPECT_EQ(label->geometry().x() + label->geometry().width(), 129)
+            << label->text().toStdString();
+        EXPECT_EQ(label->geometry().y(), top);
+    }
+
+    EXPECT_EQ(w.cxDateEditDataAbate->Date(), QDate::currentDate());
+    EXPECT_EQ(w.DBLookupComboBoxLinha->currentIndex(), 0);
+    EXPECT_EQ(w.Relatorio().cds_LinhaProducao.recNo(), 1);
+    EXPECT_EQ(w.rgSituacaoItems->checkedButton()->text(), QStringLiteral("Todas"));
+    EXPECT_EQ(w.rgAssinaturaItems->checkedButton()->text(),
+              QStringLiteral("Supervisor de Qualidade"));
+    EXPECT_FALSE(w.ckbImprimirAssinatura->isChecked());
+    EXPECT_TRUE(w.ckbImprimirData->isChecked());
+    for (QLabel* hint : {w.lblDestinos, w.txtLote, w.txtCamara})
+        EXPECT_EQ(hint->text(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(w.lblDestinos->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+
+    // Tab order: line, date, memos, situation, signature, the two options, and round again.
+    const QStringList expected = {"cxDateEditDataAbate",
+                                  "edtDestinos",
+                                  "edtLote",
+                                  "edtCamara",
+                                  "rgSituacao2",
+                                  "rgAssinatura0",
+                                  "ckbImprimirAssinatura",
+                                  "ckbImprimirData",
+                                  "DBLookupComboBoxLinha"};
+    w.DBLookupComboBoxLinha->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-");
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(RequestWindow, HintLabelsFollowTheirMemoWhenItLosesTheFocus) {
+    TF_RMapaRegistroPHV6& w = *window_;
+    const struct {
+        framework::TMemo* memo;
+        QLabel* hint;
+        QString empty;
+    } cases[] = {{w.edtDestinos, w.lblDestinos, "<Todas>"},
+                 {w.edtLote, w.txtLote, "<Todos>"},
+                 {w.edtCamara, w.txtCamara, "<Todas>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.memo->objectName().toStdString());
+        c.memo->setPlainText(QStringLiteral("7"));
+        EXPECT_EQ(c.hint->text(), QStringLiteral("<Todas>")) << "changes only on leaving";
+        Leave(c.memo);
+        EXPECT_EQ(c.hint->text(), QString());
+        c.memo->setPlainText(QStringLiteral(" \n  \n"));
+        Leave(c.memo);
+        EXPECT_EQ(c.hint->text(), c.empty);
+    }
+}
+
+TEST_F(RequestWindow, DestinationLookupNeverOffersWhatTheMemoHolds) {
+    TF_RMapaRegistroPHV6& w = *window_;
+    const QStringList all = column(QStringLiteral(
+        "SELECT SIGLA FROM KAVRO_PEC.DESTINO_ABATE WHERE TIPO_DESTINO = 'P' AND ATIVO = 1 "
+        "ORDER BY PRIORIDADE"));
+    ASSERT_GE(all.size(), 4);
+    w.edtDestinos->setPlainText(all[1]); // typed by hand
+
+    QStringList picked;
+    const QStringList first =
+        Lookup([&] { w.b_pesquisaDestino->click(); }, QStringLiteral("Destino"), 2, &picked);
+    QStringList expected = all;
+    expected.removeAll(all[1]);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(w.edtDestinos->Lines(), QStringList({all[1]}) + picked);
+    EXPECT_EQ(w.lblDestinos->text(), QString());
+    EXPECT_EQ(w.focusWidget(), w.edtDestinos);
+
+    // F3 in the memo runs the same lookup (the dialog offers active destinations at first);
+    // none of the three is offered again; cancelling
+    // leaves the memo as it was.
+    const QStringList second =
+        Lookup([&] { QTest::keyClick(w.edtDestinos, Qt::Key_F3); }, QStringLiteral("Destino"), -1);
+    for (const QString& code : w.edtDestinos->Lines())
+        EXPECT_FALSE(second.contains(code)) << code.toStdString();
+    EXPECT_EQ(second.size(), all.size() - 3);
+    EXPECT_EQ(w.edtDestinos->Lines().size(), 3);
+}
+
+TEST_F(RequestWindow, LotLookupNeedsTheDateAndNumbersAndOffersTheDaysLotsOfTheLinesCompany) {
+    TF_RMapaRegistroPHV6& w = *window_;
+    test::ErrorBoxRecorder errors;
+
+    w.cxDateEditDataAbate->clear();
+    {
+        ModalScript script;
+        script.AnswerMessageBox();
+        w.btnLote->click();
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(script.MessageTexts,
+                  QStringList({"Atenção! Informe a Data do Abate antes de informar o Lote. "}));
+    }
+
+    w.cxDateEditDataAbate->SetDate(kDay);
+    w.edtLote->setPlainText(QStringLiteral("1\n12a"));
+    w.btnLote->click();
+    EXPECT_EQ(errors.messages, QStringList({"'12a' is not a valid integer value."}));
+    EXPECT_FALSE(dialog_->isVisible());
+
+    const QStringList lots = column(QStringLiteral(
+        "SELECT L.SEQUENCIA FROM KAVRO_PEC.LOTE_ABATE L, KAVRO_PEC.ORDEM_COMPRA_GADO O "
+        "WHERE L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO AND O.CODIGO_EMPRESA = 1 "
+        "AND L.DATA = '14/12/2026' ORDER BY L.SEQUENCIA"));
+    ASSERT_GE(lots.size(), 2);
+    w.edtLote->setPlainText(lots[0]);
+    QStringList picked;
+    const QStringList offered = Lookup([&] { QTest::keyClick(w.edtLote, Qt::Key_F3); },
+                                       QStringLiteral("Sequência"), 1, &picked);
+    EXPECT_EQ(offered, lots.mid(1));
+    EXPECT_EQ(w.edtLote->Lines(), QStringList({lots[0], lots[1]}));
+    EXPECT_EQ(w.txtLote->text(), QString());
+}
+
+TEST_F(RequestWindow, ChamberLookupOffersTheDaysChambersAndNoneWithoutADate) {
+    TF_RMapaRegistroPHV6& w = *window_;
+    w.cxDateEditDataAbate->SetDate(kDay);
+    const QStringList chambers = Lookup([&] { w.btnCamara->click(); }, QStringLiteral("Código"), 1);
+    ASSERT_FALSE(chambers.isEmpty());
+    EXPECT_EQ(w.edtCamara->Lines(), QStringList({chambers[0]}));
+    const QStringList again = Lookup([&] { w.btnCamara->click(); }, QStringLiteral("Código"), -1);
+    EXPECT_EQ(again, chambers.mid(1));
+
+    w.cxDateEditDataAbate->clear();
+    EXPECT_TRUE(Lookup([&] { w.btnCamara->click(); }, QStringLiteral("Código"), -1).isEmpty());
+}
+
+TEST_F(RequestWindow, EmissionDateOptionFollowsTheChosenLinesCompany) {
+    TF_RMapaRegistroPHV6& w = *window_;
+    db::Dataset& lines = w.Relatorio().cds_LinhaProducao;
+    ASSERT_GE(lines.recordCount(), 2);
+    // The demo's main company prints the emission date; the others do not.
+    QSet<bool> seen;
+    for (int i = 0; i < w.DBLookupComboBoxLinha->count(); ++i) {
+        w.DBLookupComboBoxLinha->setCurrentIndex(i);
+        CloseUp(w.DBLookupComboBoxLinha);
+        const bool mainCompany = lines.fieldByName("CODIGO_EMPRESA").asDouble() == 1.0;
+        EXPECT_EQ(w.Relatorio().ImprimiDataEmissao, mainCompany) << i;
+        seen.insert(mainCompany);
+    }
+    EXPECT_EQ(seen.size(), 2) << "the demo has lines of both kinds of company";
+}
+
+TEST_F(RequestWindow, PreviewAndPrintMakeTheSameReportAndBothSayWhenNothingMatches) {
+    TF_RMapaRegistroPHV6& w = *window_;
+    ChooseBusiestLine();
+    w.B_Visualiza->click();
+    ASSERT_EQ(previews_, 1);
+
+    test::ScopedPrintToPdf printer(dir_.file("printed.pdf"), {});
+    w.B_Imprime->click();
+    ASSERT_EQ(printer.asked, 1);
+    const QString previewed = test::PdfText(dir_.file("preview.pdf"));
+    const QString printed = test::PdfText(dir_.file("printed.pdf"));
+    EXPECT_GT(test::PdfPageCount(printed), 1);
+    EXPECT_EQ(test::WithoutClockTimes(printed), test::WithoutClockTimes(previewed));
+
+    w.cxDateEditDataAbate->SetDate(QDate(2020, 1, 1));
+    for (framework::FlatButton* button : {w.B_Visualiza, w.B_Imprime}) {
+        ModalScript script;
+        script.AnswerMessageBox();
+        button->click();
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(script.MessageTexts, QStringList({"Nenhum Mapeamento Encontrado Nesta Data! "}));
+    }
+    EXPECT_EQ(previews_, 1);
+    EXPECT_EQ(printer.asked, 1);
+}
+
+TEST_F(RequestWindow, BadInputAndADatabaseThatGoesAwayNeverLoseTheRequest) {
+    TF_RMapaRegistroPHV6& w = *window_;
+    test::ErrorBoxRecorder errors;
+    ChooseBusiestLine();
+    w.edtDestinos->setPlainText(QStringLiteral("ZZ"));
+    w.edtLote->setPlainText(QStringLiteral("12a"));
+    w.edtCamara->setPlainText(QStringLiteral("3"));
+    w.rgSituacaoItems->button(TF_RMapaRegistroPHV6::NaoConforme)->setChecked(true);
+    w.rgAssinaturaItems->button(1)->setChecked(true);
+    w.ckbImprimirAssinatura->setChecked(true);
+    w.ckbImprimirData->setChecked(false);
+    const TParametrosRelatorio before = w.Parametros();
+
+    w.B_Visualiza->click();
+    EXPECT_EQ(errors.messages, QStringList({"'12a' is not a valid integer value."}));
+    EXPECT_EQ(previews_, 0);
+    EXPECT_TRUE(w.isVisible());
+    const TParametrosRelatorio after = w.Parametros();
+    EXPECT_EQ(after.destinos, before.destinos);
+    EXPECT_EQ(after.lotes, QStringList({"12a"}));
+    EXPECT_EQ(after.camaras, before.camaras);
+    EXPECT_EQ(after.situacao, TF_RMapaRegistroPHV6::NaoConforme);
+    EXPECT_EQ(after.assinatura, QStringLiteral("Responsável do Setor"));
+    EXPECT_TRUE(after.assinaturaUltimaPagina);
+    EXPECT_FALSE(after.imprimirDataColeta);
+    EXPECT_EQ(after.dataAbate, kDay);
+
+    // The database goes away between two previews, then comes back.
+    w.edtDestinos->clear();
+    w.edtLote->clear();
+    w.edtCamara->clear();
+    errors.messages.clear();
+    const QString path = database_->path();
+    connection().close();
+    ASSERT_TRUE(QFile::rename(path, path + ".away"));
+    w.B_Visualiza->click();
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_FALSE(errors.messages[0].isEmpty());
+    EXPECT_EQ(previews_, 0);
+
+    ASSERT_TRUE(QFile::rename(path + ".away", path));
+    w.B_Visualiza->click();
+    EXPECT_EQ(previews_, 1);
+    EXPECT_EQ(errors.messages.size(), 1);
+}
+
+} // namespace
+} // namespace r10::reports
