@@ -1,9 +1,9 @@
 // Benchmark of `r10 report` end to end (process start to written PDF) on demo days of 1,000,
 // 3,000, 10,000 and 20,000 head (two half carcasses each), in one-pass and two-pass mode
 // (signatures on the last page only). For each run it reports the wall time, the peak resident
-// memory of the process and the split the command prints (data preparation, band handlers and
-// layout, PDF). Targets at 3,000 head: one pass < 1.2 s, two passes < 1.6 s, peak < 200 MB;
-// the time should grow no faster than the head count.
+// memory of the process and the split the command prints (session set-up, master and item
+// queries, band handlers with their queries, layout, PDF). Targets at 3,000 head: one pass < 1.2 s,
+// two passes < 1.6 s, peak < 200 MB; the time should grow no faster than the head count.
 //
 // Usage: r10_bench_reports_registro [head ...]   (run from a Release build; the demo databases
 // are made in a temporary folder first and are not timed)
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
 
     std::printf("%8s %6s %10s %10s %8s\n", "head", "passes", "seconds", "s/1000hd", "peak MB");
     for (int head : heads) {

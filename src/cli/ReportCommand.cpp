@@ -43,9 +43,10 @@ const char* const kUsage =
     "  --output FILE.pdf        the PDF to write\n"
     "  --png-dir DIR            also write every page as DIR/page-N.png (96 dpi)\n"
     "\n"
-    "Prints the page count and the time taken. Exit codes: 0 written; 3 no chamber opening\n"
-    "matches (\"Nenhum Mapeamento Encontrado Nesta Data! \"); 2 usage mistake; 1 any other\n"
-    "error, with the database's or the conversion's message. The role password comes from\n"
+    "Prints the page count and the time taken, split into session set-up, data queries, band\n"
+    "handlers, layout and PDF. Exit codes: 0 written; 3 no chamber opening matches (\"Nenhum\n"
+    "Mapeamento Encontrado Nesta Data! \"); 2 usage mistake; 1 any other error, with the\n"
+    "database's or the conversion's message. The role password comes from\n"
     "R10_ROLE_PASSWORD or the file named by R10_ROLE_PASSWORD_FILE.\n";
 
 constexpr int kExitNothingFound = 3;
@@ -171,6 +172,7 @@ int run(const QStringList& args) {
         reports::TRelatorioRegistroPH relatorio(library.DBXConnection());
         chooseLine(relatorio, o);
         relatorio.CarregarDataEmissao(o.parametros.empresaLinha);
+        const qint64 sessionMs = total.elapsed();
         QElapsedTimer step;
         step.start();
         if (!relatorio.PrepararRelatorio(o.parametros)) {
@@ -179,7 +181,7 @@ int run(const QStringList& args) {
         }
         const qint64 prepareMs = step.restart();
         const reportengine::PageModel pages = relatorio.GerarPaginas();
-        const qint64 layoutMs = step.restart();
+        const qint64 pagesMs = step.restart();
         reportengine::writePdf(pages, o.output, pages.title());
         const qint64 pdfMs = step.restart();
         if (!o.pngDir.isEmpty()) {
@@ -191,9 +193,20 @@ int run(const QStringList& args) {
                     throw std::runtime_error("cannot write " + file.toStdString());
             }
         }
-        std::printf("%d pages written to %s in %.3f s (data %.3f s, pages %.3f s, pdf %.3f s)\n",
+        const qint64 pngMs = step.restart();
+        // Where the time went: connection and line list; the request's master and item
+        // queries; the band handlers' queries (keys 5 and 6 among them); the engine's layout;
+        // the PDF; the page images.
+        const auto handlers = relatorio.lastRunHandlerTimes();
+        const double pagesSeconds = pagesMs / 1000.0;
+        std::printf("%d pages written to %s in %.3f s (session %.3f s, data %.3f s, handlers "
+                    "%.3f s of which keys 5 and 6 %.3f s, layout %.3f s, pdf %.3f s",
                     pages.pageCount(), qPrintable(o.output), total.elapsed() / 1000.0,
-                    prepareMs / 1000.0, layoutMs / 1000.0, pdfMs / 1000.0);
+                    sessionMs / 1000.0, prepareMs / 1000.0, handlers.handlers, handlers.anomalyKeys,
+                    pagesSeconds - handlers.handlers, pdfMs / 1000.0);
+        if (!o.pngDir.isEmpty())
+            std::printf(", png %.3f s", pngMs / 1000.0);
+        std::printf(")\n");
         return kExitOk;
     } catch (const std::exception& e) {
         printError("report", QString::fromUtf8(e.what()));

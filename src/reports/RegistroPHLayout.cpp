@@ -11,6 +11,7 @@
 #include "reportengine/Report.h"
 #include "reportengine/SubReport.h"
 #include "reportengine/TextComponents.h"
+#include "reportengine/Units.h"
 
 namespace r10::reports {
 
@@ -24,6 +25,9 @@ constexpr double kWidth = 284.3;
 constexpr double kTextHeight8 = 3.6;
 constexpr double kTextHeight7 = 3.2;
 const QString kDataHora = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+// The lot list of the chamber header: its designed top and the height of its rows.
+constexpr double kLotListDesignTop = 9.842;
+constexpr double kLotRow = 4.763;
 
 Font arial(double pt, bool bold = false, bool italic = false) {
     Font font;
@@ -103,8 +107,8 @@ void TRelatorioRegistroPH::MontarLayout() {
     r.setDocumentTitle(QStringLiteral("Report"));
     r.setPipeline(&ppBDEPipeline1);
     r.setPassMode(PassMode::TwoPass);
-    r.setOnBeforePrint([this](Report&) { ppRelatorioBeforePrint(); });
-    r.setOnEndFirstPass([this](Report&) { ppRelatorioEndFirstPass(); });
+    r.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppRelatorioBeforePrint));
+    r.setOnEndFirstPass(timed(&TRelatorioRegistroPH::ppRelatorioEndFirstPass));
 
     const Font bold8 = arial(8, true);
     const Font plain8 = arial(8);
@@ -114,7 +118,7 @@ void TRelatorioRegistroPH::MontarLayout() {
 
     // --- Page header
     Band& header = r.addBand(BandKind::PageHeader, QStringLiteral("ppHeaderBand1"), 47.625);
-    header.setOnBeforePrint([this](Band&) { ppHeaderBand1BeforePrint(); });
+    header.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppHeaderBand1BeforePrint));
     auto& image = header.add<Image>(QStringLiteral("ppImage1"), QRectF(0, 1.058, 44.979, 16.404));
     image.setFit({true, true, true});
     label(header, QStringLiteral("ppLabel12"), QStringLiteral("Registro de pH em Meias Carcaças"),
@@ -160,7 +164,7 @@ void TRelatorioRegistroPH::MontarLayout() {
     group.setNewPage(true);
     Band& gh = group.setHeader(QStringLiteral("ppGroupHeaderBand1"), 21.697);
     gh.setDynamicHeight(true);
-    gh.setOnBeforePrint([this](Band&) { ppGroupHeaderBand1BeforePrint(); });
+    gh.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppGroupHeaderBand1BeforePrint));
     box(gh, QStringLiteral("ppShape5"), QRectF(0, 0, kWidth, 21.697)).setStretchWithParent(true);
     silverBar(gh, QStringLiteral("ppShape9"), QRectF(0.265, 0.265, 244.475, 4.763));
     label(gh, QStringLiteral("ppLabel3"), QStringLiteral("Câmara:"), QRectF(3.969, 0.794, 13.3, 4),
@@ -200,17 +204,27 @@ void TRelatorioRegistroPH::MontarLayout() {
     field(gh, QStringLiteral("ppDBText17"), QStringLiteral("TOTAL_CABECAS_CAMARA"),
           QRectF(245.798, 5.661, 33.6, kTextHeight8), plain8, HAlign::Right)
         .setBlankWhenZero(true);
+    // The header without collection dates ends at 13.228 mm, and the band grows to hold whatever
+    // ends below its height. The caption's box ends there (its text, one line, still prints
+    // whole). The lot list's lines are 4.763 mm apart and its first line of lots prints 0.5 mm
+    // below 9.842 mm; a list starting at 9.842 mm would end at 14.605 mm. So the list starts one
+    // row above 13.228 mm and draws its lots lower in their rows: the lots land where they
+    // belong, one line of lots ends with the short header, and each further line grows the
+    // header by one row.
+    const double shortHeaderBottom = mmFromInches(kAlturaCabecalhoSemDatas);
     label(gh, QStringLiteral("ppLabel19"), QStringLiteral("Identificação dos Lotes:"),
-          QRectF(196.321, 10.373, 34, kTextHeight8), bold8);
-    auto& lots =
-        gh.add<SubReport>(QStringLiteral("ppSubReport2"), QRectF(231.511, 9.842, 47.89, 4.763));
+          QRectF(196.321, 10.373, 34, shortHeaderBottom - 10.373), bold8);
+    const double lotListTop = shortHeaderBottom - kLotRow;
+    const double lotTextTop = kLotListDesignTop + 0.5 - lotListTop;
+    auto& lots = gh.add<SubReport>(QStringLiteral("ppSubReport2"),
+                                   QRectF(231.511, lotListTop, 47.89, kLotRow));
     lots.report().setPipeline(&ppBDEPipeline5);
     lots.report().setColumns({3.81, 9.398, 14.986, 20.574, 26.162, 31.75, 37.338},
                              ColumnFill::LeftToRight);
     Band& lotDetail =
-        lots.report().addBand(BandKind::Detail, QStringLiteral("ppDetailBand3"), 4.763);
+        lots.report().addBand(BandKind::Detail, QStringLiteral("ppDetailBand3"), kLotRow);
     field(lotDetail, QStringLiteral("ppDBText16"), QStringLiteral("LOTE"),
-          QRectF(0, 0.5, 5.588, kTextHeight7), arial(7), HAlign::Right)
+          QRectF(0, lotTextTop, 5.588, kTextHeight7), arial(7), HAlign::Right)
         .setBlankWhenZero(true);
 
     // --- One opening: the two-column grid of half carcasses
@@ -226,9 +240,9 @@ void TRelatorioRegistroPH::MontarLayout() {
         items.addBand(BandKind::ColumnHeader, QStringLiteral("ppColumnHeaderBand5"), 7.144);
     Band& itemBand = items.addBand(BandKind::Detail, QStringLiteral("ppDetailBand5"), 3.704);
     itemBand.setDynamicHeight(true);
-    itemBand.setOnBeforePrint([this](Band&) { ppDetailBand5BeforePrint(); });
+    itemBand.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppDetailBand5BeforePrint));
     Band& itemSummary = items.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand5"), 0);
-    itemSummary.setOnBeforePrint([this](Band&) { ppSummaryBand5BeforePrint(); });
+    itemSummary.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppSummaryBand5BeforePrint));
     struct Cell {
         const char* caption;
         double left;
@@ -319,7 +333,7 @@ void TRelatorioRegistroPH::MontarLayout() {
     Band& totalsSummary =
         totalsReport.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand2"), 17.992);
     totalsSummary.setDynamicHeight(true);
-    totalsSummary.setOnBeforePrint([this](Band&) { ppSummaryBand2BeforePrint(); });
+    totalsSummary.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppSummaryBand2BeforePrint));
     box(totalsSummary, QStringLiteral("ppShape4"), QRectF(0, 0, 159.544, 4.498));
     verticalLine(totalsSummary, QStringLiteral("ppLine1"), 138.377, 0, 4.498, false);
     auto& sum1 = totalsSummary.add<Calc>(QStringLiteral("ppDBCalc1"),
@@ -348,7 +362,7 @@ void TRelatorioRegistroPH::MontarLayout() {
     box(legendDetail, QStringLiteral("ppShape10"), QRectF(0, 0, 103.981, 3.704));
     auto& descricao = field(legendDetail, QStringLiteral("ppDBText13"), QStringLiteral("DESCRICAO"),
                             QRectF(1.323, 0.3, 69.586, kTextHeight7), plain7);
-    descricao.setOnPrint([this](DataText&) { ppDBText13Print(); });
+    descricao.setOnPrint(timed(&TRelatorioRegistroPH::ppDBText13Print));
     verticalLine(legendDetail, QStringLiteral("ppLine2"), 72.231, 0, 3.704);
     field(legendDetail, QStringLiteral("ppDBText14"), QStringLiteral("PH"),
           QRectF(74.613, 0.3, 27.517, kTextHeight7), plain7, HAlign::Right);
@@ -357,7 +371,7 @@ void TRelatorioRegistroPH::MontarLayout() {
     Band& summary = r.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand1"), 11.906);
     summary.setDynamicHeight(true);
     summary.setNewPage(true);
-    summary.setOnBeforePrint([this](Band&) { ppSummaryBand1BeforePrint(); });
+    summary.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppSummaryBand1BeforePrint));
     auto& overall =
         summary.add<SubReport>(QStringLiteral("ppSubReport6"), QRectF(0, 0, kWidth, 3.969));
     ChildReport& overallReport = overall.report();
@@ -397,7 +411,7 @@ void TRelatorioRegistroPH::MontarLayout() {
     generalReport.setPipeline(&ppBDEPipeline8);
     Band& generalTitle =
         generalReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand5"), 9.26);
-    generalTitle.setOnBeforePrint([this](Band&) { ppTitleBand5BeforePrint(); });
+    generalTitle.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppTitleBand5BeforePrint));
     silverBar(generalTitle, QStringLiteral("ppShape16"), QRectF(0.18, 0, 110.243, 4.41));
     label(generalTitle, QStringLiteral("ppLabel21"), QStringLiteral("Legenda"),
           QRectF(1.3, 0.3, 60, 4), bold9);
@@ -462,7 +476,7 @@ void TRelatorioRegistroPH::MontarLayout() {
 
     // --- Page footer
     Band& footer = r.addBand(BandKind::PageFooter, QStringLiteral("ppFooterBand1"), 22.49);
-    footer.setOnBeforePrint([this](Band&) { ppFooterBand1BeforePrint(); });
+    footer.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppFooterBand1BeforePrint));
     auto& signatures =
         footer.add<Region>(QStringLiteral("ppRegion1"), QRectF(0, 4.498, kWidth, 13.758));
     const double signatureLefts[] = {3.44, 112.713, 224.632};

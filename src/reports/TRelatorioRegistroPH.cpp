@@ -39,10 +39,6 @@ const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 
-// Heights of the chamber header with and without the collection dates, in inches.
-constexpr double kAlturaComDatas = 0.8542;
-constexpr double kAlturaSemDatas = 0.5208;
-
 } // namespace
 
 TRelatorioRegistroPH::TRelatorioRegistroPH(db::Connection& connection)
@@ -179,7 +175,14 @@ void TRelatorioRegistroPH::PrepararConsultaItens() {
 PageModel TRelatorioRegistroPH::GerarPaginas(const GenerateOptions& options) {
     ppRelatorio_->setSeparators(
         {session::formatSettings().decimalSeparator, session::formatSettings().thousandSeparator});
+    handlerTime_ = {};
+    anomalyKeysTime_ = {};
     return generatePages(*ppRelatorio_, options);
+}
+
+TRelatorioRegistroPH::HandlerTimes TRelatorioRegistroPH::lastRunHandlerTimes() const {
+    using Seconds = std::chrono::duration<double>;
+    return {Seconds(handlerTime_).count(), Seconds(anomalyKeysTime_).count()};
 }
 
 // --- IN-list keys ----------------------------------------------------------------------------
@@ -290,7 +293,7 @@ void TRelatorioRegistroPH::ppGroupHeaderBand1BeforePrint() {
 
     const bool datas = parametros_.imprimirDataColeta;
     ppRelatorio_->find<Band>(QStringLiteral("ppGroupHeaderBand1"))
-        ->setHeightInches(datas ? kAlturaComDatas : kAlturaSemDatas);
+        ->setHeightInches(datas ? kAlturaCabecalhoComDatas : kAlturaCabecalhoSemDatas);
     for (const char* name :
          {"ppLabel23", "ppDBText19", "ppLabel24", "ppDBText20", "ppLabel11", "ppDBText33"})
         ppRelatorio_->component(QString::fromLatin1(name))->setVisible(datas);
@@ -319,7 +322,9 @@ void TRelatorioRegistroPH::ppSummaryBand2BeforePrint() {
     // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every
     // chamber: fill them at the first chamber of the run and keep them for the others.
     if (!anomaliasCarregadas_) {
+        const auto start = std::chrono::steady_clock::now();
         CarregarAnomalias();
+        anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
         anomaliasCarregadas_ = true;
     }
     CDS_Legenda.close();

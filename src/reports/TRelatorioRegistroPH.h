@@ -23,6 +23,7 @@
 #include "reports/DatasetPipeline.h"
 #include "reports/TParametrosRelatorio.h"
 
+#include <chrono>
 #include <memory>
 
 namespace r10::reportengine {
@@ -39,6 +40,12 @@ inline const QString kNenhumMapeamento =
 
 class TRelatorioRegistroPH {
 public:
+    // Heights of the chamber header in inches: with the collection dates, and without them (the
+    // lines "Fechamento:" and "Abertura:" only). The header grows past them only when the lot list
+    // needs more than one line.
+    static constexpr double kAlturaCabecalhoComDatas = 0.8542;
+    static constexpr double kAlturaCabecalhoSemDatas = 0.5208;
+
     explicit TRelatorioRegistroPH(db::Connection& connection);
     ~TRelatorioRegistroPH();
     TRelatorioRegistroPH(const TRelatorioRegistroPH&) = delete;
@@ -107,8 +114,25 @@ public:
     // The item statement of the last request (built from the template).
     QString itemStatement() const { return Q_RelatorioItem.text(); }
 
+    // Where the last GerarPaginas spent its time, in seconds: inside the band handlers (their
+    // queries and IN-list writes) and, part of that, filling keys 5 and 6. The rest of the run is
+    // the engine's layout and pagination.
+    struct HandlerTimes {
+        double handlers = 0;
+        double anomalyKeys = 0;
+    };
+    HandlerTimes lastRunHandlerTimes() const;
+
 private:
     void MontarLayout();
+    // A band handler as the engine calls it, with its time counted in handlerTime_.
+    auto timed(void (TRelatorioRegistroPH::*handler)()) {
+        return [this, handler](auto&) {
+            const auto start = std::chrono::steady_clock::now();
+            (this->*handler)();
+            handlerTime_ += std::chrono::steady_clock::now() - start;
+        };
+    }
     void bindFilters(db::Query& query, bool withChamber);
 
     db::Connection& connection_;
@@ -136,6 +160,8 @@ private:
     int logoMarker_ = 0; // ppImage1's marker: 1 once the logo was asked for
     // Keys 5 and 6 hold the same rows for every chamber of a run: filled once per run.
     bool anomaliasCarregadas_ = false;
+    std::chrono::steady_clock::duration handlerTime_{};
+    std::chrono::steady_clock::duration anomalyKeysTime_{};
 };
 
 } // namespace r10::reports

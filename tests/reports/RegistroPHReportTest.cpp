@@ -13,6 +13,9 @@
 
 #include <QProcess>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace r10::reports::test {
@@ -216,6 +219,19 @@ TEST_F(RegistroPH, TheItemStatementIsRebuiltFromItsTemplateForEveryRequest) {
     EXPECT_EQ(page.count("A") + page.count("B"), 2);
     EXPECT_FALSE(page.contains("Graxaria - contusão generalizada"));
     EXPECT_FALSE(page.contains("12, 15, 12"));
+    // Its summary and keys hold only the new opening: two half carcasses, one legend row, no
+    // anomaly codes and so no reasons table.
+    const QStringList summary = pageTexts(dayBefore, 1);
+    EXPECT_TRUE(summary.contains("Total Geral"));
+    EXPECT_TRUE(summary.contains("2"));
+    EXPECT_FALSE(summary.contains("6"));
+    EXPECT_TRUE(summary.contains("EU - União Europeia sem Maturação"));
+    EXPECT_FALSE(summary.contains("EU - União Europeia com Maturação"));
+    EXPECT_FALSE(summary.contains("Graxaria - contusão generalizada"));
+    EXPECT_FALSE(summary.contains("Motivo Desclassificações"));
+    EXPECT_EQ(key(8), std::vector<double>{15});
+    EXPECT_EQ(key(5).size(), 2u);
+    EXPECT_TRUE(key(6).empty());
 }
 
 TEST_F(RegistroPH, SignatureAndDateOptions) {
@@ -241,9 +257,8 @@ TEST_F(RegistroPH, SignatureAndDateOptions) {
     EXPECT_EQ(pagesWith(every, "Data Início Coleta:"), (QList<int>{0, 1}));
     EXPECT_FALSE(relatorio.FSecondPass);
 
-    // Without the collection dates the chamber header is set to 0.5208 in instead of 0.8542 in;
-    // being of dynamic height it still reaches the bottom of the lot list (9.842 + 4.763 mm), so
-    // the grid below starts 21.697 - 14.605 mm higher.
+    // Without the collection dates the chamber header is 0.5208 in (13.228 mm) instead of
+    // 0.8542 in (21.697 mm), so the grid below starts that much higher.
     EXPECT_NEAR(
         relatorio.ppRelatorio().find<reportengine::Band>("ppGroupHeaderBand1")->heightInches(),
         0.8542, 1e-9);
@@ -253,7 +268,87 @@ TEST_F(RegistroPH, SignatureAndDateOptions) {
                 return found.rect.top();
         return -1.0;
     };
-    EXPECT_NEAR(gridTop(every) - gridTop(last), 21.697 - (9.842 + 4.763), 0.01);
+    EXPECT_NEAR(gridTop(every) - gridTop(last), 21.697 - 13.228, 0.01);
+}
+
+// The chamber header of page 1: the frame that fills the band, and the lots of its lot list.
+struct ChamberHeader {
+    QRectF frame;
+    QList<reportengine::PageModel::FoundText> lots;
+};
+
+ChamberHeader chamberHeader(const PageModel& model) {
+    constexpr double margin = 6.35;
+    constexpr double headerTop = margin + 47.625;
+    ChamberHeader found;
+    for (const auto& item : model.page(0).items)
+        if (const auto* rect = std::get_if<reportengine::RectShape>(&item))
+            if (std::abs(rect->rect.top() - headerTop) < 0.01 &&
+                std::abs(rect->rect.width() - 284.3) < 0.01)
+                found.frame = rect->rect;
+    for (const auto& text : model.texts())
+        if (text.page == 0 && text.rect.left() > margin + 231.0 &&
+            text.rect.top() > headerTop + 9 && text.rect.top() < headerTop + found.frame.height())
+            found.lots << text;
+    return found;
+}
+
+TEST_F(RegistroPH, TheChamberHeaderIsAsHighAsItsDatesAndItsLotLinesNeed) {
+    struct Case {
+        bool dates;
+        bool eightLots; // opening 10 gets six more lots, one past a full line of seven
+        double height;  // mm
+    };
+    const Case cases[] = {
+        {true, false, 21.697},
+        {false, false, 13.228},
+        {true, true, 21.697},
+        {false, true, 13.228 + 4.763},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dates " << c.dates << ", eight lots " << c.eightLots);
+        FixturePlant day;
+        if (c.eightLots)
+            day.executeRaw(R"SQL(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6)
+INSERT INTO LOTE_ABATE SELECT 20 + i, 10 + i, 46370, NULL, 1, 1 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6)
+INSERT INTO REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE, ID_LOTE_ABATE,
+  ID_TIPIFICACAO, RESULTADO_CLASSIFICACAO) SELECT 200 + i, 1, 20 + i, 20 + i, 1, 'EX' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12)
+INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
+  ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO,
+  ID_DESTINO_ABATE) SELECT 100 + i, 10, 200 + (i + 1) / 2, 2 - i % 2, 5.6, 'EX', 1 FROM n;
+)SQL");
+        TRelatorioRegistroPH report(day.connection());
+        TParametrosRelatorio p = request();
+        p.imprimirDataColeta = c.dates;
+        ASSERT_TRUE(report.PrepararRelatorio(p));
+        const PageModel model = report.GerarPaginas();
+
+        const ChamberHeader header = chamberHeader(model);
+        EXPECT_NEAR(header.frame.height(), c.height, 0.01);
+        QStringList lots;
+        for (const auto& lot : header.lots)
+            lots << lot.text;
+        const QStringList expected = c.eightLots
+                                         ? QStringList{"7", "8", "11", "12", "13", "14", "15", "16"}
+                                         : QStringList{"7", "8"};
+        EXPECT_EQ(lots, expected);
+        // The first line of lots sits where the list was designed (9.842 mm + 0.5 mm into the
+        // header), a second line one row (4.763 mm) below it.
+        ASSERT_FALSE(header.lots.isEmpty());
+        EXPECT_NEAR(header.lots.first().rect.top() - header.frame.top(), 9.842 + 0.5, 0.01);
+        EXPECT_NEAR(header.lots.last().rect.top() - header.lots.first().rect.top(),
+                    c.eightLots ? 4.763 : 0.0, 0.01);
+        // The grid's column header follows the header directly.
+        double gridTop = 1000;
+        for (const auto& found : model.texts())
+            if (found.page == 0 && found.text == "Habilitação" && found.rect.top() > 60)
+                gridTop = std::min(gridTop, found.rect.top());
+        EXPECT_GT(gridTop, header.frame.bottom());
+        EXPECT_LT(gridTop, header.frame.bottom() + 7.144);
+    }
 }
 
 TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
@@ -261,6 +356,73 @@ TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
     plant.executeRaw("ALTER TABLE MOTIVO_DESCLASSIFICACAO RENAME TO MOTIVO_FORA");
     EXPECT_THROW(relatorio.GerarPaginas(), db::DbError);
     plant.executeRaw("ALTER TABLE MOTIVO_FORA RENAME TO MOTIVO_DESCLASSIFICACAO");
+    EXPECT_EQ(run(request()).pageCount(), 3);
+}
+
+// Every page's texts, page by page, to compare two runs.
+std::vector<QStringList> allTexts(const PageModel& model) {
+    std::vector<QStringList> pages(std::size_t(model.pageCount()));
+    for (const auto& found : model.texts())
+        pages[std::size_t(found.page)] << found.text;
+    return pages;
+}
+
+TEST_F(RegistroPH, AFailingQueryInAnyHandlerEndsTheRunWithItsMessageAndLeavesTheInstanceUsable) {
+    // Each table is read first by a different handler: the lots of the first chamber header, the
+    // totals after the first opening's items, the destination keys at the first chamber footer,
+    // the reasons on the summary page.
+    struct Case {
+        const char* table;
+        bool twoPasses;
+    };
+    const Case cases[] = {
+        {"DESTINO_ABATE", false},
+        {"TIPIFICACAO_GADO", false},
+        {"LINHA_PRODUCAO", true},
+        {"MOTIVO_DESCLASSIFICACAO", true},
+    };
+    TParametrosRelatorio comum = request();
+    comum.situacao = 1;
+    TRelatorioRegistroPH fresh(plant.connection());
+    ASSERT_TRUE(fresh.PrepararRelatorio(comum));
+    const std::vector<QStringList> expected = allTexts(fresh.GerarPaginas());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        TParametrosRelatorio p = request();
+        p.assinaturaUltimaPagina = c.twoPasses;
+        ASSERT_TRUE(relatorio.PrepararRelatorio(p));
+        plant.executeRaw(
+            QStringLiteral("ALTER TABLE %1 RENAME TO FORA").arg(c.table).toUtf8().constData());
+        try {
+            relatorio.GerarPaginas();
+            ADD_FAILURE() << "the run ended without an error";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), "ORA-00942: table or view does not exist");
+        }
+        plant.executeRaw(
+            QStringLiteral("ALTER TABLE FORA RENAME TO %1").arg(c.table).toUtf8().constData());
+        // The next request, with other values, prints what a new instance prints.
+        ASSERT_TRUE(relatorio.PrepararRelatorio(comum));
+        EXPECT_EQ(allTexts(relatorio.GerarPaginas()), expected);
+    }
+}
+
+TEST_F(RegistroPH, ALockedDatabaseEndsTheRunAndTheNextRequestWorks) {
+    ASSERT_TRUE(relatorio.PrepararRelatorio(request()));
+    {
+        // Another session holds the database while the pages are produced.
+        const plantdb::PlantDatabase other =
+            plantdb::PlantDatabase::open(plant.path().toStdString());
+        other.execute("BEGIN EXCLUSIVE");
+        try {
+            relatorio.GerarPaginas();
+            ADD_FAILURE() << "the run ended without an error";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains("locked", Qt::CaseInsensitive)) << e.what();
+        }
+        other.execute("COMMIT");
+    }
     EXPECT_EQ(run(request()).pageCount(), 3);
 }
 
