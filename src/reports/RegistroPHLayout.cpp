@@ -288,7 +288,8 @@ void TRelatorioRegistroPH::MontarLayout() {
             status.setWordWrap(true);
             continue;
         }
-        box(itemBand, QStringLiteral("ppShapeItem%1").arg(n), rowBox).setStretchWithParent(true);
+        // Only the "Conforme Para" cell grows with a wrapped text; the others keep their height.
+        box(itemBand, QStringLiteral("ppShapeItem%1").arg(n), rowBox);
         DataText& value = field(itemBand, valueName, fieldName,
                                 QRectF(textRect.left(), textRect.top(), textRect.width(), 2.6),
                                 arial(6), cell.align);

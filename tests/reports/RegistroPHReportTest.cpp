@@ -359,6 +359,43 @@ TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
     EXPECT_EQ(run(request()).pageCount(), 3);
 }
 
+TEST_F(RegistroPH, ALongConformityTextMakesOnlyItsCellAndRowTaller) {
+    // The rendering typing of carcass 101 gets a text that needs two lines in its cell.
+    plant.executeRaw("UPDATE TIPIFICACAO_GADO SET MOTIVO_DESCLASSIFICACAO = 'Graxaria - contusão "
+                     "generalizada com hematomas extensos no traseiro e no dianteiro, condenada' "
+                     "WHERE ID_TIPIFICACAO_GADO = 2");
+    const PageModel model = run(request());
+    constexpr double rowBox = 3.175;
+    std::vector<QRectF> conforme;
+    std::vector<QRectF> lote;
+    for (const auto& item : model.page(0).items)
+        if (const auto* rect = std::get_if<reportengine::RectShape>(&item)) {
+            if (std::abs(rect->rect.height() - 7.144) < 0.01)
+                continue; // a column header's box
+            if (std::abs(rect->rect.width() - 55.834) < 0.01)
+                conforme.push_back(rect->rect);
+            else if (std::abs(rect->rect.width() - 6.879) < 0.01)
+                lote.push_back(rect->rect);
+        }
+    // Chamber 1 prints six rows: sides A and B of carcasses 100, 101 (the long text) and 102.
+    ASSERT_EQ(conforme.size(), 6u);
+    ASSERT_EQ(lote.size(), 6u);
+    int tall = 0;
+    for (std::size_t i = 0; i < conforme.size(); ++i) {
+        EXPECT_NEAR(lote[i].height(), rowBox, 0.01) << "row " << i;
+        if (conforme[i].height() > rowBox + 1)
+            ++tall;
+        else
+            EXPECT_NEAR(conforme[i].height(), rowBox, 0.01) << "row " << i;
+    }
+    EXPECT_EQ(tall, 2);
+    // The rows below a tall row start lower than the usual 3.704 mm.
+    double largestStep = 0;
+    for (std::size_t i = 1; i < lote.size(); ++i)
+        largestStep = std::max(largestStep, lote[i].top() - lote[i - 1].top());
+    EXPECT_GT(largestStep, 3.704 + 1);
+}
+
 // Every page's texts, page by page, to compare two runs.
 std::vector<QStringList> allTexts(const PageModel& model) {
     std::vector<QStringList> pages(std::size_t(model.pageCount()));
