@@ -105,6 +105,7 @@ void TRelatorioRegistroPH::MontarLayout() {
     ppRelatorio_ = std::make_unique<Report>(QStringLiteral("ppRelatorio"));
     Report& r = *ppRelatorio_;
     r.setDocumentTitle(QStringLiteral("Report"));
+    r.pageSetup() = PageSetup{297.0, 210.0, 6.35, 6.35, 6.35, 6.35}; // A4 landscape
     r.setPipeline(&ppBDEPipeline1);
     r.setPassMode(PassMode::TwoPass);
     r.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppRelatorioBeforePrint));
