@@ -54,6 +54,14 @@ protected:
 } // namespace
 
 TCF_Global_Form7::TCF_Global_Form7(QWidget* parent) : QDialog(parent) {
+    // The windows are laid out for the classic 8-point dialog font; where it is missing, a
+    // sans serif of Arial's widths keeps the captions inside the room they were given.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
+                                  QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    Q_UNUSED(substituted);
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setFixedSize(kClientWidth, kClientHeight);
     QFont windowFont(QStringLiteral("MS Sans Serif"));

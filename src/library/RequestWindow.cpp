@@ -22,11 +22,17 @@ constexpr double kToleranceSeconds = 3 * 3600.0;
 const QString kRelogioDiferente =
     QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
 
+// Whole seconds of a date-time, the fraction dropped. The millisecond added first keeps a value
+// that is a whole second in days but a hair below it once multiplied on the right second.
+double wholeSeconds(double days) {
+    return std::floor(days * kSecondsPerDay + 0.001);
+}
+
 } // namespace
 
 bool clocksAgree(double serverDays, double localDays) {
-    const double server = std::round(serverDays * kSecondsPerDay);
-    const double local = std::round(localDays * kSecondsPerDay);
+    const double server = wholeSeconds(serverDays);
+    const double local = wholeSeconds(localDays);
     return std::fabs(server - local) <= kToleranceSeconds;
 }
 

@@ -14,8 +14,8 @@ class Module;
 void openRequestWindow(Module& module, bool modal);
 
 // True when the server's and the workstation's clocks (days since 30/12/1899) are within three
-// hours of each other, both ends included, counted in whole seconds: the server's clock has
-// whole seconds, so the workstation's reading is rounded to the second as well.
+// hours of each other, both ends included, counted in whole seconds: the server's clock has no
+// fraction of a second, so the workstation's reading drops its fraction too.
 bool clocksAgree(double serverDays, double localDays);
 
 } // namespace r10::library

@@ -51,7 +51,7 @@ R10_EXPORT int R10_CALL SetEmpresa(double company);
  * value runs it modally and returns when the user has closed it.
  * The database server's clock is read first (a failure to read it fails the call and shows no
  * window). In modal mode, when the server's clock and the workstation's differ by more than three
- * hours (compared to the second; exactly three hours is still fine), a warning box says so, no
+ * hours (in whole seconds; exactly three hours is still fine), a warning box says so, no
  * window opens and the call succeeds.
  * A window opened without the modal flag lives on the thread's Qt event loop: a Qt host's own
  * loop runs it, as do the module's modal windows. A host without a Qt event loop must run one

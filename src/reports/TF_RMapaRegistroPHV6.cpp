@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -196,10 +197,9 @@ void TF_RMapaRegistroPHV6::BuildControls() {
 
     lblAssinatura =
         rightLabel(this, QStringLiteral("lblAssinatura"), QStringLiteral("Assinatura"), 462);
-    rgAssinatura = new QGroupBox(this);
+    rgAssinatura = new QFrame(this);
     rgAssinatura->setObjectName(QStringLiteral("rgAssinatura"));
-    rgAssinatura->setFlat(true);
-    rgAssinatura->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0; }"));
+    rgAssinatura->setFrameShape(QFrame::NoFrame);
     rgAssinatura->setGeometry(133, 457, 351, 24);
     rgAssinaturaItems = new QButtonGroup(rgAssinatura);
     const QString assinaturas[] = {QStringLiteral("Supervisor de Qualidade"),

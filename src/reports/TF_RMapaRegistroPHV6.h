@@ -27,6 +27,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -95,7 +96,7 @@ public:
     QGroupBox* rgSituacao;
     QButtonGroup* rgSituacaoItems;
     QLabel* lblAssinatura;
-    QGroupBox* rgAssinatura;
+    QFrame* rgAssinatura; // a radio group without a border
     QButtonGroup* rgAssinaturaItems;
     QCheckBox* ckbImprimirAssinatura;
     QCheckBox* ckbImprimirData;

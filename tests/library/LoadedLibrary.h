@@ -18,6 +18,7 @@ class LoadedLibrary {
 public:
     using DBSyncXEFn = int (*)(void*, void*, const char*);
     using SetEmpresaFn = int (*)(double);
+    using OpenWindowFn = int (*)(void*, unsigned char);
     using LibExitFn = int (*)();
     using LastErrorFn = const char* (*)();
 
@@ -28,6 +29,7 @@ public:
             throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
         DBSyncXE = resolve<DBSyncXEFn>("DBSyncXE");
         SetEmpresa = resolve<SetEmpresaFn>("SetEmpresa");
+        Ex_F_RMapaRegistroPHV6 = resolve<OpenWindowFn>("Ex_F_RMapaRegistroPHV6");
         LibExit = resolve<LibExitFn>("LibExit");
         LastError = resolve<LastErrorFn>("R10LastError");
     }
@@ -39,6 +41,7 @@ public:
 
     DBSyncXEFn DBSyncXE;
     SetEmpresaFn SetEmpresa;
+    OpenWindowFn Ex_F_RMapaRegistroPHV6;
     LibExitFn LibExit;
     LastErrorFn LastError;
 

@@ -40,13 +40,24 @@ public:
 
     // Adds a step that waits for the modal window named `objectName`.
     ModalScript& When(const QString& objectName, Action action) {
-        return When(
+        return WhenMatched(
             objectName, [objectName](QWidget* modal) { return modal->objectName() == objectName; },
+            std::move(action));
+    }
+    // Adds a step that waits for the modal window named `objectName` once `ready` holds for it
+    // (the window is active again as soon as a dialog it opened closes, before the code that
+    // opened the dialog has gone on).
+    ModalScript& When(const QString& objectName, const Match& ready, Action action) {
+        return WhenMatched(
+            objectName,
+            [objectName, ready](QWidget* modal) {
+                return modal->objectName() == objectName && ready(modal);
+            },
             std::move(action));
     }
     // Adds a step that waits for a message box, keeps its text in MessageTexts and answers OK.
     ModalScript& AnswerMessageBox() {
-        return When(
+        return WhenMatched(
             QStringLiteral("message box"),
             [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
             [this](QWidget* modal) {
@@ -55,7 +66,8 @@ public:
                 box->accept();
             });
     }
-    ModalScript& When(const QString& description, Match match, Action action) {
+    // Adds a step that waits for the modal window `match` accepts.
+    ModalScript& WhenMatched(const QString& description, Match match, Action action) {
         steps_.push_back({description, std::move(match), std::move(action)});
         return *this;
     }
