@@ -53,6 +53,13 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    // Enter moves to the next field in the module's windows; Ctrl+Enter starts a new line.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        insertPlainText(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 

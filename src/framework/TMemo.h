@@ -1,7 +1,8 @@
 #pragma once
 
 // A multi-line edit box holding one value per line, with the exit and key-down events of the
-// module's windows. Handlers run inside the box's event handling: their failures go to the
+// module's windows. Enter moves to the next field (the window's key handling); Ctrl+Enter starts
+// a new line. Handlers run inside the box's event handling: their failures go to the
 // application's error display (ErrorDisplay.h), or to the command that moved the focus away.
 
 #include "framework/NotifyEvent.h"

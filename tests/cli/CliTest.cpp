@@ -1,4 +1,7 @@
 #include "support/DemoSession.h"
+#include "support/TempDir.h"
+
+#include <QFile>
 
 #include <QProcess>
 
@@ -86,4 +89,31 @@ TEST_F(Cli, HostDrivesTheExportsInOrder) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.startsWith("DBSyncXE -> 1: ORA-01979")) << run.out.toStdString();
     EXPECT_TRUE(run.out.endsWith("LibExit -> 0\n")) << run.out.toStdString();
+}
+
+TEST_F(Cli, HostOpensTheRequestWindowAfterConnectingAndReportsItsFailure) {
+    r10::test::TempDir dir;
+    QFile text(dir.file("missing.conn"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("SERVER NAME=" + dir.file("missing.db").toUtf8() +
+               "\r\nUSER NAME=QUALIDADE\r\nPASSWORD=senha-demo\r\n");
+    text.close();
+    for (const char* mode : {"--modal", ""}) {
+        QStringList args = {"host", "--connection-file", text.fileName(), "--open-window"};
+        if (*mode)
+            args << mode;
+        const CommandRun run = runR10(args);
+        EXPECT_EQ(run.exitCode, 1);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("DBSyncXE -> 1: ")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith("Ex_F_RMapaRegistroPHV6 -> 1: ")) << lines[1].toStdString();
+        EXPECT_EQ(lines[2], "LibExit -> 0");
+    }
+
+    const CommandRun usage =
+        runR10({"host", "--connection-file", database_->connectionFile(), "--modal"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(usage.err.contains("--modal goes with --open-window")) << usage.err.toStdString();
+    EXPECT_TRUE(usage.out.isEmpty());
 }
