@@ -84,6 +84,10 @@ void TRelatorioRegistroPH::CarregarDataEmissao(double codigoEmpresa) {
 
 bool TRelatorioRegistroPH::PrepararRelatorio(const TParametrosRelatorio& parametros) {
     parametros_ = parametros;
+    // Numbers print in the module's separators however the pages are made afterwards (here, by
+    // the preview window or by the printer).
+    ppRelatorio_->setSeparators(
+        {session::formatSettings().decimalSeparator, session::formatSettings().thousandSeparator});
     LimparClausula(8);
     PrepararFiltroCamara();
     PrepararFiltroLote();
@@ -173,8 +177,6 @@ void TRelatorioRegistroPH::PrepararConsultaItens() {
 }
 
 PageModel TRelatorioRegistroPH::GerarPaginas(const GenerateOptions& options) {
-    ppRelatorio_->setSeparators(
-        {session::formatSettings().decimalSeparator, session::formatSettings().thousandSeparator});
     handlerTime_ = {};
     anomalyKeysTime_ = {};
     return generatePages(*ppRelatorio_, options);

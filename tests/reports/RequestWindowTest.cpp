@@ -342,6 +342,8 @@ TEST_F(RequestWindow, EmissionDateOptionFollowsTheChosenLinesCompany) {
 
 TEST_F(RequestWindow, PreviewAndPrintMakeTheSameReportAndBothSayWhenNothingMatches) {
     TF_RMapaRegistroPHV6& w = *window_;
+    // Separators other than the engine's own defaults: both outputs must use the module's.
+    const test::ScopedSeparators separators(u'.', u',');
     ChooseBusiestLine();
     w.B_Visualiza->click();
     ASSERT_EQ(previews_, 1);
