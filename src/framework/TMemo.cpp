@@ -44,15 +44,8 @@ void TMemo::focusOutEvent(QFocusEvent* event) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (FOnKeyDown) {
-        int key = event->key();
-        const KeyEvent handler = FOnKeyDown;
-        const bool ok = RunEventHandler(this, [&] { handler(this, key, event->modifiers()); });
-        if (!ok || key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (!RunKeyDownHandler(this, FOnKeyDown, event))
+        return;
     // Enter moves to the next field in the module's windows; Ctrl+Enter starts a new line.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & Qt::ControlModifier)) {

@@ -5,6 +5,7 @@
 // a new line. Handlers run inside the box's event handling: their failures go to the
 // application's error display (ErrorDisplay.h), or to the command that moved the focus away.
 
+#include "framework/KeyDownEvent.h"
 #include "framework/NotifyEvent.h"
 
 #include <QPlainTextEdit>
@@ -18,9 +19,6 @@ class TMemo : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    // `Key` is the Qt key code; setting it to 0 swallows the key press.
-    using KeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
-
     explicit TMemo(QWidget* parent = nullptr);
 
     // The lines as typed (a final empty line after a line break is not a line).

@@ -120,15 +120,8 @@ QString TNumEdit::FixedText(long double value) const {
 }
 
 void TNumEdit::keyPressEvent(QKeyEvent* event) {
-    if (FOnKeyDown) {
-        int key = event->key();
-        const KeyEvent handler = FOnKeyDown;
-        const bool ok = RunEventHandler(this, [&] { handler(this, key, event->modifiers()); });
-        if (!ok || key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (!RunKeyDownHandler(this, FOnKeyDown, event))
+        return;
     const std::optional<QChar> typed = TypedCharacter(*event);
     if (!typed || isReadOnly()) {
         QLineEdit::keyPressEvent(event);

@@ -14,6 +14,7 @@
 // its width. Handlers set through the On... setters run inside the box's event handling:
 // failures they raise go to the application's error display (ErrorDisplay.h).
 
+#include "framework/KeyDownEvent.h"
 #include "framework/NotifyEvent.h"
 
 #include <QLineEdit>
@@ -30,7 +31,7 @@ public:
     // `Key` is the typed character; a handler may change it or set it to the null character.
     using KeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
     // `Key` is the Qt key code; setting it to 0 swallows the key press.
-    using KeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
+    using KeyEvent = framework::KeyEvent;
 
     explicit TNumEdit(QWidget* parent = nullptr);
     ~TNumEdit() override;

@@ -5,6 +5,7 @@
 
 #include "db/Dataset.h"
 #include "db/Query.h"
+#include "reports/RegistroPHLookups.h"
 #include "support/DemoSession.h"
 
 #include <QApplication>
@@ -25,47 +26,16 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace r10::test {
 
-// The destination lookup of the report request window: type 'P' destinations not yet in key 3.
+// The report request window's three lookups, as the window builds them.
 inline QString destinationLookup() {
-    return QStringLiteral(
-        "select 0 SEL       ,d.sigla \"Destino\"       ,d.descricao \"Descrição\"       , "
-        "d.ativo     from kavro_pec.destino_abate d  where d.tipo_destino = 'P'    and not "
-        "exists (select 1 from kavro.clausula_in c where c.chave = 3 and c.caracter = d.sigla)  "
-        "order by prioridade ");
+    return reports::DestinoLookupSql();
 }
-
-// The lot lookup: the company's lots dated `date` (dd/mm/yyyy) not yet in key 4.
 inline QString lotLookup(int company, const QString& date) {
-    return QStringLiteral(
-               "select 0 SEL       ,l.sequencia \"Sequência\"      ,'( '||l.sequencia||' )'||"
-               "kavro_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||' - '||"
-               "kavro_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) \"Propriedade "
-               "Rural\"    from kavro_pec.lote_abate l       ,kavro_pec.ordem_compra_gado o  "
-               "where l.id_ordem_compra_gado = o.id_ordem_compra_gado    and o.codigo_empresa = ") +
-           QString::number(company) + QStringLiteral("   and l.data =  ") + u'\'' + date + u'\'' +
-           QStringLiteral("   and not exists (select 1 from kavro.clausula_in c where c.chave = "
-                          "4 and c.numero = l.sequencia) ") +
-           QStringLiteral(" order by l.sequencia ");
+    return reports::LoteLookupSql(QString::number(company), date);
 }
-
-// The chamber lookup: the company's type 'C' chambers opened on `date` not yet in key 1.
 inline QString chamberLookup(int company, const QString& date) {
-    return QStringLiteral(
-               "SELECT 0 SEL,        C.CODIGO_CAMARA \"Código\",        C.DESCRICAO "
-               "\"Descrição\" ,        C.ATIVO                     FROM KAVRO_MAT.CAMARA C  "
-               "WHERE  C.TIPO_CAMARA = 'C'   AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM "
-               "KAVRO.CLAUSULA_IN C WHERE C.CHAVE = 1)    AND EXISTS (SELECT 1                   "
-               "FROM KAVRO_MAT.ENDERECO_ALMOXARIFADO E                      "
-               ",KAVRO_MAT.ALMOXARIFADO "
-               "A                 WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO             "
-               "      AND A.CODIGO_EMPRESA = ") +
-           QString::number(company) +
-           QStringLiteral("                  AND E.ID_CAMARA = C.ID_CAMARA) ") +
-           QStringLiteral("   AND EXISTS (SELECT 1  ") +
-           QStringLiteral("                FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H ") +
-           QStringLiteral("               WHERE H.ID_CAMARA   =  C.ID_CAMARA  ") +
-           QStringLiteral("                 AND H.DATA_ABATE  =  ") + u'\'' + date + u'\'' +
-           QStringLiteral(")") + QStringLiteral(" ORDER BY C.CODIGO_CAMARA ASC   ");
+    return reports::CamaraLookupSql(QString::number(company),
+                                    QDate::fromString(date, QStringLiteral("dd/MM/yyyy")));
 }
 
 // One demo day and a connected data module shared by every test of a suite (the tests only
