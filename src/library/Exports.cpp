@@ -3,10 +3,10 @@
 
 #include "library/ErrorBoundary.h"
 #include "library/Module.h"
-#include "library/RequestWindow.h"
 #include "library/r10ph.h"
 
 #include "db/Query.h"
+#include "reports/RequestWindowOpening.h"
 #include "session/ConnectionSetup.h"
 #include "session/ConnectionText.h"
 #include "session/Global_Library.h"
@@ -39,8 +39,12 @@ R10_EXPORT int R10_CALL SetEmpresa(double company) {
 }
 
 R10_EXPORT int R10_CALL Ex_F_RMapaRegistroPHV6(void*, unsigned char modal) {
-    return library::guardExport("Ex_F_RMapaRegistroPHV6",
-                                [&] { library::openRequestWindow(library::module(), modal != 0); });
+    return library::guardExport("Ex_F_RMapaRegistroPHV6", [&] {
+        library::Module& module = library::module();
+        module.ensureApplicationWindow();
+        reports::OpenRequestWindow(module.globalLibrary().DBXConnection(), module.mainWindow(),
+                                   modal != 0);
+    });
 }
 
 R10_EXPORT int R10_CALL LibExit(void) {

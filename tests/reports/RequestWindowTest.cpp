@@ -15,6 +15,7 @@
 #include "lookup/TF_PesquisaGlobal7Report.h"
 #include "reportengine/Generator.h"
 #include "reportengine/Renderer.h"
+#include "reports/RequestWindowOpening.h"
 #include "reports/TRelatorioRegistroPH.h"
 #include "session/Global_Library.h"
 
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 
@@ -412,6 +414,58 @@ TEST_F(RequestWindow, BadInputAndADatabaseThatGoesAwayNeverLoseTheRequest) {
     w.B_Visualiza->click();
     EXPECT_EQ(previews_, 1);
     EXPECT_EQ(errors.messages.size(), 1);
+}
+
+} // namespace
+} // namespace r10::reports
+
+namespace r10::reports {
+namespace {
+
+TEST(ClocksAgree, WithinThreeHoursEitherWayInWholeSeconds) {
+    const double second = 1.0 / 86400;
+    const double local = 46370.0 + 37000 * second; // 14/12/2026 10:16:40
+    const struct {
+        double serverOffsetSeconds;
+        double localFraction; // of a second, past the local whole second
+        bool agree;
+    } cases[] = {
+        {0, 0, true},          {10800, 0, true},       {-10800, 0, true},
+        {10801, 0, false},     {-10801, 0, false},     {10800, 0.999, true},
+        {-10800, 0.999, true}, {-10801, 0.999, false}, {86400, 0, false},
+    };
+    for (const auto& c : cases) {
+        const double server = local + c.serverOffsetSeconds * second;
+        EXPECT_EQ(ClocksAgree(server, local + c.localFraction * second), c.agree)
+            << c.serverOffsetSeconds << " " << c.localFraction;
+    }
+}
+
+TEST_F(RequestWindow, TheHostsWindowsLiveOnWithoutTheModalFlagAndTheLastOneIsTheReference) {
+    QWidget owner;
+    OpenRequestWindow(connection(), &owner, false);
+    QPointer<TF_RMapaRegistroPHV6> first = F_RMapaRegistroPHV6();
+    OpenRequestWindow(connection(), &owner, false);
+    QPointer<TF_RMapaRegistroPHV6> second = F_RMapaRegistroPHV6();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->isVisible() && second->isVisible());
+    EXPECT_EQ(owner.findChildren<TF_RMapaRegistroPHV6*>().size(), 2);
+
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull()) << "a window closed by the user is freed";
+    EXPECT_EQ(F_RMapaRegistroPHV6(), nullptr);
+    EXPECT_FALSE(first.isNull());
+
+    // A modal one is freed as soon as it closes.
+    ModalScript script;
+    script.When(QStringLiteral("F_RMapaRegistroPHV6"),
+                [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
+    OpenRequestWindow(connection(), &owner, true);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(F_RMapaRegistroPHV6(), nullptr);
+    EXPECT_EQ(owner.findChildren<TF_RMapaRegistroPHV6*>().size(), 1);
 }
 
 } // namespace

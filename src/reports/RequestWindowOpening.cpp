@@ -1,10 +1,8 @@
-#include "library/RequestWindow.h"
+#include "reports/RequestWindowOpening.h"
 
 #include "db/DateTimeDays.h"
 #include "framework/TCF_Global_Form7.h"
-#include "library/Module.h"
 #include "reports/TF_RMapaRegistroPHV6.h"
-#include "session/Global_Library.h"
 #include "session/SharedRoutines.h"
 
 #include <QDateTime>
@@ -12,7 +10,7 @@
 
 #include <cmath>
 
-namespace r10::library {
+namespace r10::reports {
 
 namespace {
 
@@ -30,18 +28,15 @@ double wholeSeconds(double days) {
 
 } // namespace
 
-bool clocksAgree(double serverDays, double localDays) {
+bool ClocksAgree(double serverDays, double localDays) {
     const double server = wholeSeconds(serverDays);
     const double local = wholeSeconds(localDays);
     return std::fabs(server - local) <= kToleranceSeconds;
 }
 
-void openRequestWindow(Module& module, bool modal) {
-    module.ensureApplicationWindow();
-    db::Connection& connection = module.globalLibrary().DBXConnection();
-    auto window =
-        framework::CreateForm<reports::TF_RMapaRegistroPHV6>(connection, module.mainWindow());
-    reports::setF_RMapaRegistroPHV6(window.get());
+void OpenRequestWindow(db::Connection& connection, QWidget* owner, bool modal) {
+    auto window = framework::CreateForm<TF_RMapaRegistroPHV6>(connection, owner);
+    setF_RMapaRegistroPHV6(window.get());
 
     // Both clocks are read whatever the mode, so a call without the flag fails as a modal one
     // does when the server cannot be reached.
@@ -51,15 +46,14 @@ void openRequestWindow(Module& module, bool modal) {
     if (!modal) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
-        window.release(); // owned by the module's main window from now on
+        window.release(); // owned by `owner` from now on
         return;
     }
-    if (!clocksAgree(servidor, local)) {
-        QMessageBox::warning(module.mainWindow(), reports::TF_RMapaRegistroPHV6::kTitulo,
-                             kRelogioDiferente);
+    if (!ClocksAgree(servidor, local)) {
+        QMessageBox::warning(owner, TF_RMapaRegistroPHV6::kTitulo, kRelogioDiferente);
         return;
     }
     window->exec();
 }
 
-} // namespace r10::library
+} // namespace r10::reports
