@@ -24,11 +24,13 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -285,6 +287,58 @@ TEST_F(RequestWindowExport, AUsersJourneyPrintsWhatTheCommandLineWrites) {
     EXPECT_GE(PdfPageCount(printedText), 2);
     EXPECT_EQ(PdfPageCount(printedText), PdfPageCount(writtenText));
     EXPECT_EQ(WithoutClockTimes(printedText), WithoutClockTimes(writtenText));
+}
+
+} // namespace
+} // namespace r10::test
+
+namespace r10::test {
+namespace {
+
+// A Qt host: its application object exists before the library is loaded and outlives it, and
+// its own event loop runs the window opened without the modal flag. Run in a child process, so
+// that the application object is the host's from the start.
+void RunAsQtHost(const std::string& connectionText) {
+    static int argc = 1;
+    static char name[] = "qt-host";
+    static char* argv[] = {name, nullptr};
+    QApplication host(argc, argv);
+    {
+        LoadedLibrary lib;
+        if (lib.DBSyncXE(nullptr, nullptr, connectionText.c_str()) != 0)
+            std::exit(10);
+        if (lib.Ex_F_RMapaRegistroPHV6(nullptr, 0) != 0)
+            std::exit(11);
+        bool sawWindow = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QStringLiteral("F_RMapaRegistroPHV6") &&
+                    window->isVisible()) {
+                    sawWindow = true;
+                    window->close();
+                }
+            }
+            if (sawWindow)
+                QApplication::exit(0);
+        });
+        closer.start(20);
+        QTimer::singleShot(60000, [] { QApplication::exit(12); });
+        const int loop = QApplication::exec();
+        if (loop != 0)
+            std::exit(loop);
+        if (lib.LibExit() != 0)
+            std::exit(13);
+    } // the library is unloaded here, while the host's application object lives on
+    QWidget stillUsable;
+    stillUsable.show();
+    std::exit(0);
+}
+
+TEST_F(RequestWindowExport, AQtHostRunsTheWindowOnItsOwnLoopAndOutlivesTheModule) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string text = ConnectionText();
+    EXPECT_EXIT(RunAsQtHost(text), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
