@@ -1,0 +1,116 @@
+// What the user waits for in the request window on a busy day (3,000 head by default):
+//   (a) opening the window (creation and FormShow: the line list and the emission-date option),
+//   (b) "Visualiza": from the click to the first page drawn as the preview draws it (the
+//       request's data preparation, the generation of every page, page 1 rendered at 96 dpi),
+//   (c) "Imprime": from the click to the printed document (a PDF printer stands in for paper).
+// Goals: (a) < 150 ms, (b) < 1.2 s and (c) < 1.6 s on a 3,000-head day, the command line's own
+// budget for the same report.
+//
+// Run from a Release build: build-rel/bench/r10_bench_reports_request_window [head] [runs]
+
+#include "db/sqlite/EmbeddedDriver.h"
+#include "framework/PreviewHook.h"
+#include "framework/PrintDialog.h"
+#include "framework/TDateEdit.h"
+#include "plantdb/demo/DemoGenerator.h"
+#include "reportengine/Generator.h"
+#include "reportengine/Renderer.h"
+#include "reports/TF_RMapaRegistroPHV6.h"
+#include "session/ConnectionSetup.h"
+#include "session/Global_Library.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace r10;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int head = argc > 1 ? std::atoi(argv[1]) : 3000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    QTemporaryDir dir;
+    const plantdb::Credentials credentials{"QUALIDADE", "senha-bench", "papel-bench"};
+    plantdb::demo::DemoOptions options;
+    options.date = QDate(2026, 12, 14);
+    options.head = head;
+    options.credentials = credentials;
+    const plantdb::demo::DemoSummary day =
+        plantdb::demo::createDemoDatabase(dir.filePath("plant.db").toStdString(), options);
+    qputenv("R10_ROLE_PASSWORD", "papel-bench");
+
+    session::TGlobal_Library library(db::sqlite::createEmbeddedDriver(),
+                                     db::sqlite::createEmbeddedDriver());
+    session::setGlobal_Library(&library);
+    session::connectWith(
+        library, {QString::fromStdString(day.databasePath), "QUALIDADE", "senha-bench", "1"});
+
+    int previewPages = 0;
+    framework::SetPreviewRoutine([&](reportengine::Report& report) {
+        const reportengine::PageModel pages = reportengine::generatePages(report);
+        previewPages = pages.pageCount();
+        const QImage first = reportengine::renderToImage(pages, 0, 96);
+        if (first.isNull())
+            std::exit(3);
+    });
+    const QString pdf = dir.filePath("printed.pdf");
+    framework::SetPrintDialogRoutine([&](QPrinter& printer, QWidget*, int) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+
+    std::vector<double> open, preview, print;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        auto window = framework::CreateForm<reports::TF_RMapaRegistroPHV6>(library.DBXConnection());
+        window->show();
+        QApplication::processEvents();
+        open.push_back(msSince(start));
+
+        window->cxDateEditDataAbate->SetDate(options.date);
+        start = Clock::now();
+        window->B_Visualiza->click();
+        preview.push_back(msSince(start));
+
+        start = Clock::now();
+        window->B_Imprime->click();
+        print.push_back(msSince(start));
+    }
+    session::setGlobal_Library(nullptr);
+
+    std::printf("demo day of %d head (%d half carcasses), %d preview pages, %d runs\n", head,
+                2 * day.carcasses, previewPages, runs);
+    std::printf("(a) open the window:             median %8.1f ms   (goal < 150 ms)\n",
+                median(open));
+    std::printf("(b) Visualiza to first page:     median %8.1f ms   (goal < 1200 ms)\n",
+                median(preview));
+    std::printf("(c) Imprime to printed document: median %8.1f ms   (goal < 1600 ms)\n",
+                median(print));
+    const bool met = median(open) < 150 && median(preview) < 1200 && median(print) < 1600;
+    std::printf("%s\n", met ? "goals met" : "GOALS MISSED");
+    return met ? 0 : 1;
+}
