@@ -4,6 +4,7 @@
 #include "framework/ErrorDisplay.h"
 
 #include <QAbstractItemView>
+#include <QTimer>
 
 namespace r10::framework {
 
@@ -13,6 +14,7 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
         if (!loading_)
             MoveDatasetToCurrentItem();
     });
+    connect(this, &QComboBox::activated, this, &TDBLookupComboBox::ItemActivated);
 }
 
 void TDBLookupComboBox::SetListSource(db::Dataset* dataset, const QString& keyField,
@@ -66,8 +68,34 @@ void TDBLookupComboBox::MoveDatasetToCurrentItem() {
 void TDBLookupComboBox::hidePopup() {
     // Qt also calls this when the box is hidden with its drop-down closed: no close-up then.
     const bool wasOpen = view()->isVisible();
+    const int highlighted = view()->currentIndex().row();
     QComboBox::hidePopup();
-    if (wasOpen && FOnCloseUp) {
+    if (!wasOpen)
+        return;
+    // Qt closes the drop-down first and applies the choice made in it afterwards.
+    if (highlighted == currentIndex() || highlighted < 0) {
+        RunCloseUp();
+        closedUp_ = true;
+    } else {
+        closeUpPending_ = true;
+    }
+    // Once the event that closed the drop-down is over: a close without a choice runs its
+    // close-up now.
+    QTimer::singleShot(0, this, [this] {
+        closedUp_ = false;
+        if (closeUpPending_)
+            RunCloseUp();
+    });
+}
+
+void TDBLookupComboBox::ItemActivated() {
+    if (closeUpPending_ || !closedUp_)
+        RunCloseUp();
+}
+
+void TDBLookupComboBox::RunCloseUp() {
+    closeUpPending_ = false;
+    if (FOnCloseUp) {
         const NotifyEvent handler = FOnCloseUp;
         RunEventHandler(this, [&] { handler(this); });
     }

@@ -2,8 +2,10 @@
 
 // A drop-down list over the rows of a client dataset: it shows one field of each row and stands
 // for another, the key. Choosing an item makes its row the dataset's current row, so the window
-// reads the chosen row's other fields from the dataset. OnCloseUp runs each time the drop-down
-// closes, whether or not the choice changed.
+// reads the chosen row's other fields from the dataset. OnCloseUp runs once each time the
+// drop-down closes, whether or not the choice changed, after the choice made in it (if any) is
+// the current row. A choice made with the keyboard or the wheel while the list is closed counts
+// as a close-up too: it is the same choice, made without the drop-down.
 //
 // The items are read when Load() is called; reopening the dataset needs another Load().
 
@@ -42,6 +44,8 @@ public:
 
 private:
     void MoveDatasetToCurrentItem();
+    void RunCloseUp();
+    void ItemActivated();
 
     db::Dataset* dataset_ = nullptr;
     QString keyField_;
@@ -49,6 +53,12 @@ private:
     std::vector<db::Value> keys_;
     NotifyEvent FOnCloseUp;
     bool loading_ = false;
+    // The drop-down closed with another item highlighted: its choice, if it was one, is applied
+    // right after the close (and `activated` follows); the close-up waits for it.
+    bool closeUpPending_ = false;
+    // The drop-down has just closed and its close-up has run: the `activated` that follows is
+    // the drop-down's own, not a keyboard choice.
+    bool closedUp_ = false;
 };
 
 } // namespace r10::framework

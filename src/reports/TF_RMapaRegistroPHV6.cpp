@@ -14,7 +14,6 @@
 #include "reports/TRelatorioRegistroPH.h"
 #include "session/SharedRoutines.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -129,11 +128,6 @@ void TF_RMapaRegistroPHV6::BuildControls() {
                                          QStringLiteral("DESCRICAO"));
     DBLookupComboBoxLinha->SetOnCloseUp(
         Bind(this, &TF_RMapaRegistroPHV6::DBLookupComboBoxLinhaCloseUp));
-    // Choosing another line with the keyboard changes the company as the drop-down does.
-    connect(DBLookupComboBoxLinha, &QComboBox::activated, this, [this] {
-        if (!DBLookupComboBoxLinha->view()->isVisible())
-            framework::RunEventHandler(this, [this] { DBLookupComboBoxLinhaCloseUp(this); });
-    });
 
     Label2 = rightLabel(this, QStringLiteral("Label2"), QStringLiteral("Data do Abate"), 114);
     cxDateEditDataAbate = new framework::TDateEdit(this);
