@@ -1,7 +1,8 @@
 #pragma once
 
-// A small plant day whose report can be stated by hand, in a temporary database, and a data
-// module connected to it as the library connects.
+// The shared plant day (support/PlantDay.h) with opening 10's collection dates and a third
+// anomaly, whose report can be stated by hand, in a temporary database, and a data module
+// connected to it as the library connects.
 //
 // Company 1 (SIF 4507, Campo Grande-MS), line 1 'ABATE'. On 14/12/2026 line 1 opened chamber 1
 // "01 - Resfriamento 01" twice (opening 10 without maturation, 11 with it) and chamber 2
@@ -19,68 +20,19 @@
 #include "session/ConnectionSetup.h"
 #include "session/Global_Library.h"
 #include "support/DemoSession.h"
+#include "support/PlantDay.h"
 #include "support/TempDir.h"
 
 #include <memory>
 
 namespace r10::reports::test {
 
-inline constexpr const char* kFixtureDay = R"SQL(
-INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF, CIDADE, UF) VALUES
-  (1, 'Frigorífico Teste', '4507', 'Campo Grande', 'MS'), (2, 'Filial', '2583', 'Rio Verde', 'GO');
-INSERT INTO USUARIO_EMPRESA VALUES ('QUALIDADE', 1), ('QUALIDADE', 2);
-INSERT INTO PARAMETROS VALUES (1, 1, 1, 'Checar em 24 h'), (2, 0, 0, NULL);
-INSERT INTO LINHA_PRODUCAO VALUES (1, 1, 'ABATE', 1, 'M', NULL, NULL),
-  (3, 2, 'ABATE RV', 1, 'M', '9999', 'Rio Verde-GO');
-INSERT INTO CAMARA VALUES (1, 101, '01', 'Resfriamento 01', 'C', 1, 400),
-  (2, 102, '02', 'Resfriamento 02', 'C', 1, 400), (3, 103, '03', 'Antiga', 'C', 0, 400),
-  (4, 104, '04', 'Sequestro', 'S', 1, 40);
-INSERT INTO ENTIDADE VALUES (50, 1001, 'Marcos Souza Lima', 'F', NULL, NULL, NULL),
-  (51, 1002, 'João Batista Ferreira', 'P', NULL, NULL, NULL);
-INSERT INTO PROPRIEDADE_RURAL VALUES (60, 'Fazenda Santa Rita', 51, 'Coxim', 'MS');
-INSERT INTO ORDEM_COMPRA_GADO VALUES (70, 1, 901, 46360, 51, 60, 5), (71, 1, 902, 46360, 51, 60, 1);
-INSERT INTO DESTINO_ABATE VALUES
-  (1, 'EU', 'União Europeia', 'P', 1, 1, 'A', 5.40, 5.80, 5.40, 5.90),
-  (3, 'CHN', 'China', 'P', 1, 3, 'C', 5.40, 6.00, NULL, 6.10),
-  (7, 'MI', 'Mercado Interno', 'M', 1, 9, NULL, NULL, NULL, NULL, NULL);
-INSERT INTO LOTE_ABATE VALUES (1, 7, 46370, 70, 1, 5), (2, 8, 46370, 71, 3, 1),
-  (3, 7, 46369, NULL, 1, 1);
-INSERT INTO DIA VALUES (1, '105350012345678', 46300);
-INSERT INTO TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, GRAXARIA, MOTIVO_DESCLASSIFICACAO) VALUES
-  (1, 0, NULL), (2, 1, 'Graxaria - contusão generalizada');
-INSERT INTO MOTIVO_DESCLASSIFICACAO VALUES (12, 'pH acima do limite', 1),
-  (15, 'Contaminação fecal', 1), (17, 'Abscesso vacinal', 1);
-INSERT INTO HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA, ID_LINHA_PRODUCAO, ID_CAMARA,
-  ID_ENTIDADE_FUNCIONARIO, DATA_ABATE, DATA_FECHAMENTO_CAMARA, DATA_ABERTURA_CAMARA, MATURACAO,
-  DATA_INICIO_COLETA, DATA_FIM_COLETA)
-  VALUES (10, 1, 1, 50, 46370, 46370.6076388889, 46371.7118055556, 0, 46371.25, 46371.5),
-         (11, 1, 1, NULL, 46370, 46370.75, 46372.5, 1, NULL, NULL),
-         (12, 1, 2, 50, 46370, 46370.7, 46371.8, 0, NULL, NULL),
-         (13, 1, 3, 50, 46370, 46370.7, 46371.8, 0, NULL, NULL),
-         (14, 1, 4, 50, 46370, 46370.7, 46371.8, 0, NULL, NULL),
-         (15, 1, 2, 50, 46369, 46369.7, 46370.8, 0, NULL, NULL);
-INSERT INTO REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE, ID_LOTE_ABATE,
-  ID_DIA, NUMERO_BRINCO, ID_TIPIFICACAO, RESULTADO_CLASSIFICACAO, PROCEDENCIA_PH,
-  PROCEDENCIA_PH_B) VALUES
-  (100, 1, 1, 1, 1, 'BR0000000100', 1, 'EX', NULL, NULL),
-  (101, 1, 2, 2, NULL, 'BR0000000101', 2, 'MI', NULL, 7),
-  (102, 1, 3, 1, NULL, 'BR0000000102', 1, NULL, NULL, NULL),
-  (103, 1, 4, 1, NULL, 'BR0000000103', 1, 'EX', NULL, NULL),
-  (104, 1, 5, 1, NULL, 'BR0000000104', 1, 'EX', NULL, NULL),
-  (105, 1, 6, 1, NULL, 'BR0000000105', 1, 'EX', NULL, NULL),
-  (106, 1, 1, 3, NULL, 'BR0000000106', 1, 'EX', NULL, NULL);
-INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
-  ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO,
-  ID_DESTINO_ABATE) VALUES
-  (1, 10, 100, 1, 5.60, 'EX', 1), (2, 10, 100, 2, 5.70, 'EX', 1),
-  (3, 10, 101, 1, 5.90, 'GR', 3), (4, 10, 101, 2, 6.20, 'GR', 7),
-  (5, 11, 102, 1, 5.50, NULL, 1), (6, 11, 102, 2, 5.50, NULL, 1),
-  (7, 12, 103, 1, 5.60, 'MI', 1), (8, 12, 103, 2, 5.60, 'EX', 1),
-  (9, 13, 104, 1, 5.60, 'EX', 1), (10, 13, 104, 2, 5.60, 'EX', 1),
-  (11, 14, 105, 1, 5.60, 'EX', 1), (12, 14, 105, 2, 5.60, 'EX', 1),
-  (13, 15, 106, 1, 5.60, 'EX', 1), (14, 15, 106, 2, 5.60, 'EX', 1);
+// The additions to the shared plant day: opening 10's collection dates and a third anomaly.
+inline constexpr const char* kFixtureAdditions = R"SQL(
+UPDATE HISTORICO_ABERTURA_CAMARA SET DATA_INICIO_COLETA = 46371.25, DATA_FIM_COLETA = 46371.5
+ WHERE ID_HISTORICO_ABERTURA_CAMARA = 10;
 INSERT INTO HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, BANDA, PONTO_CONTROLE,
-  CODIGO_MOTIVO) VALUES (1, 103, 1, 'PH', 12), (2, 103, 1, 'PH', 15), (3, 103, 1, 'PH', 12);
+  CODIGO_MOTIVO) VALUES (3, 103, 1, 'PH', 12);
 )SQL";
 
 // The fixture day in a temporary database, with a data module connected to it.
@@ -88,7 +40,10 @@ class FixturePlant {
 public:
     FixturePlant() : role_(QByteArray::fromStdString(r10::test::kDemoCredentials.rolePassword)) {
         const std::string path = dir_.file("plant.db").toStdString();
-        plantdb::PlantDatabase::create(path, r10::test::kDemoCredentials).execute(kFixtureDay);
+        const plantdb::PlantDatabase plant =
+            plantdb::PlantDatabase::create(path, r10::test::kDemoCredentials);
+        plant.execute(r10::test::kPlantDay);
+        plant.execute(kFixtureAdditions);
         path_ = QString::fromStdString(path);
         library_ = std::make_unique<session::TGlobal_Library>(db::sqlite::createEmbeddedDriver(),
                                                               db::sqlite::createEmbeddedDriver());
