@@ -3,6 +3,7 @@
 
 #include "cli/Command.h"
 #include "cli/Options.h"
+#include "framework/WindowPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,9 +57,7 @@ std::unique_ptr<QApplication> makeHostApplication() {
     static int argc = 1;
     static char name[] = "r10";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    framework::UseOffscreenPlatformWithoutDisplay();
     return std::make_unique<QApplication>(argc, argv);
 }
 

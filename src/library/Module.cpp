@@ -1,6 +1,7 @@
 #include "library/Module.h"
 
 #include "db/sqlite/EmbeddedDriver.h"
+#include "framework/WindowPlatform.h"
 #include "lookup/TF_PesquisaGlobal7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
 #include "reports/TF_RMapaRegistroPHV6.h"
@@ -24,11 +25,6 @@ namespace {
 int applicationArgc = 1;
 char applicationName[] = "r10ph";
 char* applicationArgv[] = {applicationName, nullptr};
-
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
 
 // Making a QApplication registers the widget library's accessibility factory with the GUI
 // library, and nothing takes it back. A host that keeps the GUI library loaded (it uses it
@@ -67,8 +63,7 @@ void Module::ensureApplicationWindow() {
     if (released_)
         throw std::runtime_error("The module has been released by LibExit.");
     if (!QCoreApplication::instance()) {
-        if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        framework::UseOffscreenPlatformWithoutDisplay();
         ownApplication_ = std::make_unique<QApplication>(applicationArgc, applicationArgv);
         keepWidgetLibraryLoaded();
     } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
