@@ -1,28 +1,11 @@
 #include "session/ConnectionText.h"
 
+#include "platform/Windows1252.h"
+
 namespace r10::session {
-namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80-0x9F; the five unassigned bytes map to the
-// C1 controls of the same value, as the system's conversion does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-} // namespace
 
 QString decodeAnsi(std::string_view bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0)
-            break;
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
-    }
-    return text;
+    return platform::decodeWindows1252(bytes);
 }
 
 QString trimControl(const QString& text) {

@@ -1,0 +1,228 @@
+// Output files: a target is replaced whole or left as it was, whatever goes wrong on the way.
+
+#include "platform/FileName.h"
+#include "platform/FileWriteError.h"
+#include "platform/OutputTarget.h"
+#include "platform/SafeFileWriter.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+
+namespace r10::platform {
+namespace {
+
+const QByteArray kOld = "the good file written before\n";
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writePlain(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    ::stat(encodeFileName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+// Every name in the folder: a failure or a finished write leaves no temporary behind.
+QStringList namesIn(const test::TempDir& dir) {
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
+}
+
+class SafeFileWriterTest : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    QString target_ = dir_.file(QStringLiteral("report.pdf"));
+};
+
+TEST_F(SafeFileWriterTest, ReplacesWholeAndLeavesNoTemporary) {
+    writePlain(target_, kOld);
+    ::chmod(encodeFileName(target_).constData(), 0640);
+    writeFileSafely(target_, "new content");
+    EXPECT_EQ(contentOf(target_), "new content");
+    EXPECT_EQ(modeOf(target_), 0640u) << "an existing file keeps its permissions";
+    EXPECT_EQ(namesIn(dir_), QStringList{QStringLiteral("report.pdf")});
+
+    const QString secret = dir_.file(QStringLiteral("plant.conn"));
+    writePlain(secret, kOld);
+    ::chmod(encodeFileName(secret).constData(), 0644);
+    writeFileSafely(secret, "PASSWORD=x\n", FileAccess::OwnerOnly);
+    EXPECT_EQ(modeOf(secret), 0600u);
+    const QString fresh = dir_.file(QStringLiteral("fresh.conn"));
+    writeFileSafely(fresh, "PASSWORD=x\n", FileAccess::OwnerOnly);
+    EXPECT_EQ(modeOf(fresh), 0600u);
+}
+
+TEST_F(SafeFileWriterTest, WithoutCommitTheTargetIsUntouched) {
+    writePlain(target_, kOld);
+    {
+        SafeFileWriter writer(target_);
+        writer.write(QByteArray(100000, 'x'));
+    }
+    EXPECT_EQ(contentOf(target_), kOld);
+    EXPECT_EQ(namesIn(dir_), QStringList{QStringLiteral("report.pdf")});
+}
+
+TEST_F(SafeFileWriterTest, ALinkIsWrittenThroughAndStaysALink) {
+    const QString real = dir_.file(QStringLiteral("real.pdf"));
+    writePlain(real, kOld);
+    ASSERT_TRUE(QFile::link(real, target_));
+    writeFileSafely(target_, "through the link");
+    EXPECT_TRUE(QFileInfo(target_).isSymLink());
+    EXPECT_EQ(contentOf(real), "through the link");
+}
+
+TEST_F(SafeFileWriterTest, RefusedTargetsKeepTheirContent) {
+    const QString database = dir_.file(QStringLiteral("plant.db"));
+    writePlain(database, kOld);
+    protectFromOutput(database);
+    const QString viaLink = dir_.file(QStringLiteral("link-to-db.pdf"));
+    ASSERT_TRUE(QFile::link(database, viaLink));
+    const QString viaHardLink = dir_.file(QStringLiteral("hard-link.pdf"));
+    ASSERT_EQ(::link(encodeFileName(database).constData(), encodeFileName(viaHardLink).constData()),
+              0);
+    const QString folder = dir_.file(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = dir_.file(QStringLiteral("fifo.pdf"));
+    ASSERT_EQ(::mkfifo(encodeFileName(fifo).constData(), 0600), 0);
+    const QString linkToDevice = dir_.file(QStringLiteral("null-link.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), linkToDevice));
+
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("/dev/null"), "a device"},
+        {QStringLiteral("/dev/full"), "a device"},
+        {linkToDevice, "a device"},
+        {folder, "a folder"},
+        {fifo, "a FIFO"},
+        {database, "reads"},
+        {viaLink, "reads"},
+        {viaHardLink, "reads"},
+        {dir_.file(QStringLiteral("no-such-folder/out.pdf")), "No such file"},
+        {QString(), "no output file"},
+    };
+    const QStringList before = namesIn(dir_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            writeFileSafely(c.path, "must not land anywhere");
+            ADD_FAILURE() << "written";
+        } catch (const FileWriteError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(contentOf(database), kOld);
+    EXPECT_EQ(namesIn(dir_), before) << "no temporary left behind";
+}
+
+TEST_F(SafeFileWriterTest, ANonUtf8NameKeepsItsBytes) {
+    const QByteArray name = encodeFileName(dir_.path()) + "/relat\xF3rio-\xFF.pdf";
+    const QString decoded = decodeFileName(name);
+    EXPECT_FALSE(decoded.contains(QChar(0xFFFD)));
+    writeFileSafely(decoded, "bytes kept");
+    struct stat info {};
+    EXPECT_EQ(::stat(name.constData(), &info), 0) << "the file exists under its own bytes";
+}
+
+TEST(FileName, EveryByteSequenceComesBackUnchanged) {
+    const QByteArray cases[] = {
+        "plain.pdf",
+        "a\xC3\xA7\xC3\xA3o.pdf",      // valid UTF-8: decoded as text
+        "latin1-\xE7\xE3.pdf",         // Latin-1 bytes: escaped
+        "\xFF\xFE\x80",                // no UTF-8 at all
+        "cut-\xE2\x82",                // a sequence cut short
+        "overlong-\xC0\xAF",           // an overlong slash
+        "surrogate-\xED\xA0\x80",      // an encoded surrogate
+        "emoji-\xF0\x9F\x90\x84.pdf",  // four bytes, a pair of surrogates in UTF-16
+        "\xF0\x90\x82\x80-\xEF\xBF\xBD", // U+10080 (low half U+DC80) and a real U+FFFD
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        EXPECT_EQ(encodeFileName(decodeFileName(bytes)), bytes);
+    }
+    EXPECT_EQ(decodeFileName("a\xC3\xA7\xC3\xA3o"), QStringLiteral("ação"));
+}
+
+// Two writers of one file, their writes interleaved: each renames a complete file, so the
+// result is one of them whole, never a mix.
+TEST_F(SafeFileWriterTest, TwoWritersAtOnceLeaveOneWholeFile) {
+    const QByteArray first(300000, 'a');
+    const QByteArray second(200000, 'b');
+    SafeFileWriter one(target_);
+    SafeFileWriter two(target_);
+    for (int i = 0; i < 100; ++i) {
+        one.write(first.mid(i * 3000, 3000));
+        two.write(second.mid(i * 2000, 2000));
+    }
+    one.commit();
+    EXPECT_EQ(contentOf(target_), first);
+    two.commit();
+    EXPECT_EQ(contentOf(target_), second);
+    EXPECT_EQ(namesIn(dir_), QStringList{QStringLiteral("report.pdf")});
+}
+
+// Runs in a child process: every write past 64 KiB fails as on a full disk (the file-size limit,
+// its signal ignored). Exits 0 when the writer reported the failure.
+[[noreturn]] void writeBeyondTheSizeLimit(const QString& target, const QByteArray& bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+        SafeFileWriter writer(target);
+        writer.device().write(bytes); // return value ignored, as QPdfWriter does
+        writer.commit();
+        std::_Exit(10);
+    } catch (const FileWriteError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::_Exit(0);
+    }
+}
+
+// Runs in a child process: killed in the middle of writing, before commit.
+[[noreturn]] void killedWhileWriting(const QString& target, const QByteArray& bytes) {
+    SafeFileWriter writer(target);
+    writer.write(bytes);
+    std::raise(SIGKILL);
+    std::_Exit(10);
+}
+
+// Faults that end a real process: the file-size limit makes every write past it fail as a full
+// disk does; a kill in the middle of writing gives the writer no chance at all.
+TEST_F(SafeFileWriterTest, AFailedWriteOrAKilledWriterLeavesTheOldFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    writePlain(target_, kOld);
+    const QByteArray big(1 << 20, 'x');
+
+    EXPECT_EXIT(writeBeyondTheSizeLimit(target_, big), ::testing::ExitedWithCode(0),
+                "cannot write .*report.pdf.*unchanged");
+    EXPECT_EQ(contentOf(target_), kOld);
+    EXPECT_EQ(namesIn(dir_), QStringList{QStringLiteral("report.pdf")});
+
+    EXPECT_EXIT(killedWhileWriting(target_, big), ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(contentOf(target_), kOld);
+}
+
+} // namespace
+} // namespace r10::platform
