@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 #include "plantdb/demo/DemoGenerator.h"
+#include "session/RolePassword.h"
 
 #include <QDate>
 
@@ -13,22 +14,32 @@ namespace {
 using plantdb::demo::DemoOptions;
 
 constexpr const char* kUsage =
-    "usage: r10 demo-db PATH --user USER --password PASSWORD [--role-password PASSWORD]\n"
+    "usage: r10 demo-db PATH --user USER [--password PASSWORD] [--role-password PASSWORD]\n"
     "                  [--date dd/mm/yyyy] [--head N] [--seed S] [--force]\n"
     "\n"
     "Creates a demo plant database in PATH: one realistic slaughter day, the same for the\n"
     "same seed, date and size. Beside it goes the connection file (PATH with its extension\n"
-    "replaced by .conn) with the host's connection text, readable by its owner only.\n"
+    "replaced by .conn) with the host's connection text in Windows-1252, as the host writes\n"
+    "it. Both files are readable by their owner only, and each is replaced whole or not at\n"
+    "all.\n"
     "\n"
     "  --user USER               user name of the database (required)\n"
-    "  --password PASSWORD       the user's password (required)\n"
-    "  --role-password PASSWORD  password of the role KAVRO_USER; without it the environment\n"
-    "                            variable R10_ROLE_PASSWORD gives it (one is required)\n"
+    "  --password PASSWORD       the user's password; without it the environment variable\n"
+    "                            R10_PASSWORD gives it, or the first line of the file named\n"
+    "                            by R10_PASSWORD_FILE (one is required)\n"
+    "  --role-password PASSWORD  password of the role KAVRO_USER; without it\n"
+    "                            R10_ROLE_PASSWORD gives it, or the first line of the file\n"
+    "                            named by R10_ROLE_PASSWORD_FILE (one is required)\n"
     "  --date dd/mm/yyyy         the slaughter day (default: today)\n"
     "  --head N                  carcasses slaughtered on the day, 1 to 20000 (default 800)\n"
     "  --seed S                  seed of the day's random choices (default 1)\n"
     "  --force                   replace an existing database and connection file\n"
     "\n"
+    "A password given on the command line can be seen by other users in the process list;\n"
+    "the environment or a file readable by its owner only keeps it private.\n"
+    "Refused: a user name or password with a line break, with blanks at either end, or with\n"
+    "a character Windows-1252 cannot hold; a role password with a double quote or a control\n"
+    "character (it could not be sent to the server).\n"
     "Passwords are stored only as salted hashes; the role password is never written to the\n"
     "connection file.\n";
 
@@ -45,6 +56,7 @@ struct Request {
 Request parse(const QStringList& args) {
     Request request;
     request.options.date = QDate::currentDate();
+    std::optional<QString> password;
     std::optional<QString> rolePassword;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString name = args[i];
@@ -63,7 +75,7 @@ Request parse(const QStringList& args) {
         if (name == "--user") {
             request.options.credentials.user = value().toStdString();
         } else if (name == "--password") {
-            request.options.credentials.password = value().toStdString();
+            password = value();
         } else if (name == "--role-password") {
             rolePassword = value();
         } else if (name == "--date") {
@@ -97,12 +109,29 @@ Request parse(const QStringList& args) {
     }
     if (request.path.isEmpty())
         throw Usage("the database PATH is missing");
-    if (request.options.credentials.user.empty() || request.options.credentials.password.empty())
-        throw Usage("--user and --password are required");
-    if (!rolePassword)
-        rolePassword = qEnvironmentVariable("R10_ROLE_PASSWORD");
+    try {
+        if (!password)
+            password = session::readSecretSetting("R10_PASSWORD", "R10_PASSWORD_FILE",
+                                                  "database password");
+        if (!rolePassword)
+            rolePassword = session::readSecretSetting(
+                "R10_ROLE_PASSWORD", "R10_ROLE_PASSWORD_FILE", "database role password");
+    } catch (const session::SettingError& e) {
+        throw Usage(e.what());
+    }
+    if (request.options.credentials.user.empty() || password->isEmpty())
+        throw Usage("--user and the password are required: give --password or set R10_PASSWORD "
+                    "or R10_PASSWORD_FILE");
     if (rolePassword->isEmpty())
-        throw Usage("the role password is missing: give --role-password or set R10_ROLE_PASSWORD");
+        throw Usage("the role password is missing: give --role-password or set "
+                    "R10_ROLE_PASSWORD or R10_ROLE_PASSWORD_FILE");
+    try {
+        // Refused here as the session would refuse it at every logon.
+        session::setRoleStatement(QStringLiteral("KAVRO_USER"), *rolePassword);
+    } catch (const session::SettingError& e) {
+        throw Usage(e.what());
+    }
+    request.options.credentials.password = password->toStdString();
     request.options.credentials.rolePassword = rolePassword->toStdString();
     return request;
 }

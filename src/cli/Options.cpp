@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "platform/FileName.h"
+
 #include <cstdio>
 
 namespace r10::cli {
@@ -46,7 +48,7 @@ void Options::unknown(const QString& option) const {
 }
 
 void printError(const char* command, const QString& message) {
-    std::fprintf(stderr, "r10 %s: %s\n", command, message.toLocal8Bit().constData());
+    std::fprintf(stderr, "r10 %s: %s\n", command, platform::encodeFileName(message).constData());
 }
 
 } // namespace r10::cli

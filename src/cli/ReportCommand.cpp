@@ -6,6 +6,8 @@
 
 #include "db/DbError.h"
 #include "db/sqlite/EmbeddedDriver.h"
+#include "platform/FileName.h"
+#include "platform/OutputTarget.h"
 #include "reportengine/Renderer.h"
 #include "reports/TRelatorioRegistroPH.h"
 #include "session/ConnectionSetup.h"
@@ -168,6 +170,8 @@ int run(const QStringList& args) {
             ~Uninstall() { session::setGlobal_Library(nullptr); }
         } uninstall;
         session::connectWith(library, session::readConnectionFile(o.connectionFile));
+        // Refused before the report runs: a device, a folder, the database or connection file.
+        platform::checkOutputTarget(o.output);
 
         reports::TRelatorioRegistroPH relatorio(library.DBXConnection());
         chooseLine(relatorio, o);
@@ -186,12 +190,10 @@ int run(const QStringList& args) {
         const qint64 pdfMs = step.restart();
         if (!o.pngDir.isEmpty()) {
             QDir().mkpath(o.pngDir);
-            for (int i = 0; i < pages.pageCount(); ++i) {
-                const QString file =
-                    QDir(o.pngDir).filePath(QStringLiteral("page-%1.png").arg(i + 1));
-                if (!reportengine::renderToImage(pages, i, 96).save(file))
-                    throw std::runtime_error("cannot write " + file.toStdString());
-            }
+            for (int i = 0; i < pages.pageCount(); ++i)
+                reportengine::writePng(
+                    pages, i, 96,
+                    QDir(o.pngDir).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
         }
         const qint64 pngMs = step.restart();
         // Where the time went: connection and line list; the request's master and item
@@ -201,7 +203,7 @@ int run(const QStringList& args) {
         const double pagesSeconds = pagesMs / 1000.0;
         std::printf("%d pages written to %s in %.3f s (session %.3f s, data %.3f s, handlers "
                     "%.3f s of which keys 5 and 6 %.3f s, layout %.3f s, pdf %.3f s",
-                    pages.pageCount(), qPrintable(o.output), total.elapsed() / 1000.0,
+                    pages.pageCount(), platform::encodeFileName(o.output).constData(), total.elapsed() / 1000.0,
                     sessionMs / 1000.0, prepareMs / 1000.0, handlers.handlers, handlers.anomalyKeys,
                     pagesSeconds - handlers.handlers, pdfMs / 1000.0);
         if (!o.pngDir.isEmpty())

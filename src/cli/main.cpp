@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "platform/FileName.h"
 
 #include <QCoreApplication>
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     using namespace r10::cli;
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << r10::platform::decodeFileName(argv[i]); // file names keep their bytes
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         if (args.size() >= 2 && args[0] == "help") {
             if (const Command* c = find(args[1])) {

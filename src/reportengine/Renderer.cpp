@@ -1,5 +1,7 @@
 #include "reportengine/Renderer.h"
 
+#include "platform/FileWriteError.h"
+#include "platform/SafeFileWriter.h"
 #include "reportengine/ReportError.h"
 #include "reportengine/Units.h"
 
@@ -130,6 +132,45 @@ QPageLayout layoutFor(const PageModel& model) {
 
 } // namespace
 
+namespace {
+
+// The PDF of the pages `ranges` selects (every page when empty), through a file that replaces
+// `path` only once it is complete. `dpi` 0 keeps the writer's own resolution.
+void writePdfPages(const PageModel& model, const QString& path, const QString& title,
+                   const QPageRanges& ranges, int dpi) {
+    try {
+        platform::SafeFileWriter file(path);
+        {
+            QPdfWriter writer(&file.device());
+            writer.setTitle(title);
+            writer.setCreator(QStringLiteral("R10"));
+            writer.setPageLayout(layoutFor(model));
+            if (dpi > 0)
+                writer.setResolution(dpi);
+            const double scale = pixelsPerMm(writer.resolution());
+            QPainter painter;
+            if (!painter.begin(&writer))
+                throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+            bool first = true;
+            for (int i = 0; i < model.pageCount(); ++i) {
+                if (!ranges.isEmpty() && !ranges.contains(i + 1))
+                    continue;
+                if (!first)
+                    writer.newPage();
+                first = false;
+                renderPage(model, i, painter, scale);
+            }
+            if (!painter.end())
+                throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+        }
+        file.commit();
+    } catch (const platform::FileWriteError& e) {
+        throw ReportError(QString::fromStdString(e.what()));
+    }
+}
+
+} // namespace
+
 void renderPage(const PageModel& model, int pageIndex, QPainter& painter,
                 double devicePixelsPerMm) {
     painter.save();
@@ -144,24 +185,17 @@ void renderPage(const PageModel& model, int pageIndex, QPainter& painter,
 }
 
 void writePdf(const PageModel& model, const QString& path, const QString& title) {
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("R10"));
-    writer.setPageLayout(layoutFor(model));
-    const double scale = pixelsPerMm(writer.resolution());
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
-    for (int i = 0; i < model.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        renderPage(model, i, painter, scale);
-    }
-    if (!painter.end())
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+    writePdfPages(model, path, title, {}, 0);
 }
 
 void printPages(const PageModel& model, QPrinter& printer) {
+    // Printing to a file makes the same PDF, written as every output file is.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdfPages(model, printer.outputFileName(),
+                      printer.docName().isEmpty() ? model.title() : printer.docName(),
+                      printer.pageRanges(), printer.resolution());
+        return;
+    }
     printer.setFullPage(true);
     printer.setPageLayout(layoutFor(model));
     if (printer.docName().isEmpty())
@@ -183,6 +217,17 @@ void printPages(const PageModel& model, QPrinter& printer) {
         renderPage(model, i, painter, scale);
     }
     painter.end();
+}
+
+void writePng(const PageModel& model, int pageIndex, double dpi, const QString& path) {
+    try {
+        platform::SafeFileWriter file(path);
+        if (!renderToImage(model, pageIndex, dpi).save(&file.device(), "PNG"))
+            throw ReportError(QStringLiteral("Cannot write the image file \"%1\"").arg(path));
+        file.commit();
+    } catch (const platform::FileWriteError& e) {
+        throw ReportError(QString::fromStdString(e.what()));
+    }
 }
 
 QImage renderToImage(const PageModel& model, int pageIndex, double dpi) {

@@ -17,7 +17,9 @@ class TGlobal_Library;
 void connectWith(TGlobal_Library& library, const ConnectionValues& values);
 
 // Reads a connection file: the connection text, one "NAME=value" per line, in the system's ANSI
-// code page. Throws std::runtime_error naming the file when it cannot be read.
+// code page (Windows-1252), or in UTF-8 when the file starts with its byte-order mark. The file
+// is an input from then on (see platform::protectFromOutput). Throws std::runtime_error naming
+// the file when it cannot be read.
 ConnectionValues readConnectionFile(const QString& path);
 
 } // namespace r10::session

@@ -16,9 +16,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The role password: R10_ROLE_PASSWORD when set and not empty, else the first line of the file
-// named by R10_ROLE_PASSWORD_FILE (line end removed). Throws SettingError when neither gives a
-// password; the message names the setting, never its content.
+// A secret setting: the environment variable `variable` when set and not empty, else the first
+// line (line end removed) of the file named by `fileVariable`. A file that other users may read
+// is still used, with a warning on stderr (as ssh warns about keys). Returns an empty text when
+// neither is set; throws SettingError when the file cannot be read or is empty. Messages name
+// the setting and the file, never the secret.
+QString readSecretSetting(const char* variable, const char* fileVariable, const char* what);
+
+// The role password: readSecretSetting of R10_ROLE_PASSWORD and R10_ROLE_PASSWORD_FILE. Throws
+// SettingError when neither gives a password.
 QString readRolePassword();
 
 // "SET ROLE <role> IDENTIFIED BY "<password>"": the password travels as a quoted identifier,

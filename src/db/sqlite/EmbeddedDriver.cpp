@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/sqlite/EmbeddedCatalog.h"
 #include "db/sqlite/EmbeddedConnection.h"
+#include "platform/OutputTarget.h"
 
 #include <QFileInfo>
 
@@ -27,6 +28,8 @@ std::unique_ptr<DriverConnection> EmbeddedDriver::open(const QString& database, 
         throw DbError(
             QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"),
             12154);
+    // The database is an input of this process: no report or picture may be written over it.
+    platform::protectFromOutput(path);
     std::unique_ptr<ServerLink> link =
         logon_(path.toStdString(), user.toStdString(), password.toStdString());
     Catalog catalog = readCatalog(link->handle());

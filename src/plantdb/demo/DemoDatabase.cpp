@@ -2,12 +2,17 @@
 
 #include "plantdb/demo/DemoGenerator.h"
 
+#include "platform/FileWriteError.h"
+#include "platform/OutputTarget.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/Windows1252.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
+#include <optional>
 
 namespace r10::plantdb::demo {
 namespace {
@@ -22,17 +27,39 @@ void removeDatabaseFiles(const QString& path) {
     QFile::remove(path + "-journal");
 }
 
-void writeConnectionFile(const QString& path, const std::string& text) {
-    QFile::remove(path);
-    QFile file(path);
-    // Created new and closed to everyone but its owner before the password goes in.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.flush())
-        throw DemoError("cannot write the connection file " + path.toStdString() + ": " +
-                        file.errorString().toStdString());
+// The connection text as the host writes it, in Windows-1252, which is what the module's reader
+// decodes. Refuses values the reader could never give back: a line break splits the line, blanks
+// and control characters at either end are trimmed away, and some characters have no byte in
+// the code page.
+QByteArray connectionText(const QString& database, const Credentials& credentials) {
+    const struct {
+        const char* what;
+        QString value;
+    } values[] = {
+        {"the database path", database},
+        {"the user name", QString::fromStdString(credentials.user)},
+        {"the password", QString::fromStdString(credentials.password)},
+    };
+    QString text;
+    const char* const keys[] = {"SERVER NAME=", "USER NAME=", "PASSWORD="};
+    for (int i = 0; i < 3; ++i) {
+        const QString& value = values[i].value;
+        const std::string what = values[i].what;
+        for (QChar c : value)
+            if (c == u'\n' || c == u'\r')
+                throw DemoError(what + " must not hold a line break");
+        if (value.front().unicode() <= 0x20 || value.back().unicode() <= 0x20)
+            throw DemoError(what + " must not begin or end with a blank or a control character "
+                                   "(the connection text drops them)");
+        text += QLatin1String(keys[i]) + value + u'\n';
+    }
+    text += QStringLiteral("DEFAULT COMPANY=1\n");
+    const std::optional<QByteArray> bytes = platform::encodeWindows1252(text);
+    if (!bytes)
+        throw DemoError("the connection file is written in Windows-1252, as the host writes it, "
+                        "and the database path, user name or password holds a character it "
+                        "cannot hold");
+    return *bytes;
 }
 
 } // namespace
@@ -63,6 +90,13 @@ DemoSummary createDemoDatabase(const std::string& path, const DemoOptions& optio
     }
     if (!QFileInfo(QFileInfo(database).absolutePath()).isDir())
         throw DemoError("the folder of " + database.toStdString() + " does not exist");
+    const QByteArray text = connectionText(database, credentials);
+    try {
+        for (const QString& target : {database, connection})
+            platform::checkOutputTarget(target);
+    } catch (const platform::FileWriteError& e) {
+        throw DemoError(e.what());
+    }
 
     // Build under a temporary name in the same folder, then rename: a failure never leaves a
     // half-made database, and an existing one stays until the new one is complete.
@@ -81,17 +115,17 @@ DemoSummary createDemoDatabase(const std::string& path, const DemoOptions& optio
         removeDatabaseFiles(building);
         throw;
     }
-    std::error_code error;
-    std::filesystem::rename(building.toStdString(), database.toStdString(), error);
-    if (error) {
+    // The connection file is complete before the database moves into place, so that the two
+    // are replaced together or, short of a failing rename, not at all.
+    try {
+        platform::SafeFileWriter connectionFile(connection, platform::FileAccess::OwnerOnly);
+        connectionFile.write(text);
+        platform::replaceWithFinishedFile(building, database, platform::FileAccess::OwnerOnly);
+        connectionFile.commit();
+    } catch (const platform::FileWriteError& e) {
         removeDatabaseFiles(building);
-        throw DemoError("cannot move the new database to " + database.toStdString() + ": " +
-                        error.message());
+        throw DemoError(e.what());
     }
-
-    writeConnectionFile(connection, "SERVER NAME=" + database.toStdString() + "\n" +
-                                        "USER NAME=" + credentials.user + "\n" + "PASSWORD=" +
-                                        credentials.password + "\n" + "DEFAULT COMPANY=1\n");
     summary.databasePath = database.toStdString();
     summary.connectionPath = connection.toStdString();
     return summary;
