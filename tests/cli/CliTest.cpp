@@ -1,11 +1,15 @@
 #include "support/DemoSession.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using r10::test::DemoDatabase;
 
@@ -116,4 +120,146 @@ TEST_F(Cli, HostOpensTheRequestWindowAfterConnectingAndReportsItsFailure) {
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_TRUE(usage.err.contains("--modal goes with --open-window")) << usage.err.toStdString();
     EXPECT_TRUE(usage.out.isEmpty());
+}
+
+namespace {
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// A complete PDF: one header, one end-of-file marker, at the end.
+bool isWholePdf(const QByteArray& bytes) {
+    return bytes.startsWith("%PDF-") && bytes.count("%%EOF") == 1 &&
+           bytes.trimmed().endsWith("%%EOF");
+}
+
+QStringList reportArguments(const QString& connectionFile, const QString& output) {
+    return {"report", "--connection-file", connectionFile, "--date", "14/12/2026", "--output",
+            output};
+}
+
+} // namespace
+
+// Outputs the report must never write: the earlier file there, the database and its connection
+// file stay as they were, and no temporary is left behind.
+TEST_F(Cli, ReportRefusesOutputsThatAreNoRegularFileOrItsOwnInput) {
+    r10::test::TempDir dir;
+    const QString database = database_->path();
+    const QString connection = database_->connectionFile();
+    const QByteArray databaseBefore = contentOf(database);
+    const QByteArray connectionBefore = contentOf(connection);
+    ASSERT_TRUE(QFile::link(database, dir.file("link-to-db.pdf")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.pdf"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.pdf").toLocal8Bit().constData(), 0600), 0);
+    const struct {
+        QString output;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("/dev/null"), "it is a device"},
+        {QStringLiteral("/dev/full"), "it is a device"},
+        {dir.file("folder.pdf"), "it is a folder"},
+        {dir.file("fifo.pdf"), "it is a FIFO"},
+        {database, "a file this program reads"},
+        {connection, "a file this program reads"},
+        {dir.file("link-to-db.pdf"), "a file this program reads"},
+        {dir.file("missing/r10.pdf"), "No such file or directory"},
+    };
+    const QStringList before = namesIn(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        const CommandRun run = runR10(reportArguments(connection, c.output));
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("pages written"));
+    }
+    EXPECT_EQ(contentOf(database), databaseBefore);
+    EXPECT_EQ(contentOf(connection), connectionBefore);
+    EXPECT_EQ(namesIn(dir.path()), before);
+}
+
+// Writes that fail or are cut off: a disk that fills up (the file-size limit, as on a full
+// disk), a kill at any moment, two runs onto one file at once. The file at the output name is
+// always a whole PDF: the earlier one, or a complete new one.
+TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
+    r10::test::TempDir dir;
+    const QString output = dir.file("r10.pdf");
+    const CommandRun first = runR10(reportArguments(database_->connectionFile(), output));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QByteArray good = contentOf(output);
+    ASSERT_TRUE(isWholePdf(good));
+
+    QProcess fullDisk;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("R10_ROLE_PASSWORD", "papel-demo");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    fullDisk.setProcessEnvironment(env);
+    // The shell ignores the signal of the file-size limit, so that writes past it fail (as on a
+    // full disk) rather than end the process.
+    const QStringList limited{"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"",
+                              r10::test::binaryDir() + "/r10"};
+    fullDisk.start("/bin/sh", limited + reportArguments(database_->connectionFile(), output));
+    ASSERT_TRUE(fullDisk.waitForFinished(120000));
+    const QString fullDiskErr = QString::fromUtf8(fullDisk.readAllStandardError());
+    EXPECT_EQ(fullDisk.exitCode(), 1) << fullDiskErr.toStdString();
+    EXPECT_TRUE(fullDiskErr.contains("File too large")) << fullDiskErr.toStdString();
+    EXPECT_EQ(contentOf(output), good) << "the earlier PDF is untouched";
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"r10.pdf"});
+
+    for (int delayMs : {50, 300, 600, 900, 1200}) {
+        SCOPED_TRACE(delayMs);
+        QProcess killed;
+        killed.setProcessEnvironment(env);
+        killed.start(r10::test::binaryDir() + "/r10",
+                     reportArguments(database_->connectionFile(), output));
+        ASSERT_TRUE(killed.waitForStarted());
+        QThread::msleep(delayMs);
+        killed.kill();
+        killed.waitForFinished();
+        EXPECT_TRUE(isWholePdf(contentOf(output)));
+    }
+
+    const QStringList leftByKills = namesIn(dir.path());
+    QProcess one;
+    QProcess two;
+    for (QProcess* run : {&one, &two}) {
+        run->setProcessEnvironment(env);
+        run->start(r10::test::binaryDir() + "/r10",
+                   reportArguments(database_->connectionFile(), output));
+    }
+    for (QProcess* run : {&one, &two}) {
+        ASSERT_TRUE(run->waitForFinished(120000));
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(isWholePdf(contentOf(output)));
+    // A kill may leave its temporary (nothing runs to remove it); the finished runs leave none.
+    EXPECT_EQ(namesIn(dir.path()), leftByKills);
+}
+
+// A file name that is no UTF-8 reaches the disk byte for byte.
+TEST_F(Cli, ReportOutputNameKeepsItsBytes) {
+    r10::test::TempDir dir;
+    const QByteArray name = dir.path().toUtf8() + "/relat\xF3rio.pdf";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("R10_ROLE_PASSWORD", "papel-demo");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    // QProcess would pass a QString argument as UTF-8; the shell's printf makes the raw byte.
+    process.start("/bin/sh", {"-c",
+                              "exec \"$0\" report --connection-file \"$1\" --date 14/12/2026 "
+                              "--output \"$(printf '%s/relat\\363rio.pdf' \"$2\")\"",
+                              r10::test::binaryDir() + "/r10", database_->connectionFile(),
+                              dir.path()});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    struct stat info {};
+    EXPECT_EQ(::stat(name.constData(), &info), 0) << "written under its own bytes";
+    EXPECT_TRUE(process.readAllStandardOutput().contains("relat\xF3rio.pdf"));
 }
