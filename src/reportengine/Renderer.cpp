@@ -189,17 +189,16 @@ void writePdf(const PageModel& model, const QString& path, const QString& title)
 }
 
 void printPages(const PageModel& model, QPrinter& printer) {
+    if (printer.docName().isEmpty())
+        printer.setDocName(model.title());
     // Printing to a file makes the same PDF, written as every output file is.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        writePdfPages(model, printer.outputFileName(),
-                      printer.docName().isEmpty() ? model.title() : printer.docName(),
-                      printer.pageRanges(), printer.resolution());
+        writePdfPages(model, printer.outputFileName(), printer.docName(), printer.pageRanges(),
+                      printer.resolution());
         return;
     }
     printer.setFullPage(true);
     printer.setPageLayout(layoutFor(model));
-    if (printer.docName().isEmpty())
-        printer.setDocName(model.title());
     const QPageRanges ranges = printer.pageRanges();
     const double scale = pixelsPerMm(printer.resolution());
     QPainter painter;

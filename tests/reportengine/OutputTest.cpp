@@ -7,12 +7,16 @@
 #include "reportengine/ReportError.h"
 #include "support/TempDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPageRanges>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace r10::reportengine;
 using namespace r10::reportengine::test;
@@ -88,10 +92,43 @@ TEST(Pdf, OpensWithTheExpectedPagesSizeTitleTextAndEmbeddedFonts) {
     }
 }
 
-TEST(Pdf, AFileThatCannotBeWrittenIsReported) {
+// Every way the engine writes a file (PDF, printing to a PDF file as the print dialog's "print to
+// file" does, a page image) refuses a target that is no regular file and reports a failed write;
+// the file that was there stays as it was.
+TEST(Output, FilesThatCannotBeWrittenAreReportedAndTheEarlierFileStays) {
     A4Report r;
     const PageModel model = generatePages(r.report);
-    EXPECT_THROW(writePdf(model, "/nonexistent-folder/r.pdf", "Report"), ReportError);
+    r10::test::TempDir dir;
+    const QString earlier = dir.file("earlier.pdf");
+    writePdf(model, earlier, model.title());
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const std::function<void(const QString&)> writers[] = {
+        [&](const QString& path) { writePdf(model, path, "Report"); },
+        [&](const QString& path) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printPages(model, printer);
+        },
+        [&](const QString& path) { writePng(model, 0, 96, path); },
+    };
+    for (const auto& write : writers) {
+        for (const QString& target : {QStringLiteral("/nonexistent-folder/r.pdf"),
+                                      QStringLiteral("/dev/full"), dir.path()}) {
+            SCOPED_TRACE(target.toStdString());
+            EXPECT_THROW(write(target), ReportError);
+        }
+        write(earlier + ".new");
+        EXPECT_TRUE(QFile::exists(earlier + ".new"));
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    const QStringList expected{"earlier.pdf", "earlier.pdf.new"};
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
 TEST(Printer, PrintsThePagesOfItsRanges) {
