@@ -1,5 +1,7 @@
 #include "library/Module.h"
 
+#include "library/ExportThread.h"
+
 #include "db/sqlite/EmbeddedDriver.h"
 #include "framework/WindowPlatform.h"
 #include "lookup/TF_PesquisaGlobal7.h"
@@ -13,6 +15,7 @@
 #include <QLocale>
 
 #include <stdexcept>
+#include <utility>
 
 #if defined(Q_OS_UNIX)
 #include <dlfcn.h>
@@ -39,9 +42,36 @@ void keepWidgetLibraryLoaded() {
 #endif
 }
 
+// Keeps this library loaded while the module holds Qt objects: Qt keeps pointers into its code
+// (the windows' classes) that only LibExit takes back, so a host that unloads it without LibExit
+// must not unmap that code under them. Returns the handle that releases it, or null.
+void* pinOwnLibrary() {
+#if defined(Q_OS_UNIX)
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&module), &info) != 0 && info.dli_fname)
+        return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+#endif
+    return nullptr;
+}
+
+void unpinOwnLibrary(void* handle) {
+#if defined(Q_OS_UNIX)
+    if (handle)
+        dlclose(handle); // the host's own handle keeps the code mapped until it unloads
+#endif
+}
+
+// A modal window on screen: its event loop is running further up this thread's stack, inside a
+// window LibExit would free.
+bool modalWindowRunning() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+           QApplication::activeModalWidget() != nullptr;
+}
+
 } // namespace
 
-Module::Module() : application_(std::make_unique<QObject>()) {
+Module::Module()
+    : application_(std::make_unique<QObject>()), libraryPin_(pinOwnLibrary()) {
     application_->setObjectName(QStringLiteral("Application"));
     traceability::initializeFieldMaps();
 
@@ -53,11 +83,7 @@ Module::Module() : application_(std::make_unique<QObject>()) {
     session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
 }
 
-Module::~Module() {
-    libExit();
-    application_.reset();
-    traceability::finalizeFieldMaps();
-}
+Module::~Module() = default;
 
 void Module::ensureApplicationWindow() {
     if (released_)
@@ -103,6 +129,12 @@ session::TGlobal_Library& Module::globalLibrary() {
 void Module::libExit() {
     if (released_)
         return;
+    // LibExit itself is one call in progress; another means it was called from inside one, such
+    // as the event loop of a modal request window.
+    if (exportCallsInProgress() > 1 || modalWindowRunning())
+        throw std::runtime_error("LibExit cannot release the module while a modal window is open "
+                                 "(its event loop is still running); close the window first, "
+                                 "then call LibExit again. Nothing was released.");
     released_ = true;
     // Request windows still open work on the data module's connection: they go before it.
     if (mainWindow_) {
@@ -128,16 +160,34 @@ void Module::libExit() {
     // the process's exit, when Qt's own globals may already be gone.
     mainWindow_.reset();
     ownApplication_.reset();
-}
-
-Module& module() {
-    static Module instance;
-    return instance;
+    application_.reset();
+    traceability::finalizeFieldMaps();
+    unpinOwnLibrary(std::exchange(libraryPin_, nullptr));
 }
 
 namespace {
-// Builds the module when the library is loaded, not at the first call.
-const bool builtAtLoad = (module(), true);
+
+Module* instance = nullptr;
+
+// Unloading: a module that LibExit released holds nothing of Qt's, and goes. One that was never
+// released is still pinned, so this runs only as the process exits, when Qt's own globals may
+// already be gone: freeing its windows and application object then would crash the exit, so
+// they are left to the end of the process, as the system frees everything else.
+struct ReleasedModuleAtUnload {
+    ~ReleasedModuleAtUnload() {
+        if (instance && instance->released())
+            delete std::exchange(instance, nullptr);
+    }
+} releasedModuleAtUnload;
+
 } // namespace
+
+Module& module() {
+    // Built by the first export call on the module's thread, never while the library loads:
+    // loading runs no code beyond constant initialisation.
+    if (!instance)
+        instance = new Module;
+    return *instance;
+}
 
 } // namespace r10::library

@@ -3,12 +3,16 @@
 // The module's lifecycle inside the host process: what exists from load to LibExit, and the
 // application object that owns it.
 //
-// Load (the library's static initialisation): the traceability field maps, then the global
-// data module Global_Library, then the two lookup dialogs' slots, then the module's format
-// settings (short date format "dd/mm/yyyy", the user's separators).
-// LibExit: request windows still open, the single-selection dialog, the multi-selection dialog,
-// then Global_Library, each reference emptied before its object is freed; last the module's windows
-// and, when the module made it, its application object. Unload: whatever is left.
+// The load sequence runs at the first export call (normally DBSyncXE), not in the library's
+// static initialisation: the traceability field maps, then the global data module
+// Global_Library, then the two lookup dialogs' slots, then the module's format settings (short
+// date format "dd/mm/yyyy", the user's separators).
+// LibExit: refused while a modal window runs; else request windows still open, the
+// single-selection dialog, the multi-selection dialog, then Global_Library, each reference
+// emptied before its object is freed; last the module's windows and, when the module made it,
+// its application object. From the load sequence to LibExit the library keeps itself loaded; a
+// host that exits without LibExit leaves the module's objects to the end of the process rather
+// than have them freed after Qt's globals are gone.
 //
 // Widgets need an application object, which a non-Qt host does not have at load: the module
 // creates its own on the first DBSyncXE when the process has none (a Qt host keeps its own),
@@ -46,6 +50,7 @@ public:
     // Throws when LibExit has released the module.
     session::TGlobal_Library& globalLibrary();
 
+    // Throws, releasing nothing, while a modal window runs (see ExportThread.h).
     void libExit();
     bool released() const { return released_; }
 
@@ -55,10 +60,11 @@ private:
     std::unique_ptr<QApplication> ownApplication_;
     std::unique_ptr<QObject> application_;
     std::unique_ptr<QWidget> mainWindow_;
+    void* libraryPin_ = nullptr;
     bool released_ = false;
 };
 
-// The module instance of this process (created at load, destroyed at unload).
+// The module instance of this process: made by the first call, on the module's thread.
 Module& module();
 
 } // namespace r10::library

@@ -6,27 +6,35 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace r10::platform {
 namespace {
 
 using FileIdentity = std::pair<dev_t, ino_t>;
 
+// A fixed table rather than a container on the heap: nothing to free when a host unloads the
+// module, and nothing destroyed under a check made while the process exits. A process reads a
+// handful of inputs; past the table's size the oldest entries make room.
 struct ProtectedInputs {
     std::mutex mutex;
-    std::vector<FileIdentity> files;
+    std::array<FileIdentity, 64> files{};
+    std::size_t count = 0;
+    std::size_t next = 0;
+
+    bool contains(const FileIdentity& identity) const {
+        return std::find(files.begin(), files.begin() + count, identity) != files.begin() + count;
+    }
 };
 
 ProtectedInputs& inputs() {
-    // Never destroyed: outputs may still be checked while the process exits.
-    static auto* registry = new ProtectedInputs;
-    return *registry;
+    static ProtectedInputs registry;
+    return registry;
 }
 
 std::string shown(const QString& path) {
@@ -54,8 +62,11 @@ void protectFromOutput(const QString& path) {
     ProtectedInputs& registry = inputs();
     const std::lock_guard lock(registry.mutex);
     const FileIdentity identity{info.st_dev, info.st_ino};
-    if (std::find(registry.files.begin(), registry.files.end(), identity) == registry.files.end())
-        registry.files.push_back(identity);
+    if (registry.contains(identity))
+        return;
+    registry.files[registry.next] = identity;
+    registry.next = (registry.next + 1) % registry.files.size();
+    registry.count = std::min(registry.count + 1, registry.files.size());
 }
 
 void checkOutputTarget(const QString& path) {
@@ -74,7 +85,7 @@ void checkOutputTarget(const QString& path) {
     ProtectedInputs& registry = inputs();
     const std::lock_guard lock(registry.mutex);
     const FileIdentity identity{info.st_dev, info.st_ino};
-    if (std::find(registry.files.begin(), registry.files.end(), identity) != registry.files.end())
+    if (registry.contains(identity))
         throw FileWriteError("refusing to write " + shown(path) +
                              ": it is a file this program reads (the database or its connection "
                              "file)");
