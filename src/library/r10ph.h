@@ -4,6 +4,12 @@
  * Calling order: load the library; DBSyncXE once; SetEmpresa whenever the working company
  * changes; Ex_F_RMapaRegistroPHV6 as often as wanted; LibExit once; unload.
  *
+ * Thread: the exports belong to the thread that makes the first call (DBSyncXE, on the host's
+ * user-interface thread; with a Qt host, the thread of its application object). A call from any
+ * other thread returns R10_FAILED with a last error that says so, and does nothing else.
+ * Loading runs no code of the module; its objects are made by the first call, and until LibExit
+ * the library keeps itself loaded. A host that exits without LibExit still exits cleanly.
+ *
  * Every export returns 0 on success and a non-zero status on failure. No C++ exception ever
  * leaves the library. After a failure, R10LastError() returns the message of the failure for
  * the calling thread; the same message is written as one line to stderr.
@@ -60,7 +66,11 @@ R10_EXPORT int R10_CALL SetEmpresa(double company);
  */
 R10_EXPORT int R10_CALL Ex_F_RMapaRegistroPHV6(void* reserved, unsigned char modal);
 
-/* Releases the module's global objects. Call once, before unloading; no export after it. */
+/*
+ * Releases the module's global objects. Call once, before unloading; no export after it.
+ * Refused (R10_FAILED, nothing released) while a modal window is open, that is when called from
+ * inside a modal window's event loop: close the window, then call LibExit again.
+ */
 R10_EXPORT int R10_CALL LibExit(void);
 
 /*

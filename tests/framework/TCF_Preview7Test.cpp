@@ -285,10 +285,23 @@ TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
     EXPECT_EQ(PdfPageCount(answer), 3);
     EXPECT_TRUE(errors.messages.isEmpty());
 
-    answer = dir.file("missing-folder/saved.pdf");
-    QTest::mouseClick(window->B_SalvaPDF, Qt::LeftButton);
-    EXPECT_EQ(errors.messages.size(), 1);
-    EXPECT_TRUE(window->isVisible());
+    // Targets that cannot be written: each failure is the window's error box, and the file
+    // saved before stays whole.
+    QFile saved(dir.file("saved.pdf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    for (const QString& target : {dir.file("missing-folder/saved.pdf"), QStringLiteral("/dev/full"),
+                                  dir.path()}) {
+        errors.messages.clear();
+        answer = target;
+        QTest::mouseClick(window->B_SalvaPDF, Qt::LeftButton);
+        EXPECT_EQ(errors.messages.size(), 1) << target.toStdString();
+        EXPECT_TRUE(errors.messages.value(0).contains(target)) << errors.messages.join('|').toStdString();
+        EXPECT_TRUE(window->isVisible());
+    }
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
 
     answer.clear();
     errors.messages.clear();
