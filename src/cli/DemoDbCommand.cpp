@@ -114,8 +114,8 @@ Request parse(const QStringList& args) {
             password = session::readSecretSetting("R10_PASSWORD", "R10_PASSWORD_FILE",
                                                   "database password");
         if (!rolePassword)
-            rolePassword = session::readSecretSetting(
-                "R10_ROLE_PASSWORD", "R10_ROLE_PASSWORD_FILE", "database role password");
+            rolePassword = session::readSecretSetting("R10_ROLE_PASSWORD", "R10_ROLE_PASSWORD_FILE",
+                                                      "database role password");
     } catch (const session::SettingError& e) {
         throw Usage(e.what());
     }

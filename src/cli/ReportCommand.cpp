@@ -203,9 +203,10 @@ int run(const QStringList& args) {
         const double pagesSeconds = pagesMs / 1000.0;
         std::printf("%d pages written to %s in %.3f s (session %.3f s, data %.3f s, handlers "
                     "%.3f s of which keys 5 and 6 %.3f s, layout %.3f s, pdf %.3f s",
-                    pages.pageCount(), platform::encodeFileName(o.output).constData(), total.elapsed() / 1000.0,
-                    sessionMs / 1000.0, prepareMs / 1000.0, handlers.handlers, handlers.anomalyKeys,
-                    pagesSeconds - handlers.handlers, pdfMs / 1000.0);
+                    pages.pageCount(), platform::encodeFileName(o.output).constData(),
+                    total.elapsed() / 1000.0, sessionMs / 1000.0, prepareMs / 1000.0,
+                    handlers.handlers, handlers.anomalyKeys, pagesSeconds - handlers.handlers,
+                    pdfMs / 1000.0);
         if (!o.pngDir.isEmpty())
             std::printf(", png %.3f s", pngMs / 1000.0);
         std::printf(")\n");

@@ -70,8 +70,7 @@ bool modalWindowRunning() {
 
 } // namespace
 
-Module::Module()
-    : application_(std::make_unique<QObject>()), libraryPin_(pinOwnLibrary()) {
+Module::Module() : application_(std::make_unique<QObject>()), libraryPin_(pinOwnLibrary()) {
     application_->setObjectName(QStringLiteral("Application"));
     traceability::initializeFieldMaps();
 

@@ -83,8 +83,7 @@ SafeFileWriter::SafeFileWriter(const QString& target, FileAccess access)
     for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
         temporary_ = folder + '/' + '.' + base + '.' +
                      QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        descriptor_ =
-            ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        descriptor_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor_ < 0 && errno != EEXIST)
             break;
     }

@@ -18,8 +18,9 @@ QString readSecretSetting(const char* variable, const char* fileVariable, const 
         throw SettingError(std::string("The ") + what + " file cannot be read: " +
                            path.toStdString() + " (" + file.errorString().toStdString() + ")");
     if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
-        std::fprintf(stderr, "warning: the %s file %s can be read by other users; allow only its "
-                             "owner (chmod 600)\n",
+        std::fprintf(stderr,
+                     "warning: the %s file %s can be read by other users; allow only its "
+                     "owner (chmod 600)\n",
                      what, path.toLocal8Bit().constData());
     QByteArray line = file.readLine(64 * 1024);
     while (line.endsWith('\n') || line.endsWith('\r'))
@@ -30,8 +31,8 @@ QString readSecretSetting(const char* variable, const char* fileVariable, const 
 }
 
 QString readRolePassword() {
-    const QString password = readSecretSetting("R10_ROLE_PASSWORD", "R10_ROLE_PASSWORD_FILE",
-                                               "database role password");
+    const QString password =
+        readSecretSetting("R10_ROLE_PASSWORD", "R10_ROLE_PASSWORD_FILE", "database role password");
     if (password.isEmpty())
         throw SettingError("The database role password is not set: set R10_ROLE_PASSWORD or "
                            "R10_ROLE_PASSWORD_FILE.");

@@ -141,8 +141,8 @@ bool isWholePdf(const QByteArray& bytes) {
 }
 
 QStringList reportArguments(const QString& connectionFile, const QString& output) {
-    return {"report", "--connection-file", connectionFile, "--date", "14/12/2026", "--output",
-            output};
+    return {"report",     "--connection-file", connectionFile, "--date",
+            "14/12/2026", "--output",          output};
 }
 
 } // namespace
@@ -252,11 +252,11 @@ TEST_F(Cli, ReportOutputNameKeepsItsBytes) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     // QProcess would pass a QString argument as UTF-8; the shell's printf makes the raw byte.
-    process.start("/bin/sh", {"-c",
-                              "exec \"$0\" report --connection-file \"$1\" --date 14/12/2026 "
-                              "--output \"$(printf '%s/relat\\363rio.pdf' \"$2\")\"",
-                              r10::test::binaryDir() + "/r10", database_->connectionFile(),
-                              dir.path()});
+    process.start("/bin/sh",
+                  {"-c",
+                   "exec \"$0\" report --connection-file \"$1\" --date 14/12/2026 "
+                   "--output \"$(printf '%s/relat\\363rio.pdf' \"$2\")\"",
+                   r10::test::binaryDir() + "/r10", database_->connectionFile(), dir.path()});
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     struct stat info {};

@@ -291,13 +291,14 @@ TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray before = saved.readAll();
     saved.close();
-    for (const QString& target : {dir.file("missing-folder/saved.pdf"), QStringLiteral("/dev/full"),
-                                  dir.path()}) {
+    for (const QString& target :
+         {dir.file("missing-folder/saved.pdf"), QStringLiteral("/dev/full"), dir.path()}) {
         errors.messages.clear();
         answer = target;
         QTest::mouseClick(window->B_SalvaPDF, Qt::LeftButton);
         EXPECT_EQ(errors.messages.size(), 1) << target.toStdString();
-        EXPECT_TRUE(errors.messages.value(0).contains(target)) << errors.messages.join('|').toStdString();
+        EXPECT_TRUE(errors.messages.value(0).contains(target))
+            << errors.messages.join('|').toStdString();
         EXPECT_TRUE(window->isVisible());
     }
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

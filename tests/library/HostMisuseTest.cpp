@@ -96,8 +96,8 @@ TEST_F(HostMisuse, AHostThatEndsWithoutLibExitExitsCleanly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(EndWithoutLibExit(text, c.openWindow, c.leaving),
-                    ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(EndWithoutLibExit(text, c.openWindow, c.leaving), ::testing::ExitedWithCode(0),
+                    "");
     }
 }
 

@@ -51,7 +51,8 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeSecretFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions access) {
+void writeSecretFile(const QString& path, const QByteArray& bytes,
+                     QFileDevice::Permissions access) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -166,17 +167,17 @@ TEST(DemoDbCommand, PasswordsFromEnvironmentOrFilesLogOnThroughTheConnectionFile
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file.toStdString();
     }
 
-    const CommandRun logon = r10("sql", {"--connection-file", dir.file("plant.conn"),
-                                         "SELECT USER FROM DUAL"},
-                                 {"R10_ROLE_PASSWORD=papel-ç"});
+    const CommandRun logon =
+        r10("sql", {"--connection-file", dir.file("plant.conn"), "SELECT USER FROM DUAL"},
+            {"R10_ROLE_PASSWORD=papel-ç"});
     EXPECT_EQ(logon.exitCode, 0) << logon.output.toStdString();
     EXPECT_TRUE(logon.output.contains("QUALIDADE")) << logon.output.toStdString();
 
     // The same text saved by an editor as UTF-8 with a byte-order mark logs on as well.
     QFile utf8(dir.file("utf8.conn"));
     ASSERT_TRUE(utf8.open(QIODevice::WriteOnly));
-    utf8.write("\xEF\xBB\xBFSERVER NAME=" + path.toUtf8() + "\r\nUSER NAME=QUALIDADE\r\nPASSWORD=" +
-               password.toUtf8() + "\r\n");
+    utf8.write("\xEF\xBB\xBFSERVER NAME=" + path.toUtf8() +
+               "\r\nUSER NAME=QUALIDADE\r\nPASSWORD=" + password.toUtf8() + "\r\n");
     utf8.close();
     const CommandRun marked =
         r10("sql", {"--connection-file", dir.file("utf8.conn"), "SELECT USER FROM DUAL"},
@@ -210,9 +211,8 @@ TEST(DemoDbCommand, RefusesTargetsThatAreNoRegularFile) {
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const CommandRun run = demoDb({c.path, "--head", "1", "--user", "q", "--password", "p",
-                                       "--force"},
-                                      "r");
+        const CommandRun run =
+            demoDb({c.path, "--head", "1", "--user", "q", "--password", "p", "--force"}, "r");
         EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(QLatin1String(c.message))) << run.output.toStdString();
     }

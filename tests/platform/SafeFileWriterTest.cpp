@@ -1,9 +1,9 @@
 // Output files: a target is replaced whole or left as it was, whatever goes wrong on the way.
 
+#include "platform/SafeFileWriter.h"
 #include "platform/FileName.h"
 #include "platform/FileWriteError.h"
 #include "platform/OutputTarget.h"
-#include "platform/SafeFileWriter.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -44,8 +44,8 @@ mode_t modeOf(const QString& path) {
 
 // Every name in the folder: a failure or a finished write leaves no temporary behind.
 QStringList namesIn(const test::TempDir& dir) {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot);
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 class SafeFileWriterTest : public ::testing::Test {
@@ -148,13 +148,13 @@ TEST_F(SafeFileWriterTest, ANonUtf8NameKeepsItsBytes) {
 TEST(FileName, EveryByteSequenceComesBackUnchanged) {
     const QByteArray cases[] = {
         "plain.pdf",
-        "a\xC3\xA7\xC3\xA3o.pdf",      // valid UTF-8: decoded as text
-        "latin1-\xE7\xE3.pdf",         // Latin-1 bytes: escaped
-        "\xFF\xFE\x80",                // no UTF-8 at all
-        "cut-\xE2\x82",                // a sequence cut short
-        "overlong-\xC0\xAF",           // an overlong slash
-        "surrogate-\xED\xA0\x80",      // an encoded surrogate
-        "emoji-\xF0\x9F\x90\x84.pdf",  // four bytes, a pair of surrogates in UTF-16
+        "a\xC3\xA7\xC3\xA3o.pdf",        // valid UTF-8: decoded as text
+        "latin1-\xE7\xE3.pdf",           // Latin-1 bytes: escaped
+        "\xFF\xFE\x80",                  // no UTF-8 at all
+        "cut-\xE2\x82",                  // a sequence cut short
+        "overlong-\xC0\xAF",             // an overlong slash
+        "surrogate-\xED\xA0\x80",        // an encoded surrogate
+        "emoji-\xF0\x9F\x90\x84.pdf",    // four bytes, a pair of surrogates in UTF-16
         "\xF0\x90\x82\x80-\xEF\xBF\xBD", // U+10080 (low half U+DC80) and a real U+FFFD
     };
     for (const QByteArray& bytes : cases) {
