@@ -134,6 +134,20 @@ QPageLayout layoutFor(const PageModel& model) {
 
 namespace {
 
+// Draws the pages `ranges` selects (every page when empty) on a paged device, one per sheet.
+void drawPages(const PageModel& model, const QPageRanges& ranges, QPagedPaintDevice& device,
+               QPainter& painter, double scale) {
+    bool first = true;
+    for (int i = 0; i < model.pageCount(); ++i) {
+        if (!ranges.isEmpty() && !ranges.contains(i + 1))
+            continue;
+        if (!first)
+            device.newPage();
+        first = false;
+        renderPage(model, i, painter, scale);
+    }
+}
+
 // The PDF of the pages `ranges` selects (every page when empty), through a file that replaces
 // `path` only once it is complete. `dpi` 0 keeps the writer's own resolution.
 void writePdfPages(const PageModel& model, const QString& path, const QString& title,
@@ -151,15 +165,7 @@ void writePdfPages(const PageModel& model, const QString& path, const QString& t
             QPainter painter;
             if (!painter.begin(&writer))
                 throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
-            bool first = true;
-            for (int i = 0; i < model.pageCount(); ++i) {
-                if (!ranges.isEmpty() && !ranges.contains(i + 1))
-                    continue;
-                if (!first)
-                    writer.newPage();
-                first = false;
-                renderPage(model, i, painter, scale);
-            }
+            drawPages(model, ranges, writer, painter, scale);
             if (!painter.end())
                 throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
         }
@@ -206,15 +212,7 @@ void printPages(const PageModel& model, QPrinter& printer) {
         throw ReportError(QStringLiteral("Cannot start printing on \"%1\"")
                               .arg(printer.printerName().isEmpty() ? printer.outputFileName()
                                                                    : printer.printerName()));
-    bool first = true;
-    for (int i = 0; i < model.pageCount(); ++i) {
-        if (!ranges.isEmpty() && !ranges.contains(i + 1))
-            continue;
-        if (!first)
-            printer.newPage();
-        first = false;
-        renderPage(model, i, painter, scale);
-    }
+    drawPages(model, ranges, printer, painter, scale);
     painter.end();
 }
 

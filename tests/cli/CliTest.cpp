@@ -129,11 +129,6 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
 // A complete PDF: one header, one end-of-file marker, at the end.
 bool isWholePdf(const QByteArray& bytes) {
     return bytes.startsWith("%PDF-") && bytes.count("%%EOF") == 1 &&
@@ -171,7 +166,7 @@ TEST_F(Cli, ReportRefusesOutputsThatAreNoRegularFileOrItsOwnInput) {
         {dir.file("link-to-db.pdf"), "a file this program reads"},
         {dir.file("missing/r10.pdf"), "No such file or directory"},
     };
-    const QStringList before = namesIn(dir.path());
+    const QStringList before = dir.names();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output.toStdString());
         const CommandRun run = runR10(reportArguments(connection, c.output));
@@ -181,7 +176,7 @@ TEST_F(Cli, ReportRefusesOutputsThatAreNoRegularFileOrItsOwnInput) {
     }
     EXPECT_EQ(contentOf(database), databaseBefore);
     EXPECT_EQ(contentOf(connection), connectionBefore);
-    EXPECT_EQ(namesIn(dir.path()), before);
+    EXPECT_EQ(dir.names(), before);
 }
 
 // Writes that fail or are cut off: a disk that fills up (the file-size limit, as on a full
@@ -210,7 +205,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
     EXPECT_EQ(fullDisk.exitCode(), 1) << fullDiskErr.toStdString();
     EXPECT_TRUE(fullDiskErr.contains("File too large")) << fullDiskErr.toStdString();
     EXPECT_EQ(contentOf(output), good) << "the earlier PDF is untouched";
-    EXPECT_EQ(namesIn(dir.path()), QStringList{"r10.pdf"});
+    EXPECT_EQ(dir.names(), QStringList{"r10.pdf"});
 
     for (int delayMs : {50, 300, 600, 900, 1200}) {
         SCOPED_TRACE(delayMs);
@@ -225,7 +220,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
         EXPECT_TRUE(isWholePdf(contentOf(output)));
     }
 
-    const QStringList leftByKills = namesIn(dir.path());
+    const QStringList leftByKills = dir.names();
     QProcess one;
     QProcess two;
     for (QProcess* run : {&one, &two}) {
@@ -239,7 +234,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
     }
     EXPECT_TRUE(isWholePdf(contentOf(output)));
     // A kill may leave its temporary (nothing runs to remove it); the finished runs leave none.
-    EXPECT_EQ(namesIn(dir.path()), leftByKills);
+    EXPECT_EQ(dir.names(), leftByKills);
 }
 
 // A file name that is no UTF-8 reaches the disk byte for byte.

@@ -138,8 +138,7 @@ TEST(DemoDbCommand, RefusesCredentialsThatCouldNeverWork) {
         EXPECT_FALSE(run.output.contains(QStringLiteral("Segredo"))) << "a password is never shown";
         EXPECT_FALSE(run.output.contains(QStringLiteral("Papel")));
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{});
+    EXPECT_EQ(dir.names(), QStringList{});
 }
 
 // Passwords from the environment or from files keep them out of the process list; a password
@@ -207,8 +206,7 @@ TEST(DemoDbCommand, RefusesTargetsThatAreNoRegularFile) {
         {dir.file("conn-folder.db"), "it is a folder"},
         {dir.file("fifo.db"), "it is a FIFO"},
     };
-    const QStringList before =
-        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before = dir.names();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const CommandRun run =
@@ -216,9 +214,7 @@ TEST(DemoDbCommand, RefusesTargetsThatAreNoRegularFile) {
         EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(QLatin1String(c.message))) << run.output.toStdString();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              before)
-        << "no temporary left behind";
+    EXPECT_EQ(dir.names(), before) << "no temporary left behind";
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists());
 }
 

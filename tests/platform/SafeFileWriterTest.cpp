@@ -42,12 +42,6 @@ mode_t modeOf(const QString& path) {
     return info.st_mode & 07777;
 }
 
-// Every name in the folder: a failure or a finished write leaves no temporary behind.
-QStringList namesIn(const test::TempDir& dir) {
-    return QDir(dir.path())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 class SafeFileWriterTest : public ::testing::Test {
 protected:
     test::TempDir dir_;
@@ -60,7 +54,7 @@ TEST_F(SafeFileWriterTest, ReplacesWholeAndLeavesNoTemporary) {
     writeFileSafely(target_, "new content");
     EXPECT_EQ(contentOf(target_), "new content");
     EXPECT_EQ(modeOf(target_), 0640u) << "an existing file keeps its permissions";
-    EXPECT_EQ(namesIn(dir_), QStringList{QStringLiteral("report.pdf")});
+    EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
 
     const QString secret = dir_.file(QStringLiteral("plant.conn"));
     writePlain(secret, kOld);
@@ -79,7 +73,7 @@ TEST_F(SafeFileWriterTest, WithoutCommitTheTargetIsUntouched) {
         writer.write(QByteArray(100000, 'x'));
     }
     EXPECT_EQ(contentOf(target_), kOld);
-    EXPECT_EQ(namesIn(dir_), QStringList{QStringLiteral("report.pdf")});
+    EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
 }
 
 TEST_F(SafeFileWriterTest, ALinkIsWrittenThroughAndStaysALink) {
@@ -122,7 +116,7 @@ TEST_F(SafeFileWriterTest, RefusedTargetsKeepTheirContent) {
         {dir_.file(QStringLiteral("no-such-folder/out.pdf")), "No such file"},
         {QString(), "no output file"},
     };
-    const QStringList before = namesIn(dir_);
+    const QStringList before = dir_.names();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         try {
@@ -133,7 +127,7 @@ TEST_F(SafeFileWriterTest, RefusedTargetsKeepTheirContent) {
         }
     }
     EXPECT_EQ(contentOf(database), kOld);
-    EXPECT_EQ(namesIn(dir_), before) << "no temporary left behind";
+    EXPECT_EQ(dir_.names(), before) << "no temporary left behind";
 }
 
 TEST_F(SafeFileWriterTest, ANonUtf8NameKeepsItsBytes) {
@@ -179,7 +173,7 @@ TEST_F(SafeFileWriterTest, TwoWritersAtOnceLeaveOneWholeFile) {
     EXPECT_EQ(contentOf(target_), first);
     two.commit();
     EXPECT_EQ(contentOf(target_), second);
-    EXPECT_EQ(namesIn(dir_), QStringList{QStringLiteral("report.pdf")});
+    EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
 }
 
 // Runs in a child process: every write past 64 KiB fails as on a full disk (the file-size limit,
@@ -218,7 +212,7 @@ TEST_F(SafeFileWriterTest, AFailedWriteOrAKilledWriterLeavesTheOldFile) {
     EXPECT_EXIT(writeBeyondTheSizeLimit(target_, big), ::testing::ExitedWithCode(0),
                 "cannot write .*report.pdf.*unchanged");
     EXPECT_EQ(contentOf(target_), kOld);
-    EXPECT_EQ(namesIn(dir_), QStringList{QStringLiteral("report.pdf")});
+    EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
 
     EXPECT_EXIT(killedWhileWriting(target_, big), ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(contentOf(target_), kOld);

@@ -128,7 +128,7 @@ TEST(Output, FilesThatCannotBeWrittenAreReportedAndTheEarlierFileStays) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     const QStringList expected{"earlier.pdf", "earlier.pdf.new"};
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
+    EXPECT_EQ(dir.names(), expected);
 }
 
 TEST(Printer, PrintsThePagesOfItsRanges) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace r10::test {
 
@@ -15,6 +16,8 @@ public:
 
     const QString& path() const { return path_; }
     QString file(const QString& name) const;
+    // Every name in the folder, hidden ones included, sorted: what a test left there.
+    QStringList names() const;
 
 private:
     QString path_;
