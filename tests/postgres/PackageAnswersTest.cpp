@@ -101,8 +101,9 @@ TEST_F(PackageAnswers, TheServerHoldsTheSameDemoDayAsTheFile) {
         R"(SELECT "ID_HISTORICO_ABERTURA_CAMARA_ITEM", "ID_REGISTRO_ABATE", "BANDA", "VALOR_PH",
                   (EXTRACT(EPOCH FROM "DATA_LEITURA" - TIMESTAMP '1899-12-30') / 86400)::NUMERIC
            FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA_ITEM" ORDER BY 1)");
-    expectSameAnswers("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, length(LOGOTIPO) FROM EMPRESA ORDER BY 1",
-                      R"(SELECT "CODIGO_EMPRESA", "RAZAO_SOCIAL", length("LOGOTIPO")
+    expectSameAnswers(
+        "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, length(LOGOTIPO) FROM EMPRESA ORDER BY 1",
+        R"(SELECT "CODIGO_EMPRESA", "RAZAO_SOCIAL", length("LOGOTIPO")
                          FROM "KAVRO_FIS"."EMPRESA" ORDER BY 1)");
 }
 
@@ -110,18 +111,24 @@ TEST_F(PackageAnswers, DestinationAndAnomalyListsForEveryCarcassAndBand) {
     std::string embedded = "SELECT ID_REGISTRO_ABATE";
     QString server = R"(SELECT "ID_REGISTRO_ABATE")";
     for (const char* band : {"A", "B", "AB"}) {
-        embedded += std::string(", KAVRO_PEC_PKG_DESTINO_ABATE_CONCATENA_DESTINO(ID_REGISTRO_ABATE, '") +
-                    band + "'), KAVRO_PEC_PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL("
-                           "ID_REGISTRO_ABATE, 'PH', 0, 0, '" + band + "')";
-        server += QString(R"(, "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"("ID_REGISTRO_ABATE", '%1'),
+        embedded +=
+            std::string(", KAVRO_PEC_PKG_DESTINO_ABATE_CONCATENA_DESTINO(ID_REGISTRO_ABATE, '") +
+            band +
+            "'), KAVRO_PEC_PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL("
+            "ID_REGISTRO_ABATE, 'PH', 0, 0, '" +
+            band + "')";
+        server +=
+            QString(
+                R"(, "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"("ID_REGISTRO_ABATE", '%1'),
             "KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL"("ID_REGISTRO_ABATE", 'PH', 0, 0, '%1'))")
-                      .arg(band);
+                .arg(band);
     }
     expectSameAnswers(embedded + " FROM REGISTRO_ABATE ORDER BY 1",
                       server + R"( FROM "KAVRO_PEC"."REGISTRO_ABATE" ORDER BY 1)");
     // The demo day is only a fair comparison if the lists are not all empty.
     const Table lists = serverRows(
-        *server_, R"(SELECT COUNT("KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"("ID_REGISTRO_ABATE", 'AB')),
+        *server_,
+        R"(SELECT COUNT("KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"("ID_REGISTRO_ABATE", 'AB')),
                             COUNT("KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL"("ID_REGISTRO_ABATE", 'PH', 0, 0, 'AB'))
                      FROM "KAVRO_PEC"."REGISTRO_ABATE")");
     EXPECT_NE(lists[0][0], "0");
@@ -146,10 +153,10 @@ TEST_F(PackageAnswers, LotNamesHoursPermissionsAndCompany) {
                   "KAVRO"."HORAS"("KAVRO"."DIFERENCA_DATA_HORA"("DATA_FECHAMENTO_CAMARA", "DATA_ABERTURA_CAMARA")),
                   "KAVRO"."HORAS"("KAVRO"."DIFERENCA_DATA_HORA"("DATA_INICIO_COLETA", "DATA_FIM_COLETA"))
            FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA" ORDER BY 1)");
-    expectSameAnswers(
-        "SELECT CODIGO_EMPRESA, KAVRO_PERMISSAO_EMPRESA(CODIGO_EMPRESA), KAVRO_PERMISSAO_EMPRESA(NULL) "
-        "FROM EMPRESA ORDER BY 1",
-        R"(SELECT "CODIGO_EMPRESA", "KAVRO"."PERMISSAO_EMPRESA"("CODIGO_EMPRESA"),
+    expectSameAnswers("SELECT CODIGO_EMPRESA, KAVRO_PERMISSAO_EMPRESA(CODIGO_EMPRESA), "
+                      "KAVRO_PERMISSAO_EMPRESA(NULL) "
+                      "FROM EMPRESA ORDER BY 1",
+                      R"(SELECT "CODIGO_EMPRESA", "KAVRO"."PERMISSAO_EMPRESA"("CODIGO_EMPRESA"),
                   "KAVRO"."PERMISSAO_EMPRESA"(NULL) FROM "KAVRO_FIS"."EMPRESA" ORDER BY 1)");
     // Hours across the sign and the rounding to the minute.
     expectSameAnswers("SELECT KAVRO_HORAS(1.1041667), KAVRO_HORAS(-0.5), KAVRO_HORAS(0.000347), "

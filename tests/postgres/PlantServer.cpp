@@ -18,7 +18,8 @@ std::string withDatabase(const std::string& uri, const std::string& database) {
     const auto slash = uri.find("/" + std::string(kDatabase) + "?");
     if (slash == std::string::npos)
         throw std::runtime_error("unexpected fixture URI: " + uri);
-    return uri.substr(0, slash + 1) + database + uri.substr(slash + 1 + std::string(kDatabase).size());
+    return uri.substr(0, slash + 1) + database +
+           uri.substr(slash + 1 + std::string(kDatabase).size());
 }
 
 } // namespace
@@ -85,7 +86,8 @@ DemoServer::DemoServer() {
 }
 
 std::unique_ptr<db::Connection> DemoServer::connection(bool setUp) const {
-    auto connection = std::make_unique<db::Connection>(std::make_unique<db::postgres::LibpqDriver>());
+    auto connection =
+        std::make_unique<db::Connection>(std::make_unique<db::postgres::LibpqDriver>());
     connection->setDatabase(moduleUri_);
     connection->setUserName(QString::fromStdString(kServerCredentials.user));
     connection->setPassword(QString::fromStdString(kServerCredentials.password));

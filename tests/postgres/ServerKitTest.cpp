@@ -92,8 +92,7 @@ TEST(ServerKit, WrongPasswordsFailWithTheModulesMessages) {
         ADD_FAILURE() << "the role opened with a wrong password";
     } catch (const DbError& error) {
         EXPECT_EQ(error.nativeCode(), 1979);
-        EXPECT_EQ(error.message(),
-                  "ORA-01979: missing or invalid password for role 'KAVRO_USER'");
+        EXPECT_EQ(error.message(), "ORA-01979: missing or invalid password for role 'KAVRO_USER'");
     }
     EXPECT_EQ(errorNumber([&] {
                   connection->execute(R"(SELECT COUNT(*) FROM "KAVRO_PEC"."REGISTRO_ABATE")", {});
@@ -107,7 +106,8 @@ TEST(ServerKit, ConcurrentSessionsKeepTheirInListAndCompanyApart) {
     const auto second = DemoServer::get().connection();
     first->open();
     second->open();
-    const QString insert = R"(INSERT INTO pg_temp."CLAUSULA_IN" ("CHAVE", "NUMERO") VALUES (:K, :N))";
+    const QString insert =
+        R"(INSERT INTO pg_temp."CLAUSULA_IN" ("CHAVE", "NUMERO") VALUES (:K, :N))";
     first->execute(insert, {{"K", Value::int32(7)}, {"N", Value::int32(101)}});
     first->execute(insert, {{"K", Value::int32(7)}, {"N", Value::int32(102)}});
     second->execute(insert, {{"K", Value::int32(7)}, {"N", Value::int32(201)}});
@@ -124,9 +124,8 @@ TEST(ServerKit, ConcurrentSessionsKeepTheirInListAndCompanyApart) {
     // A new session starts with an empty list and no company.
     const auto third = DemoServer::get().connection();
     EXPECT_EQ(scalarText(*third, R"(SELECT COUNT(*) FROM pg_temp."CLAUSULA_IN")"), "0");
-    EXPECT_TRUE(third->execute(R"(SELECT "KAVRO"."PKG_KAVRO_GET_EMPRESA"())", {})
-                    .rows[0][0]
-                    .isNull());
+    EXPECT_TRUE(
+        third->execute(R"(SELECT "KAVRO"."PKG_KAVRO_GET_EMPRESA"())", {}).rows[0][0].isNull());
 }
 
 TEST(ServerKit, TheRolePasswordNeverReachesTheStatementLog) {

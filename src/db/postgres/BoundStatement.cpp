@@ -65,12 +65,13 @@ BoundStatement::BoundStatement(const QString& sql, const std::vector<Parameter>&
         case ValueKind::Float64:
             type = oid::numeric;
             // The shortest text that reads back as the same double: 0.1 stays 0.1.
-            data = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest)
-                       .toLatin1();
+            data =
+                QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
             break;
         case ValueKind::DateTime:
             type = oid::timestamp;
-            data = value.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+            data =
+                value.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
             break;
         case ValueKind::AnsiText:
         case ValueKind::WideText:

@@ -18,8 +18,8 @@ QDateTime readTimestamp(const QByteArray& text) {
     // DateStyle ISO: "2026-12-10 10:00:48" with optional ".123456" and, for timestamptz, an
     // offset; the wall-clock part is what the module counts in.
     QByteArray wallClock = text.left(26);
-    const qsizetype offset = wallClock.indexOf('+', 19) >= 0 ? wallClock.indexOf('+', 19)
-                                                             : wallClock.indexOf('-', 19);
+    const qsizetype offset =
+        wallClock.indexOf('+', 19) >= 0 ? wallClock.indexOf('+', 19) : wallClock.indexOf('-', 19);
     if (offset >= 0)
         wallClock.truncate(offset);
     const QDateTime parsed =
@@ -91,8 +91,8 @@ Value columnValue(const PGresult* result, int row, int column) {
     case oid::boolean:
         return Value::int64(text == "t" ? 1 : 0);
     case oid::date:
-        return Value::dateTime(daysFromDate(QDate::fromString(QString::fromLatin1(text),
-                                                               Qt::ISODate)));
+        return Value::dateTime(
+            daysFromDate(QDate::fromString(QString::fromLatin1(text), Qt::ISODate)));
     case oid::timestamp:
     case oid::timestamptz:
         return Value::dateTime(daysFromDateTime(readTimestamp(text)));
@@ -102,8 +102,8 @@ Value columnValue(const PGresult* result, int row, int column) {
             PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &length), PQfreemem);
         if (!bytes)
             throw DbError(QStringLiteral("out of memory reading a binary value"));
-        return Value::bytes(QByteArray(reinterpret_cast<const char*>(bytes.get()),
-                                       static_cast<qsizetype>(length)));
+        return Value::bytes(
+            QByteArray(reinterpret_cast<const char*>(bytes.get()), static_cast<qsizetype>(length)));
     }
     case oid::voidType:
         return Value::null();

@@ -19,10 +19,9 @@ DriverResult LibpqConnection::execute(const QString& sql,
     if (!isAlive())
         throw statementError(conn_.get(), nullptr);
     const BoundStatement statement(sql, parameters);
-    const PgResultHandle result(PQexecParams(conn_.get(), statement.text().constData(),
-                                             statement.count(), statement.types(),
-                                             statement.values(), statement.lengths(),
-                                             statement.formats(), 0));
+    const PgResultHandle result(PQexecParams(
+        conn_.get(), statement.text().constData(), statement.count(), statement.types(),
+        statement.values(), statement.lengths(), statement.formats(), 0));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throw statementError(conn_.get(), result.get());
@@ -35,9 +34,9 @@ DriverResult LibpqConnection::execute(const QString& sql,
     const int columns = PQnfields(result.get());
     const int rows = PQntuples(result.get());
     for (int c = 0; c < columns; ++c)
-        delivered.columns.push_back({QString::fromUtf8(PQfname(result.get(), c)),
-                                     columnType(PQftype(result.get(), c),
-                                                PQfmod(result.get(), c))});
+        delivered.columns.push_back(
+            {QString::fromUtf8(PQfname(result.get(), c)),
+             columnType(PQftype(result.get(), c), PQfmod(result.get(), c))});
     delivered.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<Value>& row = delivered.rows.emplace_back();

@@ -28,9 +28,9 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
     const QByteArray secret = password.toUtf8();
     // The URI gives the server and database; the user and password given here win over any in
     // it. Dates travel in ISO form and floats with all their digits.
-    const std::array<const char*, 8> keys = {"dbname",  "user",            "password",
-                                             "options", "client_encoding", "application_name",
-                                             "connect_timeout", nullptr};
+    const std::array<const char*, 8> keys = {
+        "dbname",          "user", "password", "options", "client_encoding", "application_name",
+        "connect_timeout", nullptr};
     const std::array<const char*, 8> values = {uri.constData(),
                                                name.constData(),
                                                secret.constData(),

@@ -101,8 +101,9 @@ DbError logonError(const PGconn* conn) {
         return oracleError(12154, QStringLiteral("TNS:could not resolve the connect "
                                                  "identifier specified"));
     // The server cannot be reached: no socket, refused, timed out.
-    return oracleError(12541, QStringLiteral("TNS:no listener (%1)")
-                                  .arg(message.section(QLatin1Char('\n'), 0, 0)));
+    return oracleError(
+        12541,
+        QStringLiteral("TNS:no listener (%1)").arg(message.section(QLatin1Char('\n'), 0, 0)));
 }
 
 } // namespace r10::db::postgres

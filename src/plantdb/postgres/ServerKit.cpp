@@ -54,17 +54,26 @@ std::string copyField(sqlite3_stmt* row, int column) {
         return std::to_string(sqlite3_column_int64(row, column));
     if (type == SQLITE_FLOAT)
         return QString::number(sqlite3_column_double(row, column), 'g',
-                                QLocale::FloatingPointShortest)
+                               QLocale::FloatingPointShortest)
             .toStdString();
     std::string escaped;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
     for (const char* c = text; c && *c; ++c) {
         switch (*c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\t': escaped += "\\t"; break;
-        default: escaped += *c;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        default:
+            escaped += *c;
         }
     }
     return escaped;
@@ -97,9 +106,8 @@ ServerKit::query(const std::string& sql,
     std::vector<const char*> values;
     for (const auto& parameter : parameters)
         values.push_back(parameter ? parameter->c_str() : nullptr);
-    const PgResultHandle result(PQexecParams(handle(), sql.c_str(),
-                                             static_cast<int>(values.size()), nullptr,
-                                             values.data(), nullptr, nullptr, 0));
+    const PgResultHandle result(PQexecParams(handle(), sql.c_str(), static_cast<int>(values.size()),
+                                             nullptr, values.data(), nullptr, nullptr, 0));
     if (!succeeded(result.get()))
         throw failure(handle(), result.get(), "the plant server refused a statement");
     std::vector<std::vector<std::optional<std::string>>> rows;
@@ -132,8 +140,7 @@ void ServerKit::setUser(std::string_view user, std::string_view password) const 
     const std::string plain(password);
     // The SCRAM verifier is computed here: the server never sees the password itself.
     std::unique_ptr<char, decltype(&PQfreemem)> verifier(
-        PQencryptPasswordConn(handle(), plain.c_str(), name.c_str(), "scram-sha-256"),
-        PQfreemem);
+        PQencryptPasswordConn(handle(), plain.c_str(), name.c_str(), "scram-sha-256"), PQfreemem);
     if (!verifier)
         throw failure(handle(), nullptr, "cannot compute the password verifier");
     std::unique_ptr<char, decltype(&PQfreemem)> identifier(
