@@ -65,27 +65,18 @@ AS $$
 $$;
 
 -- 'A', 'B' and 'AB' as the sides they name (1, 2 or both); anything else is ORA-20001.
-CREATE FUNCTION "KAVRO_PEC"."BAND_SIDES"(band TEXT)
-RETURNS INTEGER[] LANGUAGE plpgsql IMMUTABLE
-SET search_path = pg_catalog
-AS $$
-BEGIN
-    RETURN CASE band WHEN 'A' THEN ARRAY[1] WHEN 'B' THEN ARRAY[2] WHEN 'AB' THEN ARRAY[1, 2]
-           ELSE NULL END;
-END
-$$;
-
 CREATE FUNCTION "KAVRO_PEC"."REQUIRE_BAND"(band TEXT)
 RETURNS INTEGER[] LANGUAGE plpgsql IMMUTABLE
 SET search_path = pg_catalog
 AS $$
-DECLARE
-    sides INTEGER[] := "KAVRO_PEC"."BAND_SIDES"(band);
 BEGIN
-    IF sides IS NULL THEN
-        RAISE EXCEPTION 'ORA-20001: banda inválida: use ''A'', ''B'' ou ''AB''' USING ERRCODE = 'P0001';
-    END IF;
-    RETURN sides;
+    CASE band
+        WHEN 'A' THEN RETURN ARRAY[1];
+        WHEN 'B' THEN RETURN ARRAY[2];
+        WHEN 'AB' THEN RETURN ARRAY[1, 2];
+        ELSE RAISE EXCEPTION 'ORA-20001: banda inválida: use ''A'', ''B'' ou ''AB'''
+                 USING ERRCODE = 'P0001';
+    END CASE;
 END
 $$;
 
