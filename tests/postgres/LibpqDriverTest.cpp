@@ -4,6 +4,7 @@
 #include "postgres/PlantServer.h"
 
 #include "db/DbError.h"
+#include "db/postgres/LibpqDriver.h"
 #include "plantdb/postgres/ServerKit.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,38 @@ TEST(LibpqDriver, ServerErrorsBecomeTheModulesMessages) {
     }
     // The session survives its errors.
     EXPECT_EQ(connection->execute("SELECT 1 AS ONE", {}).rows[0][0].toDouble(), 1.0);
+}
+
+TEST(LibpqDriver, LogonFailuresSayWhatIsWrongWithTheDatabaseName) {
+    R10_REQUIRE_PLANT_SERVER();
+    const QString uri = DemoServer::get().moduleUri();
+    const QString host = uri.mid(uri.indexOf('?'));
+    struct Case {
+        const char* what;
+        QString database;
+        int number;
+    };
+    for (const Case& c : {
+             Case{"a database without the plant server kit", "postgresql:///plant" + host, 12514},
+             Case{"a database that does not exist", "postgresql:///no_such_plant" + host, 12514},
+             Case{"no server at that socket", "postgresql:///plant?host=/nonexistent/folder",
+                  12541},
+             Case{"a URI libpq cannot read", "postgresql://[broken", 12154},
+             Case{"no URI at all", "/srv/plant/plant.db", 12154},
+         }) {
+        db::Connection connection(std::make_unique<db::postgres::LibpqDriver>());
+        connection.setDatabase(c.database);
+        connection.setUserName(QString::fromStdString(kServerCredentials.user));
+        connection.setPassword(QString::fromStdString(kServerCredentials.password));
+        try {
+            connection.open();
+            ADD_FAILURE() << c.what << ": logged on";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.nativeCode(), c.number) << c.what << ": " << error.what();
+            EXPECT_FALSE(
+                error.message().contains(QString::fromStdString(kServerCredentials.password)));
+        }
+    }
 }
 
 TEST(LibpqDriver, ALostConnectionIsAClearErrorAndTheNextRequestLogsOnAgain) {

@@ -108,12 +108,14 @@ TEST(ServerKit, ConcurrentSessionsKeepTheirInListAndCompanyApart) {
     second->open();
     const QString insert =
         R"(INSERT INTO pg_temp."CLAUSULA_IN" ("CHAVE", "NUMERO") VALUES (:K, :N))";
-    first->execute(insert, {{"K", Value::int32(7)}, {"N", Value::int32(101)}});
+    EXPECT_EQ(
+        first->execute(insert, {{"K", Value::int32(7)}, {"N", Value::int32(101)}}).rowsAffected, 1);
     first->execute(insert, {{"K", Value::int32(7)}, {"N", Value::int32(102)}});
     second->execute(insert, {{"K", Value::int32(7)}, {"N", Value::int32(201)}});
     first->execute(R"(SELECT "KAVRO"."PKG_KAVRO_SET_EMPRESA"(:C))", {{"C", Value::int32(1)}});
     second->execute(R"(SELECT "KAVRO"."PKG_KAVRO_SET_EMPRESA"(:C))", {{"C", Value::int32(2)}});
 
+    EXPECT_EQ(first->execute(R"(SELECT * FROM pg_temp."CLAUSULA_IN")", {}).rowsAffected, 0);
     const QString numbers =
         R"(SELECT string_agg("NUMERO"::TEXT, ',' ORDER BY "NUMERO") FROM pg_temp."CLAUSULA_IN")";
     EXPECT_EQ(scalarText(*first, numbers), "101,102");

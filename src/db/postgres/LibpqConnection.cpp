@@ -27,8 +27,11 @@ DriverResult LibpqConnection::execute(const QString& sql,
         throw statementError(conn_.get(), result.get());
 
     DriverResult delivered;
+    // Rows written (INSERT, UPDATE, DELETE, also with RETURNING); a query writes none.
     const char* affected = PQcmdTuples(result.get());
-    delivered.rowsAffected = affected && *affected ? QByteArray(affected).toLongLong() : 0;
+    const bool query = QByteArray(PQcmdStatus(result.get())).startsWith("SELECT");
+    delivered.rowsAffected =
+        !query && affected && *affected ? QByteArray(affected).toLongLong() : 0;
     if (status != PGRES_TUPLES_OK)
         return delivered;
     const int columns = PQnfields(result.get());

@@ -44,8 +44,17 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
         throw logonError(conn.get());
     // The session's private objects (CLAUSULA_IN).
     const PgResultHandle logon(PQexec(conn.get(), R"(SELECT "KAVRO_SERVER"."LOGON"())"));
-    if (!logon || PQresultStatus(logon.get()) != PGRES_TUPLES_OK)
+    if (!logon || PQresultStatus(logon.get()) != PGRES_TUPLES_OK) {
+        // A database without the plant server kit is no plant database, as the embedded
+        // driver answers for a file that is none.
+        const char* state = logon ? PQresultErrorField(logon.get(), PG_DIAG_SQLSTATE) : nullptr;
+        const QByteArray sqlstate(state ? state : "");
+        if (sqlstate == "3F000" || sqlstate == "42883")
+            throw DbError(QStringLiteral("ORA-12514: TNS:listener does not currently know of "
+                                         "service requested in connect descriptor"),
+                          12514);
         throw statementError(conn.get(), logon.get());
+    }
     return std::make_unique<LibpqConnection>(std::move(conn));
 }
 

@@ -94,7 +94,7 @@ DbError logonError(const PGconn* conn) {
         message.contains(QLatin1String("does not exist")))
         return oracleError(12514, QStringLiteral("TNS:listener does not currently know of "
                                                  "service requested in connect descriptor"));
-    if (message.contains(QLatin1String("invalid URI")) ||
+    if (message.contains(QLatin1String("URI")) ||
         message.contains(QLatin1String("invalid connection option")) ||
         message.contains(QLatin1String("missing \"=\"")) ||
         message.contains(QLatin1String("invalid integer value")))
