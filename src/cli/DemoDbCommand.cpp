@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "cli/DemoDbServer.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "session/RolePassword.h"
 
@@ -41,7 +42,10 @@ constexpr const char* kUsage =
     "a character Windows-1252 cannot hold; a role password with a double quote or a control\n"
     "character (it could not be sent to the server).\n"
     "Passwords are stored only as salted hashes; the role password is never written to the\n"
-    "connection file.\n";
+    "connection file.\n"
+    "\n"
+    "PATH may also be a PostgreSQL connection URI (postgresql://...) of a cluster superuser:\n"
+    "the same day is loaded into that database with the plant server kit (no connection file).\n";
 
 class Usage : public std::runtime_error {
 public:
@@ -144,6 +148,8 @@ int run(const QStringList& args) {
         std::fprintf(stderr, "r10 demo-db: %s\n(see 'r10 demo-db --help')\n", error.what());
         return 2;
     }
+    if (isServerTarget(request.path))
+        return loadDemoIntoServer(request.path, request.options);
     try {
         const auto summary =
             plantdb::demo::createDemoDatabase(request.path.toStdString(), request.options);

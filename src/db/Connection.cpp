@@ -81,6 +81,8 @@ void Connection::close() {
 }
 
 ResultSet Connection::execute(const QString& sql, const std::vector<Parameter>& parameters) {
+    if (session_ && !session_->isAlive())
+        close();
     open();
     return mapResult(session_->execute(sql, parameters));
 }

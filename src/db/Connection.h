@@ -6,7 +6,7 @@
 //  - Storing a database, user name or password closes an open connection (the next statement
 //    or open() logs on again with the new values and runs the hook again).
 //  - A statement that finds the connection closed opens it first; that opening runs the hook
-//    like any other.
+//    like any other. A session the driver reports lost counts as closed.
 //  - The hook runs after every successful logon, with the connection already open. If it
 //    throws, the connection stays open and the error reaches whoever opened it.
 //  - Every statement commits on its own; there are no transactions.

@@ -43,6 +43,10 @@ public:
     // Runs `sql` (the server's dialect) with `parameters`: every parameter the statement names,
     // matched by name without regard to case; a name without a value binds NULL.
     virtual DriverResult execute(const QString& sql, const std::vector<Parameter>& parameters) = 0;
+
+    // False once the session is known to be gone (the server dropped the connection): the
+    // Connection then logs on again, with its after-connect set-up, before the next statement.
+    virtual bool isAlive() const { return true; }
 };
 
 class Driver {

@@ -28,8 +28,8 @@ qsizetype skipQuoted(const QString& sql, qsizetype start, QChar quote) {
 
 } // namespace
 
-QStringList sqlParameterNames(const QString& sql) {
-    QStringList names;
+std::vector<SqlParameterMarker> sqlParameterMarkers(const QString& sql) {
+    std::vector<SqlParameterMarker> markers;
     qsizetype i = 0;
     const qsizetype n = sql.size();
     while (i < n) {
@@ -50,14 +50,20 @@ QStringList sqlParameterNames(const QString& sql) {
             qsizetype end = i + 1;
             while (end < n && isNameChar(sql[end]))
                 ++end;
-            const QString name = sql.mid(i + 1, end - i - 1).toUpper();
-            if (!names.contains(name))
-                names.append(name);
+            markers.push_back({i, end - i, sql.mid(i + 1, end - i - 1).toUpper()});
             i = end;
         } else {
             ++i;
         }
     }
+    return markers;
+}
+
+QStringList sqlParameterNames(const QString& sql) {
+    QStringList names;
+    for (const SqlParameterMarker& marker : sqlParameterMarkers(sql))
+        if (!names.contains(marker.name))
+            names.append(marker.name);
     return names;
 }
 

@@ -8,7 +8,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace r10::db {
+
+// One occurrence of a named parameter: where its colon stands, how many characters the marker
+// takes (colon and name), and the name in upper case.
+struct SqlParameterMarker {
+    qsizetype position = 0;
+    qsizetype length = 0;
+    QString name;
+};
+
+// Every marker of the statement, in order.
+std::vector<SqlParameterMarker> sqlParameterMarkers(const QString& sql);
 
 // The distinct parameter names in upper case, in order of first occurrence.
 QStringList sqlParameterNames(const QString& sql);

@@ -1,0 +1,53 @@
+#include "db/postgres/LibpqConnection.h"
+
+#include "db/postgres/BoundStatement.h"
+#include "db/postgres/ColumnTypes.h"
+#include "db/postgres/ServerErrors.h"
+
+namespace r10::db::postgres {
+
+using plantdb::postgres::PgResultHandle;
+
+LibpqConnection::LibpqConnection(plantdb::postgres::PgConnHandle conn) : conn_(std::move(conn)) {}
+
+bool LibpqConnection::isAlive() const {
+    return conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
+}
+
+DriverResult LibpqConnection::execute(const QString& sql,
+                                      const std::vector<Parameter>& parameters) {
+    if (!isAlive())
+        throw statementError(conn_.get(), nullptr);
+    const BoundStatement statement(sql, parameters);
+    const PgResultHandle result(PQexecParams(
+        conn_.get(), statement.text().constData(), statement.count(), statement.types(),
+        statement.values(), statement.lengths(), statement.formats(), 0));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw statementError(conn_.get(), result.get());
+
+    DriverResult delivered;
+    // Rows written (INSERT, UPDATE, DELETE, also with RETURNING); a query writes none.
+    const char* affected = PQcmdTuples(result.get());
+    const bool query = QByteArray(PQcmdStatus(result.get())).startsWith("SELECT");
+    delivered.rowsAffected =
+        !query && affected && *affected ? QByteArray(affected).toLongLong() : 0;
+    if (status != PGRES_TUPLES_OK)
+        return delivered;
+    const int columns = PQnfields(result.get());
+    const int rows = PQntuples(result.get());
+    for (int c = 0; c < columns; ++c)
+        delivered.columns.push_back(
+            {QString::fromUtf8(PQfname(result.get(), c)),
+             columnType(PQftype(result.get(), c), PQfmod(result.get(), c))});
+    delivered.rows.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        std::vector<Value>& row = delivered.rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(columnValue(result.get(), r, c));
+    }
+    return delivered;
+}
+
+} // namespace r10::db::postgres

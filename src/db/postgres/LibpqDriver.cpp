@@ -1,0 +1,61 @@
+#include "db/postgres/LibpqDriver.h"
+
+#include "db/postgres/LibpqConnection.h"
+#include "db/postgres/ServerErrors.h"
+#include "plantdb/postgres/ServerKit.h"
+
+#include <array>
+
+namespace r10::db::postgres {
+
+using plantdb::postgres::PgConnHandle;
+using plantdb::postgres::PgResultHandle;
+
+bool isPostgresDatabase(const QString& database) {
+    return plantdb::postgres::isServerUri(database.toStdString());
+}
+
+std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, const QString& user,
+                                                    const QString& password) {
+    if (!isPostgresDatabase(database))
+        throw DbError(
+            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"),
+            12154);
+    if (password.isEmpty())
+        throw DbError(QStringLiteral("ORA-01005: null password given; logon denied"), 1005);
+    const QByteArray uri = database.toUtf8();
+    const QByteArray name = user.toUpper().toUtf8();
+    const QByteArray secret = password.toUtf8();
+    // The URI gives the server and database; the user and password given here win over any in
+    // it. Dates travel in ISO form and floats with all their digits.
+    const std::array<const char*, 8> keys = {
+        "dbname",          "user", "password", "options", "client_encoding", "application_name",
+        "connect_timeout", nullptr};
+    const std::array<const char*, 8> values = {uri.constData(),
+                                               name.constData(),
+                                               secret.constData(),
+                                               "-c DateStyle=ISO -c extra_float_digits=3",
+                                               "UTF8",
+                                               "r10",
+                                               "10",
+                                               nullptr};
+    PgConnHandle conn(PQconnectdbParams(keys.data(), values.data(), 1));
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
+        throw logonError(conn.get());
+    // The session's private objects (CLAUSULA_IN).
+    const PgResultHandle logon(PQexec(conn.get(), R"(SELECT "KAVRO_SERVER"."LOGON"())"));
+    if (!logon || PQresultStatus(logon.get()) != PGRES_TUPLES_OK) {
+        // A database without the plant server kit is no plant database, as the embedded
+        // driver answers for a file that is none.
+        const char* state = logon ? PQresultErrorField(logon.get(), PG_DIAG_SQLSTATE) : nullptr;
+        const QByteArray sqlstate(state ? state : "");
+        if (sqlstate == "3F000" || sqlstate == "42883")
+            throw DbError(QStringLiteral("ORA-12514: TNS:listener does not currently know of "
+                                         "service requested in connect descriptor"),
+                          12514);
+        throw statementError(conn.get(), logon.get());
+    }
+    return std::make_unique<LibpqConnection>(std::move(conn));
+}
+
+} // namespace r10::db::postgres

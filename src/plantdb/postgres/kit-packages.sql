@@ -1,0 +1,204 @@
+-- The plant server kit for PostgreSQL, part 3: the server's packages and functions.
+--
+-- A package routine S.P.R is the function "S"."P_R"; a stand-alone function S.F is "S"."F";
+-- procedures are functions returning VOID. They give the answers of the embedded plant
+-- database's routines (see plantdb/PackageFunctions.h for the rules). The routines that read
+-- plant tables run with the caller's rights, so the role gate of the tables applies to them
+-- too. Session state lives in the session's own settings:
+--   kavro.empresa                  the working company (empty: none set)
+--   kavro.nls_date_format          the session date format, DD-MON-RR until SET_NLS_PARAMETERS
+--   kavro.nls_numeric_characters   decimal and group separators, '.,' until SET_NLS_PARAMETERS
+-- Run by a superuser after kit-tables.sql.
+
+SET ROLE "KAVRO_OWNER";
+
+CREATE FUNCTION "KAVRO"."SET_NLS_PARAMETERS"()
+RETURNS VOID LANGUAGE sql VOLATILE
+SET search_path = pg_catalog
+AS $$
+    SELECT set_config('kavro.nls_date_format', 'DD/MM/YYYY', FALSE),
+           set_config('kavro.nls_numeric_characters', ',.', FALSE);
+    SELECT NULL::VOID
+$$;
+
+CREATE FUNCTION "KAVRO"."PKG_KAVRO_SET_EMPRESA"(company NUMERIC)
+RETURNS VOID LANGUAGE sql VOLATILE
+SET search_path = pg_catalog
+AS $$
+    SELECT set_config('kavro.empresa', COALESCE(company::TEXT, ''), FALSE);
+    SELECT NULL::VOID
+$$;
+
+CREATE FUNCTION "KAVRO"."PKG_KAVRO_GET_EMPRESA"()
+RETURNS NUMERIC LANGUAGE sql STABLE
+SET search_path = pg_catalog
+AS $$ SELECT NULLIF(current_setting('kavro.empresa', TRUE), '')::NUMERIC $$;
+
+CREATE FUNCTION "KAVRO"."PERMISSAO_EMPRESA"(company NUMERIC)
+RETURNS NUMERIC LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog
+AS $$
+BEGIN
+    PERFORM "KAVRO_SERVER"."ROLE_ENABLED"();
+    IF company IS NULL THEN
+        RETURN 0;
+    END IF;
+    RETURN CASE WHEN EXISTS (SELECT 1 FROM "KAVRO"."USUARIO_EMPRESA"
+                             WHERE "USUARIO" = session_user AND "CODIGO_EMPRESA" = company)
+                THEN 1 ELSE 0 END;
+END
+$$;
+
+-- The time between two dates in days, never negative, to the second.
+CREATE FUNCTION "KAVRO"."DIFERENCA_DATA_HORA"(first TIMESTAMP, second TIMESTAMP)
+RETURNS NUMERIC LANGUAGE sql IMMUTABLE
+SET search_path = pg_catalog
+AS $$ SELECT round(abs(extract(EPOCH FROM second - first))) / 86400 $$;
+
+-- A span of days as hours.minutes, rounded to the minute (1.1041667 -> 26.30).
+CREATE FUNCTION "KAVRO"."HORAS"(days NUMERIC)
+RETURNS NUMERIC LANGUAGE sql IMMUTABLE
+SET search_path = pg_catalog
+AS $$
+    SELECT sign(days) * round(div(m, 60) + mod(m, 60) / 100.0, 2)
+    FROM (SELECT round(abs(days) * 1440) AS m) AS minutes
+$$;
+
+-- 'A', 'B' and 'AB' as the sides they name (1, 2 or both); anything else is ORA-20001.
+CREATE FUNCTION "KAVRO_PEC"."REQUIRE_BAND"(band TEXT)
+RETURNS INTEGER[] LANGUAGE plpgsql IMMUTABLE
+SET search_path = pg_catalog
+AS $$
+BEGIN
+    CASE band
+        WHEN 'A' THEN RETURN ARRAY[1];
+        WHEN 'B' THEN RETURN ARRAY[2];
+        WHEN 'AB' THEN RETURN ARRAY[1, 2];
+        ELSE RAISE EXCEPTION 'ORA-20001: banda inválida: use ''A'', ''B'' ou ''AB'''
+                 USING ERRCODE = 'P0001';
+    END CASE;
+END
+$$;
+
+-- The destinations a carcass's side A, side B or ('AB') the whole carcass is fit for, joined by
+-- ", " in order of PRIORIDADE and SIGLA; NULL when none or for an unknown carcass.
+CREATE FUNCTION "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"(carcass NUMERIC, band TEXT)
+RETURNS TEXT LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog
+AS $$
+DECLARE
+    wanted INTEGER[];
+    origin_a NUMERIC;
+    origin_b NUMERIC;
+    lot_destination NUMERIC;
+    codes TEXT;
+BEGIN
+    PERFORM "KAVRO_SERVER"."ROLE_ENABLED"();
+    wanted := "KAVRO_PEC"."REQUIRE_BAND"(band);
+    IF carcass IS NULL THEN
+        RETURN NULL;
+    END IF;
+    SELECT R."PROCEDENCIA_PH", R."PROCEDENCIA_PH_B", L."ID_DESTINO_ABATE"
+        INTO origin_a, origin_b, lot_destination
+        FROM "KAVRO_PEC"."REGISTRO_ABATE" R
+        LEFT JOIN "KAVRO_PEC"."LOTE_ABATE" L ON L."ID_LOTE_ABATE" = R."ID_LOTE_ABATE"
+        WHERE R."ID_REGISTRO_ABATE" = carcass;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    origin_a := COALESCE(origin_a, lot_destination);
+    origin_b := COALESCE(origin_b, origin_a);
+
+    WITH sides AS (
+        SELECT S.side,
+               (SELECT O."PRIORIDADE" FROM "KAVRO_PEC"."DESTINO_ABATE" O
+                WHERE O."ID_DESTINO_ABATE" = S.origin) AS origin_priority,
+               reading.ph, COALESCE(reading.matured, FALSE) AS matured,
+               EXISTS (SELECT 1 FROM "KAVRO_PEC"."HISTORICO_ANOMALIA" A
+                       WHERE A."ID_REGISTRO_ABATE" = carcass
+                         AND (A."BANDA" IS NULL OR A."BANDA" = S.side)) AS has_anomaly
+        FROM (VALUES (1, origin_a), (2, origin_b)) AS S(side, origin)
+        LEFT JOIN LATERAL (
+            SELECT I."VALOR_PH" AS ph, H."MATURACAO" = 1 AS matured
+            FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA_ITEM" I
+            JOIN "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA" H
+              ON H."ID_HISTORICO_ABERTURA_CAMARA" = I."ID_HISTORICO_ABERTURA_CAMARA"
+            WHERE I."ID_REGISTRO_ABATE" = carcass AND I."BANDA" = S.side
+            ORDER BY I."ID_HISTORICO_ABERTURA_CAMARA_ITEM" DESC LIMIT 1) AS reading ON TRUE
+        WHERE S.side = ANY (wanted))
+    SELECT string_agg(D."SIGLA", ', ' ORDER BY D."PRIORIDADE", D."SIGLA" COLLATE "C")
+        INTO codes
+        FROM "KAVRO_PEC"."DESTINO_ABATE" D
+        WHERE D."ATIVO" = 1 AND D."TIPO_DESTINO" = 'P'
+          AND NOT EXISTS (
+              SELECT 1 FROM sides
+              WHERE NOT (sides.ph IS NOT NULL
+                         AND sides.origin_priority IS NOT NULL
+                         AND sides.origin_priority <= D."PRIORIDADE"
+                         AND NOT (COALESCE(D."CLASSIFICACAO_RASTREABILIDADE", '') <> ''
+                                  AND sides.has_anomaly)
+                         AND CASE WHEN sides.matured
+                                  THEN (D."MINIMO_PH_MATURADO" IS NULL OR sides.ph >= D."MINIMO_PH_MATURADO")
+                                   AND (D."LIMITE_PH_MATURADO" IS NULL OR sides.ph <= D."LIMITE_PH_MATURADO")
+                                  ELSE (D."MINIMO_PH" IS NULL OR sides.ph >= D."MINIMO_PH")
+                                   AND (D."LIMITE_PH" IS NULL OR sides.ph <= D."LIMITE_PH")
+                             END));
+    RETURN NULLIF(codes, '');
+END
+$$;
+
+-- The codes of the anomalies recorded for a carcass at a control point, in the order they were
+-- recorded, joined by ", "; band 'A' or 'B' takes that side's and the whole carcass's, 'AB'
+-- all. The third and fourth arguments are accepted and not used.
+CREATE FUNCTION "KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL"(
+    carcass NUMERIC, point TEXT, unused_1 NUMERIC, unused_2 NUMERIC, band TEXT)
+RETURNS TEXT LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog
+AS $$
+DECLARE
+    wanted INTEGER[];
+    codes TEXT;
+BEGIN
+    PERFORM "KAVRO_SERVER"."ROLE_ENABLED"();
+    wanted := "KAVRO_PEC"."REQUIRE_BAND"(band);
+    IF carcass IS NULL OR point IS NULL THEN
+        RETURN NULL;
+    END IF;
+    SELECT string_agg(A."CODIGO_MOTIVO"::TEXT, ', ' ORDER BY A."ID_HISTORICO_ANOMALIA")
+        INTO codes
+        FROM "KAVRO_PEC"."HISTORICO_ANOMALIA" A
+        WHERE A."ID_REGISTRO_ABATE" = carcass AND A."PONTO_CONTROLE" = point
+          AND (cardinality(wanted) = 2 OR A."BANDA" IS NULL OR A."BANDA" = wanted[1]);
+    RETURN codes;
+END
+$$;
+
+-- The cattle owner's and the farm's names of a lot's purchase order (NULL when it has none).
+CREATE FUNCTION "KAVRO_PEC"."LOT_ORIGIN"(lot NUMERIC, OUT owner_name TEXT, OUT farm_name TEXT)
+LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog
+AS $$
+BEGIN
+    PERFORM "KAVRO_SERVER"."ROLE_ENABLED"();
+    SELECT E."NOME", P."NOME" INTO owner_name, farm_name
+        FROM "KAVRO_PEC"."LOTE_ABATE" L
+        JOIN "KAVRO_PEC"."ORDEM_COMPRA_GADO" O
+          ON O."ID_ORDEM_COMPRA_GADO" = L."ID_ORDEM_COMPRA_GADO"
+        LEFT JOIN "KAVRO_VEN"."ENTIDADE" E ON E."ID_ENTIDADE" = O."ID_ENTIDADE_PECUARISTA"
+        LEFT JOIN "KAVRO_PEC"."PROPRIEDADE_RURAL" P
+          ON P."ID_PROPRIEDADE_RURAL" = O."ID_PROPRIEDADE_RURAL"
+        WHERE L."ID_LOTE_ABATE" = lot;
+END
+$$;
+
+CREATE FUNCTION "KAVRO_PEC"."PKG_LOTE_ABATE_NOME_PECUARISTA_LOTE"(lot NUMERIC)
+RETURNS TEXT LANGUAGE sql STABLE
+SET search_path = pg_catalog
+AS $$ SELECT owner_name FROM "KAVRO_PEC"."LOT_ORIGIN"(lot) $$;
+
+CREATE FUNCTION "KAVRO_PEC"."PKG_LOTE_ABATE_PROPRIEDADE_RURAL_LOTE"(lot NUMERIC)
+RETURNS TEXT LANGUAGE sql STABLE
+SET search_path = pg_catalog
+AS $$ SELECT farm_name FROM "KAVRO_PEC"."LOT_ORIGIN"(lot) $$;
+
+RESET ROLE;

@@ -1,0 +1,204 @@
+-- The plant server kit for PostgreSQL, part 1: the server's own objects.
+--
+-- Run by a superuser on the plant database, before kit-tables.sql and kit-packages.sql (r10
+-- demo-db does this). Creates, when missing, the cluster-wide roles:
+--   KAVRO_OWNER  (no logon) owns every object of the kit;
+--   KAVRO_USER   (no logon) holds the read grants on the plant tables and the writes on the
+--                session's CLAUSULA_IN. Login users are members of it without inheriting its
+--                privileges: they reach them only through "KAVRO_SERVER"."SET_ROLE" with the
+--                role password (see README, "The role gate on PostgreSQL").
+-- and the schema KAVRO_SERVER: settings (the clock offset), the role password hashes, the
+-- sessions that passed the role gate, and the routines of logon, role gate and clock.
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'KAVRO_OWNER') THEN
+        CREATE ROLE "KAVRO_OWNER" NOLOGIN;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'KAVRO_USER') THEN
+        CREATE ROLE "KAVRO_USER" NOLOGIN;
+    END IF;
+    EXECUTE format('GRANT CREATE, TEMPORARY ON DATABASE %I TO "KAVRO_OWNER"',
+                   current_database());
+    EXECUTE format('REVOKE CREATE ON DATABASE %I FROM PUBLIC', current_database());
+END
+$$;
+
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+
+SET ROLE "KAVRO_OWNER";
+
+CREATE SCHEMA "KAVRO_SERVER";
+GRANT USAGE ON SCHEMA "KAVRO_SERVER" TO PUBLIC;
+-- Routines are private unless granted below.
+ALTER DEFAULT PRIVILEGES FOR ROLE "KAVRO_OWNER" IN SCHEMA "KAVRO_SERVER"
+    REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
+
+CREATE TABLE "KAVRO_SERVER"."SETTINGS" (
+    "NAME" VARCHAR(30) NOT NULL PRIMARY KEY,
+    "VALUE" VARCHAR(100));
+INSERT INTO "KAVRO_SERVER"."SETTINGS" VALUES ('PLANT_DATABASE', '1'),
+    ('CLOCK_OFFSET_SECONDS', '0');
+
+-- PBKDF2-HMAC-SHA-256 hashes, as the embedded server keeps them.
+CREATE TABLE "KAVRO_SERVER"."ROLES" (
+    "NAME" VARCHAR(30) NOT NULL PRIMARY KEY,
+    "SALT" BYTEA NOT NULL,
+    "HASH" BYTEA NOT NULL,
+    "ITERATIONS" NUMERIC(10) NOT NULL);
+
+-- Sessions that enabled a role with its password. A session is named by its backend's process
+-- id and a random token that only the session holds (its setting kavro.role_token), so a later
+-- session that reuses the process id is not taken for this one.
+CREATE TABLE "KAVRO_SERVER"."ENABLED_SESSIONS" (
+    "PID" INTEGER NOT NULL,
+    "TOKEN" UUID NOT NULL,
+    "ROLE_NAME" VARCHAR(30) NOT NULL,
+    PRIMARY KEY ("PID", "ROLE_NAME"));
+
+-- PBKDF2 (RFC 8018) with HMAC-SHA-256, the first 32-byte block, on the server's own sha256().
+CREATE FUNCTION "KAVRO_SERVER"."PBKDF2_SHA256"(password BYTEA, salt BYTEA, iterations INTEGER)
+RETURNS BYTEA LANGUAGE plpgsql IMMUTABLE STRICT
+SET search_path = pg_catalog
+AS $$
+DECLARE
+    key BYTEA := password;
+    inner_pad BYTEA;
+    outer_pad BYTEA;
+    u BYTEA;
+    t BIT(256);
+BEGIN
+    IF length(key) > 64 THEN
+        key := sha256(key);
+    END IF;
+    key := key || decode(repeat('00', 64 - length(key)), 'hex');
+    inner_pad := key;
+    outer_pad := key;
+    FOR j IN 0..63 LOOP
+        inner_pad := set_byte(inner_pad, j, get_byte(key, j) # 54);
+        outer_pad := set_byte(outer_pad, j, get_byte(key, j) # 92);
+    END LOOP;
+    u := sha256(outer_pad || sha256(inner_pad || salt || '\x00000001'::BYTEA));
+    t := ('x' || encode(u, 'hex'))::BIT(256);
+    FOR i IN 2..iterations LOOP
+        u := sha256(outer_pad || sha256(inner_pad || u));
+        t := t # ('x' || encode(u, 'hex'))::BIT(256);
+    END LOOP;
+    RETURN decode("KAVRO_SERVER"."ENCODE_BITS"(t), 'hex');
+END
+$$;
+
+-- BIT(256) as 64 hexadecimal digits.
+CREATE FUNCTION "KAVRO_SERVER"."ENCODE_BITS"(bits BIT(256))
+RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT
+SET search_path = pg_catalog
+AS $$
+    SELECT string_agg(lpad(to_hex(substring(bits FROM n * 32 + 1 FOR 32)::INTEGER), 8, '0'), ''
+                      ORDER BY n)
+    FROM generate_series(0, 7) AS n
+$$;
+
+-- Checks a role's password and records this session as having passed the gate. A wrong
+-- password raises ORA-01979 and leaves the gate closed.
+CREATE FUNCTION "KAVRO_SERVER"."CHECK_ROLE_PASSWORD"(role_name TEXT, password TEXT)
+RETURNS VOID LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = pg_catalog
+AS $$
+DECLARE
+    stored RECORD;
+    name TEXT := upper(role_name);
+    token UUID := gen_random_uuid();
+BEGIN
+    SELECT "SALT", "HASH", "ITERATIONS" INTO stored FROM "KAVRO_SERVER"."ROLES"
+        WHERE "NAME" = name;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'ORA-01919: role ''%'' does not exist', name USING ERRCODE = '42704';
+    END IF;
+    IF password IS NULL OR password = '' OR
+       "KAVRO_SERVER"."PBKDF2_SHA256"(convert_to(password, 'UTF8'), stored."SALT",
+                                      stored."ITERATIONS"::INTEGER) <> stored."HASH" THEN
+        RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', name
+            USING ERRCODE = '28P01';
+    END IF;
+    DELETE FROM "KAVRO_SERVER"."ENABLED_SESSIONS"
+        WHERE "PID" NOT IN (SELECT pid FROM pg_stat_activity WHERE pid IS NOT NULL)
+           OR "PID" = pg_backend_pid();
+    INSERT INTO "KAVRO_SERVER"."ENABLED_SESSIONS" VALUES (pg_backend_pid(), token, name);
+    PERFORM set_config('kavro.role_token', token::TEXT, FALSE);
+END
+$$;
+
+-- The role gate of the plant tables' row-security policies: true for a session that passed
+-- the gate, ORA-01031 for any other. The policies call it as a scalar subquery, so it runs once
+-- per statement (when the statement first reads a row), not once per row.
+CREATE FUNCTION "KAVRO_SERVER"."ROLE_ENABLED"()
+RETURNS BOOLEAN LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = pg_catalog
+AS $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM "KAVRO_SERVER"."ENABLED_SESSIONS"
+                   WHERE "PID" = pg_backend_pid()
+                     AND "TOKEN"::TEXT = current_setting('kavro.role_token', TRUE)
+                     AND "ROLE_NAME" = 'KAVRO_USER') THEN
+        RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
+    END IF;
+    RETURN TRUE;
+END
+$$;
+
+-- What the session runs for "SET ROLE KAVRO_USER IDENTIFIED BY <password>": the password is
+-- checked against the stored hash, then the role set for the rest of the session.
+CREATE FUNCTION "KAVRO_SERVER"."SET_ROLE"(role_name TEXT, password TEXT)
+RETURNS VOID LANGUAGE plpgsql VOLATILE
+SET search_path = pg_catalog
+AS $$
+BEGIN
+    PERFORM "KAVRO_SERVER"."CHECK_ROLE_PASSWORD"(role_name, password);
+    PERFORM set_config('role', upper(role_name), FALSE);
+END
+$$;
+
+-- The session's private objects, created at logon: the temporary table CLAUSULA_IN, owned by
+-- the kit and written through KAVRO_USER only.
+CREATE FUNCTION "KAVRO_SERVER"."LOGON"()
+RETURNS VOID LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF to_regclass('pg_temp."CLAUSULA_IN"') IS NOT NULL THEN
+        RETURN;
+    END IF;
+    CREATE TEMPORARY TABLE "CLAUSULA_IN" (
+        "CHAVE" NUMERIC,
+        "NUMERO" NUMERIC,
+        "DATA" TIMESTAMP(0),
+        "CARACTER" VARCHAR(100));
+    CREATE INDEX "CLAUSULA_IN_CHAVE" ON pg_temp."CLAUSULA_IN" ("CHAVE");
+    ALTER TABLE pg_temp."CLAUSULA_IN" ENABLE ROW LEVEL SECURITY;
+    CREATE POLICY "KAVRO_USER_GATE" ON pg_temp."CLAUSULA_IN"
+        USING ((SELECT "KAVRO_SERVER"."ROLE_ENABLED"()))
+        WITH CHECK ((SELECT "KAVRO_SERVER"."ROLE_ENABLED"()));
+    GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp."CLAUSULA_IN" TO "KAVRO_USER";
+END
+$$;
+
+-- The server clock: the server machine's local time (the cluster's log_timezone, which no
+-- session can change) plus the offset kept in SETTINGS, to the second.
+CREATE FUNCTION "KAVRO_SERVER"."SYSDATE"()
+RETURNS TIMESTAMP(0) LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog
+AS $$
+    SELECT date_trunc('second', (statement_timestamp() AT TIME ZONE
+                                 current_setting('log_timezone'))
+                                + make_interval(secs => COALESCE("VALUE"::NUMERIC, 0)::DOUBLE PRECISION)
+                                + INTERVAL '0.5 second')::TIMESTAMP(0)
+    FROM "KAVRO_SERVER"."SETTINGS" WHERE "NAME" = 'CLOCK_OFFSET_SECONDS'
+$$;
+
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SET_ROLE"(TEXT, TEXT) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."CHECK_ROLE_PASSWORD"(TEXT, TEXT) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."ROLE_ENABLED"() TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."LOGON"() TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SYSDATE"() TO PUBLIC;
+
+RESET ROLE;

@@ -1,0 +1,170 @@
+// The same demo day in the embedded file and on the server: the same rows, and the server
+// packages giving the embedded server's answers for every carcass, lot, opening and company.
+
+#include "postgres/PlantServer.h"
+
+#include "plantdb/ServerSession.h"
+#include "plantdb/Sqlite.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace r10::postgres::test {
+namespace {
+
+using Table = std::vector<QStringList>;
+
+// Numbers compare by value (the file keeps doubles, the server exact decimals), written with
+// ten significant digits; texts as they are; NULL as "<null>".
+QString canonicalNumber(double value) {
+    return QString::number(value, 'g', 10);
+}
+
+Table embeddedRows(sqlite3* db, const std::string& sql) {
+    plantdb::Statement statement(db, sql);
+    Table table;
+    while (statement.step()) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(statement.get()); ++c) {
+            switch (sqlite3_column_type(statement.get(), c)) {
+            case SQLITE_NULL:
+                row << "<null>";
+                break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                row << canonicalNumber(sqlite3_column_double(statement.get(), c));
+                break;
+            default:
+                row << QString::fromStdString(statement.text(c));
+            }
+        }
+        table.push_back(row);
+    }
+    return table;
+}
+
+Table serverRows(db::Connection& connection, const QString& sql) {
+    Table table;
+    for (const db::Row& values : connection.execute(sql, {}).rows) {
+        QStringList row;
+        for (const db::Value& value : values)
+            row << (value.isNull()     ? QString("<null>")
+                    : value.isNumber() ? canonicalNumber(value.toDouble())
+                                       : value.toString());
+        table.push_back(row);
+    }
+    return table;
+}
+
+class PackageAnswers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        R10_REQUIRE_PLANT_SERVER();
+        const DemoServer& server = DemoServer::get();
+        embedded_ = plantdb::ServerSession::logon(server.embeddedPath(), kServerCredentials.user,
+                                                  kServerCredentials.password);
+        plantdb::Statement role(embedded_->handle(), "SELECT ORA_SET_ROLE('KAVRO_USER', ?)");
+        role.bind(1, kServerCredentials.rolePassword);
+        role.step();
+        plantdb::execute(embedded_->handle(), "SELECT KAVRO_SET_NLS_PARAMETERS()");
+        server_ = server.connection();
+    }
+
+    // Runs the embedded and the server form of one question and expects the same rows.
+    void expectSameAnswers(const std::string& embeddedSql, const QString& serverSql) {
+        const Table expected = embeddedRows(embedded_->handle(), embeddedSql);
+        const Table actual = serverRows(*server_, serverSql);
+        ASSERT_FALSE(expected.empty()) << embeddedSql;
+        ASSERT_EQ(actual.size(), expected.size()) << embeddedSql;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(actual[i], expected[i]) << "row " << i << " of " << embeddedSql;
+    }
+
+    std::unique_ptr<plantdb::ServerSession> embedded_;
+    std::unique_ptr<db::Connection> server_;
+};
+
+TEST_F(PackageAnswers, TheServerHoldsTheSameDemoDayAsTheFile) {
+    expectSameAnswers(
+        "SELECT ID_REGISTRO_ABATE, ID_LOTE_ABATE, NUMERO_BRINCO, RESULTADO_CLASSIFICACAO, "
+        "PROCEDENCIA_PH, PROCEDENCIA_PH_B, DATA_ABATE FROM REGISTRO_ABATE ORDER BY 1",
+        R"(SELECT "ID_REGISTRO_ABATE", "ID_LOTE_ABATE", "NUMERO_BRINCO",
+                  "RESULTADO_CLASSIFICACAO", "PROCEDENCIA_PH", "PROCEDENCIA_PH_B",
+                  (EXTRACT(EPOCH FROM "DATA_ABATE" - TIMESTAMP '1899-12-30') / 86400)::NUMERIC
+           FROM "KAVRO_PEC"."REGISTRO_ABATE" ORDER BY 1)");
+    expectSameAnswers(
+        "SELECT ID_HISTORICO_ABERTURA_CAMARA_ITEM, ID_REGISTRO_ABATE, BANDA, VALOR_PH, "
+        "DATA_LEITURA FROM HISTORICO_ABERTURA_CAMARA_ITEM ORDER BY 1",
+        R"(SELECT "ID_HISTORICO_ABERTURA_CAMARA_ITEM", "ID_REGISTRO_ABATE", "BANDA", "VALOR_PH",
+                  (EXTRACT(EPOCH FROM "DATA_LEITURA" - TIMESTAMP '1899-12-30') / 86400)::NUMERIC
+           FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA_ITEM" ORDER BY 1)");
+    expectSameAnswers(
+        "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, length(LOGOTIPO) FROM EMPRESA ORDER BY 1",
+        R"(SELECT "CODIGO_EMPRESA", "RAZAO_SOCIAL", length("LOGOTIPO")
+                         FROM "KAVRO_FIS"."EMPRESA" ORDER BY 1)");
+}
+
+TEST_F(PackageAnswers, DestinationAndAnomalyListsForEveryCarcassAndBand) {
+    std::string embedded = "SELECT ID_REGISTRO_ABATE";
+    QString server = R"(SELECT "ID_REGISTRO_ABATE")";
+    for (const char* band : {"A", "B", "AB"}) {
+        embedded +=
+            std::string(", KAVRO_PEC_PKG_DESTINO_ABATE_CONCATENA_DESTINO(ID_REGISTRO_ABATE, '") +
+            band +
+            "'), KAVRO_PEC_PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL("
+            "ID_REGISTRO_ABATE, 'PH', 0, 0, '" +
+            band + "')";
+        server +=
+            QString(
+                R"(, "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"("ID_REGISTRO_ABATE", '%1'),
+            "KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL"("ID_REGISTRO_ABATE", 'PH', 0, 0, '%1'))")
+                .arg(band);
+    }
+    expectSameAnswers(embedded + " FROM REGISTRO_ABATE ORDER BY 1",
+                      server + R"( FROM "KAVRO_PEC"."REGISTRO_ABATE" ORDER BY 1)");
+    // The demo day is only a fair comparison if the lists are not all empty.
+    const Table lists = serverRows(
+        *server_,
+        R"(SELECT COUNT("KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"("ID_REGISTRO_ABATE", 'AB')),
+                            COUNT("KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL"("ID_REGISTRO_ABATE", 'PH', 0, 0, 'AB'))
+                     FROM "KAVRO_PEC"."REGISTRO_ABATE")");
+    EXPECT_NE(lists[0][0], "0");
+    EXPECT_NE(lists[0][1], "0");
+}
+
+TEST_F(PackageAnswers, LotNamesHoursPermissionsAndCompany) {
+    expectSameAnswers(
+        "SELECT ID_LOTE_ABATE, KAVRO_PEC_PKG_LOTE_ABATE_NOME_PECUARISTA_LOTE(ID_LOTE_ABATE), "
+        "KAVRO_PEC_PKG_LOTE_ABATE_PROPRIEDADE_RURAL_LOTE(ID_LOTE_ABATE) FROM LOTE_ABATE ORDER BY 1",
+        R"(SELECT "ID_LOTE_ABATE", "KAVRO_PEC"."PKG_LOTE_ABATE_NOME_PECUARISTA_LOTE"("ID_LOTE_ABATE"),
+                  "KAVRO_PEC"."PKG_LOTE_ABATE_PROPRIEDADE_RURAL_LOTE"("ID_LOTE_ABATE")
+           FROM "KAVRO_PEC"."LOTE_ABATE" ORDER BY 1)");
+    expectSameAnswers(
+        "SELECT ID_HISTORICO_ABERTURA_CAMARA, "
+        "KAVRO_DIFERENCA_DATA_HORA(DATA_FECHAMENTO_CAMARA, DATA_ABERTURA_CAMARA), "
+        "KAVRO_HORAS(KAVRO_DIFERENCA_DATA_HORA(DATA_FECHAMENTO_CAMARA, DATA_ABERTURA_CAMARA)), "
+        "KAVRO_HORAS(KAVRO_DIFERENCA_DATA_HORA(DATA_INICIO_COLETA, DATA_FIM_COLETA)) "
+        "FROM HISTORICO_ABERTURA_CAMARA ORDER BY 1",
+        R"(SELECT "ID_HISTORICO_ABERTURA_CAMARA",
+                  "KAVRO"."DIFERENCA_DATA_HORA"("DATA_FECHAMENTO_CAMARA", "DATA_ABERTURA_CAMARA"),
+                  "KAVRO"."HORAS"("KAVRO"."DIFERENCA_DATA_HORA"("DATA_FECHAMENTO_CAMARA", "DATA_ABERTURA_CAMARA")),
+                  "KAVRO"."HORAS"("KAVRO"."DIFERENCA_DATA_HORA"("DATA_INICIO_COLETA", "DATA_FIM_COLETA"))
+           FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA" ORDER BY 1)");
+    expectSameAnswers("SELECT CODIGO_EMPRESA, KAVRO_PERMISSAO_EMPRESA(CODIGO_EMPRESA), "
+                      "KAVRO_PERMISSAO_EMPRESA(NULL) "
+                      "FROM EMPRESA ORDER BY 1",
+                      R"(SELECT "CODIGO_EMPRESA", "KAVRO"."PERMISSAO_EMPRESA"("CODIGO_EMPRESA"),
+                  "KAVRO"."PERMISSAO_EMPRESA"(NULL) FROM "KAVRO_FIS"."EMPRESA" ORDER BY 1)");
+    // Hours across the sign and the rounding to the minute.
+    expectSameAnswers("SELECT KAVRO_HORAS(1.1041667), KAVRO_HORAS(-0.5), KAVRO_HORAS(0.000347), "
+                      "KAVRO_HORAS(NULL), KAVRO_PKG_KAVRO_GET_EMPRESA()",
+                      R"(SELECT "KAVRO"."HORAS"(1.1041667), "KAVRO"."HORAS"(-0.5),
+                                "KAVRO"."HORAS"(0.000347), "KAVRO"."HORAS"(NULL),
+                                "KAVRO"."PKG_KAVRO_GET_EMPRESA"())");
+}
+
+} // namespace
+} // namespace r10::postgres::test
