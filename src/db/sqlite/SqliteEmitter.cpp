@@ -1,7 +1,7 @@
-#include "db/sqlite/SqlEmitter.h"
+#include "db/sqlite/SqliteEmitter.h"
 
-#include "db/sqlite/SqlDateLiteral.h"
-#include "db/sqlite/SqlOuterJoin.h"
+#include "db/oracle/DateLiterals.h"
+#include "db/oracle/OuterJoins.h"
 #include "plantdb/ServerFunctions.h"
 
 #include <sqlite3.h>
@@ -13,7 +13,8 @@ namespace r10::db::sqlite {
 
 namespace {
 
-using namespace ast;
+using namespace oracle;
+using namespace oracle::ast;
 namespace fn = plantdb::fn;
 
 // DECODE with search values that are not plain literals writes its first argument once per
