@@ -666,9 +666,9 @@ private:
         converted(right, target);
     }
 
-    // The type a value is compared in against several others (BETWEEN, IN).
+    // The type the first operand of BETWEEN or IN is compared in against the others.
     Type comparedTypeOfAll(const Expr& e, std::size_t first) {
-        const Type own = typeOf(e);
+        const Type own = typeOf(*e.args[0]);
         Type target = Type::Unknown;
         for (std::size_t i = first; i < e.args.size() && target == Type::Unknown; ++i)
             target = comparedType(own, typeOf(*e.args[i]));
