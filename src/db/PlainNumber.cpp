@@ -9,8 +9,11 @@
 namespace r10::db {
 
 QString plainDecimal(double value) {
-    if (!std::isfinite(value))
-        return value != value ? QStringLiteral("NaN") : QStringLiteral(value < 0 ? "-~" : "~");
+    // The server shows an infinite value as '~' (and '-~').
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-~") : QStringLiteral("~");
     if (value == 0.0)
         return QStringLiteral("0");
     char buffer[64];
