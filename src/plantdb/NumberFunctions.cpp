@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace r10::plantdb {
 namespace {
@@ -25,18 +26,28 @@ double finite(double value) {
     return value;
 }
 
+// The first two arguments as numbers; empty (and a NULL result set) when either is NULL.
+std::optional<std::pair<double, double>> twoNumbers(sqlite3_context* context,
+                                                    sqlite3_value** argv) {
+    const Separators separators = stateOf(context).separators();
+    const auto first = numberArgument(argv[0], separators);
+    const auto second = numberArgument(argv[1], separators);
+    if (!first || !second) {
+        sqlite3_result_null(context);
+        return std::nullopt;
+    }
+    return std::pair(*first, *second);
+}
+
 // a / b as decimal numbers; the translator writes every '/' as this call.
 void divide(sqlite3_context* context, int, sqlite3_value** argv) {
-    const Separators separators = stateOf(context).separators();
-    const auto dividend = numberArgument(argv[0], separators);
-    const auto divisor = numberArgument(argv[1], separators);
-    if (!dividend || !divisor) {
-        sqlite3_result_null(context);
+    const auto operands = twoNumbers(context, argv);
+    if (!operands)
         return;
-    }
-    if (*divisor == 0.0)
+    const auto [dividend, divisor] = *operands;
+    if (divisor == 0.0)
         throw FunctionError("ORA-01476: divisor is equal to zero");
-    sqlite3_result_double(context, finite(finite(*dividend) / finite(*divisor)));
+    sqlite3_result_double(context, finite(finite(dividend) / finite(divisor)));
 }
 
 // The value of an arithmetic expression, unchanged unless it overflowed.
@@ -47,14 +58,11 @@ void checkNumber(sqlite3_context* context, int, sqlite3_value** argv) {
 }
 
 void mod(sqlite3_context* context, int, sqlite3_value** argv) {
-    const Separators separators = stateOf(context).separators();
-    const auto m = numberArgument(argv[0], separators);
-    const auto n = numberArgument(argv[1], separators);
-    if (!m || !n) {
-        sqlite3_result_null(context);
+    const auto operands = twoNumbers(context, argv);
+    if (!operands)
         return;
-    }
-    resultNumber(context, *n == 0.0 ? *m : std::fmod(*m, *n));
+    const auto [m, n] = *operands;
+    resultNumber(context, n == 0.0 ? m : std::fmod(m, n));
 }
 
 // Rounds (or truncates) `value` to `places` decimal places on its shortest decimal form, so that

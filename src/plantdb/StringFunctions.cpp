@@ -124,12 +124,21 @@ void instr(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(context, found);
 }
 
-void length(sqlite3_context* context, int, sqlite3_value** argv) {
+// A number measured on the text's characters: LENGTH, ASCII. NULL for NULL or ''.
+template <auto Measure> void measure(sqlite3_context* context, int, sqlite3_value** argv) {
     const auto chars = charsArgument(argv[0], stateOf(context).separators());
     if (!chars)
         sqlite3_result_null(context);
     else
-        sqlite3_result_int64(context, static_cast<sqlite3_int64>(chars->size()));
+        sqlite3_result_int64(context, static_cast<sqlite3_int64>(Measure(*chars)));
+}
+
+std::size_t characterCount(const Chars& chars) {
+    return chars.size();
+}
+
+char32_t firstCode(const Chars& chars) {
+    return chars.front();
 }
 
 // INITCAP: the first letter of each word in upper case, the others in lower case; words are
@@ -212,14 +221,6 @@ void chr(sqlite3_context* context, int, sqlite3_value** argv) {
     resultChars(context, Chars(1, static_cast<char32_t>(*code)));
 }
 
-void ascii(sqlite3_context* context, int, sqlite3_value** argv) {
-    const auto chars = charsArgument(argv[0], stateOf(context).separators());
-    if (!chars)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_int64(context, static_cast<sqlite3_int64>(chars->front()));
-}
-
 } // namespace
 
 void registerStringFunctions(ServerSession::State& state) {
@@ -233,7 +234,7 @@ void registerStringFunctions(ServerSession::State& state) {
     registerFunction<trimText<Side::Right>>(state, "RTRIM", 2, stable);
     for (int arity = 2; arity <= 4; ++arity)
         registerFunction<instr>(state, "INSTR", arity, stable);
-    registerFunction<length>(state, "LENGTH", 1, stable);
+    registerFunction<measure<characterCount>>(state, "LENGTH", 1, stable);
     registerFunction<initcap>(state, "INITCAP", 1, stable);
     registerFunction<pad<Side::Left>>(state, "LPAD", 2, stable);
     registerFunction<pad<Side::Left>>(state, "LPAD", 3, stable);
@@ -241,7 +242,7 @@ void registerStringFunctions(ServerSession::State& state) {
     registerFunction<pad<Side::Right>>(state, "RPAD", 3, stable);
     registerFunction<translate>(state, "TRANSLATE", 3, stable);
     registerFunction<chr>(state, "CHR", 1, stable);
-    registerFunction<ascii>(state, "ASCII", 1, stable);
+    registerFunction<measure<firstCode>>(state, "ASCII", 1, stable);
 }
 
 } // namespace r10::plantdb

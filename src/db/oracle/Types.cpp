@@ -99,6 +99,8 @@ const DialectFunction* findFunction(const ast::Expr& call) {
     return found != std::end(kFunctions) && found->name == name ? found : nullptr;
 }
 
+const SelectBlock& firstBranchOf(const Query& q);
+
 Type known(Type t) {
     return t == Type::Null ? Type::Unknown : t;
 }
@@ -117,8 +119,51 @@ void checkDialectFunction(const ast::Expr& call) {
         throw TranslationError("wrong number of arguments for " + name, 909);
 }
 
-TypeInference::TypeInference(const Catalog& catalog, ColumnLookup derivedColumn)
-    : catalog_(catalog), derivedColumn_(std::move(derivedColumn)) {}
+namespace {
+
+const SelectBlock& firstBranchOf(const Query& q) {
+    const SelectBlock* b = &q.branches.front();
+    while (b->parenthesized)
+        b = &b->parenthesized->branches.front();
+    return *b;
+}
+
+} // namespace
+
+TypeInference::TypeInference(const Catalog& catalog) : catalog_(catalog) {}
+
+TypeInference::BlockScope::BlockScope(const TypeInference& types, const SelectBlock& block)
+    : types_(types) {
+    std::vector<DerivedTable> tables = types.derivedTables(block);
+    types.scopes_.push_back(std::move(tables));
+}
+
+TypeInference::BlockScope::~BlockScope() {
+    types_.scopes_.pop_back();
+}
+
+std::vector<TypeInference::DerivedTable>
+TypeInference::derivedTables(const SelectBlock& block) const {
+    std::vector<DerivedTable> tables;
+    for (const TableRef& t : block.from) {
+        if (!t.derived)
+            continue;
+        DerivedTable table;
+        if (t.alias)
+            table.alias = t.alias->text;
+        const std::vector<Type> types = resultTypes(*t.derived);
+        const SelectBlock& inner = firstBranchOf(*t.derived);
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            const SelectItem& item = inner.items[i];
+            if (item.alias)
+                table.columns.emplace(item.alias->text, types[i]);
+            else if (item.expr->kind == ExprKind::Name)
+                table.columns.emplace(item.expr->path.back().text, types[i]);
+        }
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
 
 Type TypeInference::column(const ast::Path& p) const {
     const Ident& last = p.back();
@@ -128,9 +173,15 @@ Type TypeInference::column(const ast::Path& p) const {
         if (last.text == "USER")
             return Type::Text;
     }
-    if (derivedColumn_) {
-        if (const Type t = derivedColumn_(p); t != Type::Unknown)
-            return t;
+    if (p.size() <= 2) {
+        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+            for (const DerivedTable& t : *scope) {
+                if (p.size() == 2 && t.alias != p[0].text)
+                    continue;
+                if (const auto found = t.columns.find(last.text); found != t.columns.end())
+                    return found->second;
+            }
+        }
     }
     if (catalog_.dateColumns.count(last.text))
         return Type::Date;
@@ -227,9 +278,8 @@ Type TypeInference::of(const ast::Expr& e) const {
 }
 
 std::vector<Type> TypeInference::resultTypes(const ast::Query& q) const {
-    const SelectBlock* b = &q.branches.front();
-    while (b->parenthesized)
-        b = &b->parenthesized->branches.front();
+    const SelectBlock* b = &firstBranchOf(q);
+    const BlockScope scope(*this, *b);
     std::vector<Type> types;
     types.reserve(b->items.size());
     for (const SelectItem& item : b->items)

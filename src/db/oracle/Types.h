@@ -10,8 +10,10 @@
 #include "db/oracle/Catalog.h"
 #include "db/oracle/SyntaxTree.h"
 
-#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace r10::db::oracle {
 
@@ -30,24 +32,39 @@ void checkDialectFunction(const ast::Expr& call);
 
 class TypeInference {
 public:
-    // Types a column reference the catalog cannot (a derived table's column); Unknown when it
-    // does not know the name either.
-    using ColumnLookup = std::function<Type(const ast::Path&)>;
-
-    TypeInference(const Catalog& catalog, ColumnLookup derivedColumn);
+    explicit TypeInference(const Catalog& catalog);
 
     Type of(const ast::Expr& e) const;
     // The types of a query's result columns (those of its first branch), in order; Unknown for
     // a '*' item.
     std::vector<Type> resultTypes(const ast::Query& q) const;
 
+    // While it lives, the result columns of the derived tables of `block` are known by alias
+    // and name, so that a date inside a derived table stays a date outside it.
+    class BlockScope {
+    public:
+        BlockScope(const TypeInference& types, const ast::SelectBlock& block);
+        ~BlockScope();
+        BlockScope(const BlockScope&) = delete;
+        BlockScope& operator=(const BlockScope&) = delete;
+
+    private:
+        const TypeInference& types_;
+    };
+
 private:
+    struct DerivedTable {
+        std::string alias; // empty for a derived table without one
+        std::unordered_map<std::string, Type> columns;
+    };
+
     Type column(const ast::Path& p) const;
     Type call(const ast::Expr& e) const;
     Type chain(const ast::Expr& e) const;
+    std::vector<DerivedTable> derivedTables(const ast::SelectBlock& block) const;
 
     const Catalog& catalog_;
-    ColumnLookup derivedColumn_;
+    mutable std::vector<std::vector<DerivedTable>> scopes_; // innermost last
 };
 
 // The number a text literal holds when the server would read it as one ('12', ' -1.5 ', '1e3'),

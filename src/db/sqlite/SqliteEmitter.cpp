@@ -96,7 +96,7 @@ class Emitter {
 public:
     Emitter(const std::vector<Token>& tokens, const Catalog& catalog)
         : tokens_(tokens), catalog_(catalog),
-          types_(catalog, [this](const Path& p) { return derivedColumnType(p); }),
+          types_(catalog),
           sizeLimit_(kMinimumSizeLimit +
                      kGrowthLimit * static_cast<std::size_t>(tokens.back().raw.data() -
                                                              tokens.front().raw.data())) {}
@@ -229,74 +229,6 @@ private:
         if (e.kind == ExprKind::Name && !resolve(e.path).column && e.path.size() > 1)
             return Type::Unknown; // a server function written without parentheses
         return types_.of(e);
-    }
-
-    // The result columns of the derived tables visible in a block, by alias and name, so that
-    // a date inside a derived table stays a date outside it.
-    using ColumnTypes = std::unordered_map<std::string, Type>;
-    struct DerivedTable {
-        std::string alias; // empty for a derived table without one
-        ColumnTypes columns;
-    };
-
-    class DerivedScope {
-    public:
-        DerivedScope(Emitter& e, std::vector<DerivedTable> tables) : e_(e) {
-            e_.derived_.push_back(std::move(tables));
-        }
-        ~DerivedScope() { e_.derived_.pop_back(); }
-        DerivedScope(const DerivedScope&) = delete;
-        DerivedScope& operator=(const DerivedScope&) = delete;
-
-    private:
-        Emitter& e_;
-    };
-
-    static const SelectBlock& firstBranch(const Query& q) {
-        const SelectBlock* b = &q.branches.front();
-        while (b->parenthesized)
-            b = &b->parenthesized->branches.front();
-        return *b;
-    }
-
-    std::string resultName(const SelectItem& item) const {
-        if (item.alias)
-            return item.alias->text;
-        if (item.expr->kind == ExprKind::Name)
-            return item.expr->path.back().text;
-        return serverColumnName(item);
-    }
-
-    std::vector<DerivedTable> derivedTablesOf(const SelectBlock& b) {
-        std::vector<DerivedTable> tables;
-        for (const TableRef& t : b.from) {
-            if (!t.derived)
-                continue;
-            DerivedTable table;
-            if (t.alias)
-                table.alias = t.alias->text;
-            const SelectBlock& inner = firstBranch(*t.derived);
-            DerivedScope scope(*this, derivedTablesOf(inner));
-            const std::vector<Type> types = types_.resultTypes(*t.derived);
-            for (std::size_t i = 0; i < types.size(); ++i)
-                table.columns.emplace(resultName(inner.items[i]), types[i]);
-            tables.push_back(std::move(table));
-        }
-        return tables;
-    }
-
-    Type derivedColumnType(const Path& p) const {
-        if (p.size() > 2)
-            return Type::Unknown;
-        for (auto frame = derived_.rbegin(); frame != derived_.rend(); ++frame) {
-            for (const DerivedTable& t : *frame) {
-                if (p.size() == 2 && t.alias != p[0].text)
-                    continue;
-                if (const auto found = t.columns.find(p.back().text); found != t.columns.end())
-                    return found->second;
-            }
-        }
-        return Type::Unknown;
     }
 
     // The name the server gives an unaliased result column: its text as written, upper case
@@ -471,7 +403,7 @@ private:
         const bool allNamed = fromOrder.size() == b.from.size();
         rewriteOuterJoins(b, catalog_.schemas);
         Scope scope(*this, exposedNames(b.from));
-        DerivedScope derived(*this, derivedTablesOf(b));
+        const TypeInference::BlockScope derived(types_, b);
         // An outer join moves its table to the end of the FROM list; a bare * still lists the
         // columns in the order the statement named the tables.
         const bool starInFromOrder = allNamed && exposedNames(b.from) != fromOrder;
@@ -570,7 +502,7 @@ private:
         if (b.parenthesized)
             return result;
         Scope scope(*this, exposedNames(b.from));
-        DerivedScope derived(*this, derivedTablesOf(b));
+        const TypeInference::BlockScope derived(types_, b);
         for (const SelectItem& item : b.items) {
             const Expr& e = *item.expr;
             if (e.kind == ExprKind::Star)
@@ -1068,7 +1000,6 @@ private:
     const std::vector<Token>& tokens_;
     const Catalog& catalog_;
     TypeInference types_;
-    std::vector<std::vector<DerivedTable>> derived_; // per block being written, innermost last
     std::unordered_map<std::string, int> visible_;
     std::size_t sizeLimit_;
     std::string out_;
