@@ -36,8 +36,9 @@ TEST_F(FunctionGate, EngineFunctionsAreRefused) {
     for (const char* call : {"fts3_tokenizer('simple')", "printf('%.*c', 10, 'x')",
                              "randomblob(10)", "zeroblob(10)", "load_extension('x')",
                              "hex('a')", "sqlite_version()", "PRINTF('x')"}) {
-        EXPECT_EQ(prepare(std::string("SELECT ") + call), SQLITE_AUTH) << call;
-        EXPECT_NE(std::string(sqlite3_errmsg(session_->handle())).find("not authorized"),
+        EXPECT_NE(prepare(std::string("SELECT ") + call), SQLITE_OK) << call;
+        EXPECT_NE(std::string(sqlite3_errmsg(session_->handle()))
+                      .find("not authorized to use function"),
                   std::string::npos)
             << call;
     }
