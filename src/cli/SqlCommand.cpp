@@ -5,6 +5,7 @@
 #include "cli/Options.h"
 
 #include "db/DateTimeDays.h"
+#include "db/PlainNumber.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/sqlite/EmbeddedDriver.h"
@@ -56,6 +57,9 @@ QString csvValue(const db::Value& value) {
     }
     case db::ValueKind::Bytes:
         return QStringLiteral("0x") + QString::fromLatin1(value.toBytes().toHex());
+    case db::ValueKind::Float32:
+    case db::ValueKind::Float64:
+        return db::plainDecimal(value.toDouble());
     default:
         return value.toString();
     }

@@ -2,6 +2,7 @@
 // server's semantics: '' is NULL, numbers become text in the server's plain form, and the
 // session's regional parameters decide separators and the default date format.
 
+#include "plantdb/DialectFunctions.h"
 #include "plantdb/FunctionSupport.h"
 #include "plantdb/PasswordHash.h"
 #include "plantdb/Schema.h"
@@ -204,6 +205,9 @@ void registerBuiltins(ServerSession::State& state) {
     registerFunction<setRole>(state, fn::setRole, 2, Stability::Volatile);
     registerFunction<changeCase<true>>(state, "UPPER", 1, stable);
     registerFunction<changeCase<false>>(state, "LOWER", 1, stable);
+    registerStringFunctions(state);
+    registerNumberFunctions(state);
+    registerDateFunctions(state);
 }
 
 } // namespace r10::plantdb

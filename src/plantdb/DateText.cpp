@@ -306,8 +306,10 @@ double parseDate(std::string_view text, std::string_view format) {
         fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
     if (month < 1 || month > 12)
         fail("ORA-01843: not a valid month");
-    if (day < 1 || day > QDate(year, month, 1).daysInMonth())
+    if (day < 1 || day > 31)
         fail("ORA-01847: day of month must be between 1 and last day of month");
+    if (day > QDate(year, month, 1).daysInMonth())
+        fail("ORA-01839: date not valid for month specified");
     if (hour > 23)
         fail("ORA-01850: hour must be between 0 and 23");
     if (minute > 59)

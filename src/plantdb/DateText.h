@@ -31,7 +31,8 @@ std::string formatDate(double dateValue, std::string_view format);
 // TO_DATE(text, format). Separators in the format match any punctuation or blank in the text;
 // fields may have fewer digits than their element; missing year and month are the current ones,
 // a missing day is 1. Throws FormatError with the server's message (ORA-01843 not a valid
-// month, ORA-01847 day out of range, ORA-01861 literal does not match, ...).
+// month, ORA-01847 day out of range, ORA-01839 no such day in that month, ORA-01861 literal
+// does not match, ...).
 double parseDate(std::string_view text, std::string_view format);
 
 } // namespace r10::plantdb

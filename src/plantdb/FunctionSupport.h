@@ -7,6 +7,8 @@
 #include "plantdb/NumberText.h"
 #include "plantdb/SessionState.h"
 
+#include <QByteArray>
+
 #include <sqlite3.h>
 
 #include <optional>
@@ -65,6 +67,7 @@ void registerFunction(ServerSession::State& state, const char* name, int arity,
     if (sqlite3_create_function_v2(state.db.get(), name, arity, flags, &state, guardedCall<Body>,
                                    nullptr, nullptr, nullptr) != SQLITE_OK)
         throw internalError(state.db.get());
+    state.functions.insert(QByteArray(name).toUpper().toStdString());
 }
 
 } // namespace r10::plantdb

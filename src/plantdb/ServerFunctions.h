@@ -20,6 +20,17 @@
 //  ORA_SET_ROLE(role, password)      enables a password-protected role for the session; a wrong
 //                                    password fails with ORA-01979 and leaves it disabled.
 //
+//  ORA_DIVIDE(a, b)                  a / b as decimal numbers; ORA-01476 when b is 0.
+//  ORA_NUMBER(x)                     x unchanged; ORA-01426 when an arithmetic result overflowed.
+//  ORA_DATE(x)                       x unchanged; ORA-01841 when a date left years 1 to 9999.
+//  ORA_DATE_TO_CHAR(date [, format]) TO_CHAR of a date; without a format, the session's.
+//  ORA_TRUNC_DATE(date [, format])   TRUNC and ROUND of a date to the unit of the format (DD
+//  ORA_ROUND_DATE(date [, format])   without one): YYYY, Q, MM, DD, HH24, MI and their synonyms.
+//
+// The server's other single-row functions keep their names (REPLACE, TRIM, LTRIM, RTRIM, INSTR,
+// LENGTH, INITCAP, LPAD, RPAD, TRANSLATE, CHR, ASCII, MOD, ROUND, TRUNC, GREATEST, LEAST,
+// TO_NUMBER, ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN) and the server's NULL rules and errors.
+//
 // Server packages and functions follow the dotted-path rule of ServerSession.h.
 namespace r10::plantdb::fn {
 
@@ -30,5 +41,11 @@ inline constexpr const char* concat = "ORA_CONCAT";
 inline constexpr const char* sysdate = "ORA_SYSDATE";
 inline constexpr const char* user = "ORA_USER";
 inline constexpr const char* setRole = "ORA_SET_ROLE";
+inline constexpr const char* divide = "ORA_DIVIDE";
+inline constexpr const char* checkNumber = "ORA_NUMBER";
+inline constexpr const char* checkDate = "ORA_DATE";
+inline constexpr const char* dateToChar = "ORA_DATE_TO_CHAR";
+inline constexpr const char* truncDate = "ORA_TRUNC_DATE";
+inline constexpr const char* roundDate = "ORA_ROUND_DATE";
 
 } // namespace r10::plantdb::fn

@@ -1,5 +1,6 @@
 #include "plantdb/ServerSession.h"
 
+#include "plantdb/FunctionGate.h"
 #include "plantdb/PasswordHash.h"
 #include "plantdb/Schema.h"
 #include "plantdb/SessionState.h"
@@ -40,7 +41,7 @@ bool isTempDatabase(const char* database) {
 // InternalScope and are always allowed. A denial makes the prepare fail with SQLITE_AUTH
 // ("not authorized" / "access to T.C is prohibited"), which the driver reports as
 // "ORA-01031: insufficient privileges".
-int authorize(void* data, int action, const char* first, const char* /*second*/,
+int authorize(void* data, int action, const char* first, const char* second,
               const char* database, const char* /*trigger*/) {
     const auto& state = *static_cast<const ServerSession::State*>(data);
     if (state.internalDepth > 0)
@@ -88,6 +89,8 @@ int authorize(void* data, int action, const char* first, const char* /*second*/,
                 return SQLITE_OK;
         return SQLITE_DENY;
     }
+    case SQLITE_FUNCTION:
+        return isSessionFunction(state, second) ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_OK;
     }

@@ -27,6 +27,7 @@ struct ServerSession::State {
     bool regionalSettings = false; // KAVRO.SET_NLS_PARAMETERS has run
     std::set<std::string> roles;   // enabled roles, upper case
     int internalDepth = 0;         // > 0 while the server runs its own SQL
+    std::set<std::string> functions; // the SQL functions registered for the session, upper case
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements;
     AnswerCache answers;                         // of the functions that read plant tables
     std::vector<DestinationLimits> destinations; // DESTINO_ABATE as read at...

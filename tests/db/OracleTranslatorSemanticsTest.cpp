@@ -31,7 +31,8 @@ TEST_F(TranslatorSemantics, DecodeMatchesNullWithNull) {
 }
 
 TEST_F(TranslatorSemantics, DecodeEvaluatesOnlyTheResultItReturns) {
-    EXPECT_EQ(engine.query("SELECT DECODE(1, 1, 'x', FAILS()), DECODE(2, 1, FAILS(), 'y') "
+    EXPECT_EQ(engine.query("SELECT DECODE(1, 1, 'x', KAVRO.FAILS()), DECODE(2, 1, KAVRO.FAILS(), "
+                           "'y') "
                            "FROM DUAL"),
               (Rows{{"x", "y"}}));
 }

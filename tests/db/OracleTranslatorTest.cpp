@@ -118,8 +118,8 @@ const Case kFunctions[] = {
     {"DecodeWithDefault", "SELECT DECODE(a, 1, 'x', NULL, 'n', 'z') d FROM t",
      "SELECT CASE WHEN A IS 1 THEN 'x' WHEN A IS NULL THEN 'n' ELSE 'z' END AS D FROM T"},
     {"DecodeWithLiteralSearchesEvaluatesItsArgumentOnce",
-     "SELECT DECODE(f(a), 1, 'x', 'y', 'z') d FROM t",
-     "SELECT CASE F(A) WHEN 1 THEN 'x' WHEN 'y' THEN 'z' END AS D FROM T"},
+     "SELECT DECODE(length(a), 1, 'x', 2, 'z') d FROM t",
+     "SELECT CASE LENGTH(A) WHEN 1 THEN 'x' WHEN 2 THEN 'z' END AS D FROM T"},
     {"NestedDecode", "SELECT DECODE(:S,0,'C',DECODE(:S,1,'N','T')) d FROM DUAL",
      "SELECT CASE :S WHEN 0 THEN 'C' ELSE CASE :S WHEN 1 THEN 'N' ELSE 'T' END END AS D FROM "
      "DUAL"},
@@ -159,12 +159,16 @@ const Case kOperators[] = {
     {"ProductIsOneOperand", "SELECT a || b * c x FROM t",
      "SELECT ORA_CONCAT(A, B * C) AS X FROM T"},
     {"ConcatenationOperands",
-     "SELECT -a || (b || c) || CASE WHEN d = 1 THEN 'x' END || f(g) || t.h || :p || 'q' x FROM t",
-     "SELECT ORA_CONCAT(-A, (ORA_CONCAT(B, C)), CASE WHEN D = 1 THEN 'x' END, F(G), T.H, :P, "
+     "SELECT -a || (b || c) || CASE WHEN d = 1 THEN 'x' END || upper(g) || t.h || :p || 'q' x "
+     "FROM t",
+     "SELECT ORA_CONCAT(-A, (ORA_CONCAT(B, C)), CASE WHEN D = 1 THEN 'x' END, UPPER(G), T.H, :P, "
      "'q') AS X FROM T"},
-    {"DivisionIsDecimal", "SELECT a / b x, a / b / c y, a * b / c z, (a + b)/2 w FROM t",
-     "SELECT A * 1.0 / B AS X, A * 1.0 / B * 1.0 / C AS Y, A * B * 1.0 / C AS Z, (A + B) * 1.0 "
-     "/ 2 AS W FROM T"},
+    {"DivisionIsTheSessionsDecimalDivision",
+     "SELECT a / b x, a / b / c y, a * b / c z, (a + b)/2 w FROM t",
+     "SELECT ORA_DIVIDE(A, B) AS X, ORA_DIVIDE(ORA_DIVIDE(A, B), C) AS Y, ORA_DIVIDE(A * B, C) "
+     "AS Z, ORA_DIVIDE((A + B), 2) AS W FROM T"},
+    {"DateConcatenatedInTheSessionFormat", "SELECT 'd ' || SYSDATE x FROM DUAL",
+     "SELECT ORA_CONCAT('d ', ORA_DATE_TO_CHAR(ORA_SYSDATE())) AS X FROM DUAL"},
     {"UnaryMinus", "SELECT - -a x, -(-1) y FROM t WHERE 1 - -1 = 2",
      "SELECT - -A AS X, -(-1) AS Y FROM T WHERE 1 - -1 = 2"},
     {"Predicates",
@@ -193,6 +197,13 @@ const Case kOuterJoins[] = {
      "SELECT 1 X FROM H, P, EMP, E WHERE H.E = E.ID(+) AND P.C(+) = EMP.C AND H.C = EMP.C",
      "SELECT 1 AS X FROM H, EMP LEFT JOIN P ON P.C = EMP.C LEFT JOIN E ON H.E = E.ID WHERE "
      "H.C = EMP.C"},
+    {"StarKeepsTheFromOrder",
+     "SELECT * FROM KAVRO_PCP.LINHA_PRODUCAO L, KAVRO_FIS.EMPRESA E WHERE "
+     "L.CODIGO_EMPRESA(+) = E.CODIGO_EMPRESA",
+     "SELECT L.*, E.* FROM EMPRESA E LEFT JOIN LINHA_PRODUCAO L ON L.CODIGO_EMPRESA = "
+     "E.CODIGO_EMPRESA"},
+    {"StarWithoutAMovedTableStays", "SELECT * FROM A, B WHERE A.X = B.X(+)",
+     "SELECT * FROM A LEFT JOIN B ON A.X = B.X"},
     {"OuterTableAfterTheOuterTableItUses",
      "SELECT 1 X FROM A, C, B WHERE A.ID = B.A(+) AND B.ID = C.B(+)",
      "SELECT 1 AS X FROM A LEFT JOIN B ON A.ID = B.A LEFT JOIN C ON B.ID = C.B"},
@@ -229,6 +240,21 @@ const Case kDates[] = {
      "SELECT 1 AS X FROM H WHERE H.DATA_ABATE = NULL"},
     {"OtherColumnsKeepTheirText", "SELECT 1 X FROM H WHERE H.DESCRICAO = '01/02/2024'",
      "SELECT 1 AS X FROM H WHERE H.DESCRICAO = '01/02/2024'"},
+    {"DateExpressionsReadTextAsDates",
+     "SELECT 1 X FROM H WHERE TRUNC(H.DATA_ABATE) = '01/02/2024' AND NVL(DATA_ABATE, SYSDATE) "
+     "> '01/02/2024' AND ADD_MONTHS(DATA_ABATE, 1) < H.DESCRICAO",
+     "SELECT 1 AS X FROM H WHERE ORA_TRUNC_DATE(H.DATA_ABATE) = 45323 AND IFNULL(DATA_ABATE, "
+     "ORA_SYSDATE()) > 45323 AND ADD_MONTHS(DATA_ABATE, 1) < ORA_TO_DATE(H.DESCRICAO)"},
+    {"TextAgainstNumbersIsANumber",
+     "SELECT 1 X FROM H WHERE H.ID = '12' AND '8' > 9 AND H.ID = H.DESCRICAO AND H.ID IN ('1', 2)",
+     "SELECT 1 AS X FROM H WHERE H.ID = 12 AND 8 > 9 AND H.ID = TO_NUMBER(H.DESCRICAO) AND H.ID "
+     "IN (1, 2)"},
+    {"TwoTextLiteralsCompareBlankPadded", "SELECT 1 X FROM DUAL WHERE 'a' = 'a  ' OR '  ' = ' '",
+     "SELECT 1 AS X FROM DUAL WHERE 'a' = 'a' OR ' ' = ' '"},
+    {"DecodeComparesInTheTypeOfItsFirstSearch",
+     "SELECT DECODE('1', 1, 'y', '2', 'z') a, DECODE(H.ID, 'x', 1) b FROM H",
+     "SELECT CASE 1 WHEN 1 THEN 'y' WHEN 2 THEN 'z' END AS A, CASE ORA_TO_CHAR(H.ID) WHEN 'x' "
+     "THEN 1 END AS B FROM H"},
     {"InsertAndUpdateOfADateColumn",
      "UPDATE KAVRO.CLAUSULA_IN SET DATA = '02/01/2024', CARACTER = '02/01/2024'",
      "UPDATE CLAUSULA_IN SET DATA = 45293, CARACTER = '02/01/2024'"},
@@ -252,12 +278,18 @@ TEST(TranslatorResultColumns, UnaliasedExpressionsGetTheServerNames) {
               (std::vector<std::string>{"A+1", "B", "ROWID"}));
 }
 
-TEST(TranslatorResultColumns, DateHintOnlyForSysdateAndToDate) {
+TEST(TranslatorResultColumns, DateHintForEveryDateExpression) {
     const auto hints = [](const char* sql) { return translate(sql, plantCatalog()).columnHints; };
     using H = ColumnHint;
     EXPECT_EQ(hints("SELECT SYSDATE \"Data\" FROM DUAL"), std::vector<H>{H::Date});
-    EXPECT_EQ(hints("SELECT a, TO_DATE(b, 'DD/MM/YYYY'), SYSDATE + 1 FROM t"),
-              (std::vector<H>{H::None, H::Date, H::None}));
+    EXPECT_EQ(hints("SELECT a, TO_DATE(b, 'DD/MM/YYYY'), SYSDATE + 1, SYSDATE - SYSDATE FROM t"),
+              (std::vector<H>{H::None, H::Date, H::Date, H::None}));
+    EXPECT_EQ(hints("SELECT MAX(DATA_ABATE), TRUNC(SYSDATE), NVL(DATA, SYSDATE), TRUNC(1.5) "
+                    "FROM H"),
+              (std::vector<H>{H::Date, H::Date, H::Date, H::None}));
+    // Through derived tables, by alias and by name.
+    EXPECT_EQ(hints("SELECT D.X, Y, D.Z FROM (SELECT MAX(DATA_ABATE) X, SYSDATE Y, 1 Z FROM H) D"),
+              (std::vector<H>{H::Date, H::Date, H::None}));
     EXPECT_TRUE(hints("SELECT t.*, SYSDATE FROM t").empty()); // column count unknown
     EXPECT_TRUE(hints("BEGIN KAVRO.SET_NLS_PARAMETERS; END;").empty());
 }

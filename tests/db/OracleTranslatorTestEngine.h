@@ -47,6 +47,8 @@ inline db::sqlite::Catalog plantCatalog() {
                      "DATA_FECHAMENTO_CAMARA",
                      "DATA_INICIO_COLETA",
                      "DATA_FIM_COLETA"};
+    c.numberColumns = {"ID"};
+    c.textColumns = {"DESCRICAO"};
     return c;
 }
 
@@ -74,7 +76,10 @@ public:
                                 nullptr);
         sqlite3_create_function(db, "ORA_SET_ROLE", 2, SQLITE_UTF8, this, setRole, nullptr,
                                 nullptr);
-        sqlite3_create_function(db, "FAILS", -1, SQLITE_UTF8, nullptr, fails, nullptr, nullptr);
+        sqlite3_create_function(db, "KAVRO_FAILS", -1, SQLITE_UTF8, nullptr, fails, nullptr,
+                                nullptr);
+        sqlite3_create_function(db, "ORA_DIVIDE", 2, SQLITE_UTF8, nullptr, divide, nullptr,
+                                nullptr);
         exec("CREATE TABLE DUAL(DUMMY VARCHAR2(1)); INSERT INTO DUAL VALUES ('X')");
     }
 
@@ -235,6 +240,18 @@ private:
         sqlite3_result_error(ctx, "ORA-01839: date not valid for month specified", -1);
     }
 
+    static void divide(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+            sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const double divisor = sqlite3_value_double(argv[1]);
+        if (divisor == 0.0)
+            sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+        else
+            sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / divisor);
+    }
     static void fails(sqlite3_context* ctx, int, sqlite3_value**) {
         sqlite3_result_error(ctx, "FAILS was evaluated", -1);
     }

@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ORA_TO_CHAR(5, 'DD/QQ')", "ORA-01821: date format not recognized"},
         ErrorCase{"ORA_TO_CHAR('abc', '99')", "ORA-01722: invalid number"},
         ErrorCase{"ORA_TO_DATE('31/02/2026', 'DD/MM/YYYY')",
+                  "ORA-01839: date not valid for month specified"},
+        ErrorCase{"ORA_TO_DATE('32/01/2026', 'DD/MM/YYYY')",
                   "ORA-01847: day of month must be between 1 and last day of month"},
         ErrorCase{"ORA_TO_DATE('14/13/2026', 'DD/MM/YYYY')", "ORA-01843: not a valid month"},
         ErrorCase{"ORA_TO_DATE('14/12/2026x', 'DD/MM/YYYY')",

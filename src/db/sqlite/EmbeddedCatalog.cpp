@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 namespace r10::db::sqlite {
 
@@ -50,10 +51,18 @@ Catalog readCatalog(sqlite3* db) {
                                catalog.tables.insert(upper(sqlite3_column_text(row, 0)));
                            }));
 
+    // A name declared DATE in any table reads date text as a date; a name declared as a number
+    // (or text) everywhere it occurs has that type; other names get no type.
+    std::map<std::string, ServerType::Kind> declaredKinds;
     const auto collectDates = [&](sqlite3_stmt* row) {
         const auto* declared = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-        if (parseDeclaredType(declared).kind == ServerType::Kind::Date)
-            catalog.dateColumns.insert(upper(sqlite3_column_text(row, 0)));
+        const ServerType::Kind kind = parseDeclaredType(declared).kind;
+        const std::string name = upper(sqlite3_column_text(row, 0));
+        if (kind == ServerType::Kind::Date)
+            catalog.dateColumns.insert(name);
+        const auto [entry, added] = declaredKinds.emplace(name, kind);
+        if (!added && entry->second != kind)
+            entry->second = ServerType::Kind::Unknown;
     };
     require(db,
             forEachRow(db,
@@ -64,6 +73,15 @@ Catalog readCatalog(sqlite3* db) {
                            "SELECT p.name, p.type FROM sqlite_temp_schema m, "
                            "pragma_table_info(m.name, 'temp') p WHERE m.type IN ('table','view')",
                            collectDates));
+
+    for (const auto& [name, kind] : declaredKinds) {
+        if (catalog.dateColumns.count(name))
+            continue;
+        if (kind == ServerType::Kind::Number)
+            catalog.numberColumns.insert(name);
+        else if (kind == ServerType::Kind::Text)
+            catalog.textColumns.insert(name);
+    }
 
     const int rc = forEachRow(db, "SELECT NAME FROM ORA_SCHEMAS", [&](sqlite3_stmt* row) {
         catalog.schemas.insert(upper(sqlite3_column_text(row, 0)));

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace r10::db::sqlite {
 
 namespace {
@@ -37,6 +39,29 @@ ServerType typeFromValues(const std::vector<std::vector<Value>>& rows, std::size
     return type;
 }
 
+// The engine lets arithmetic run to infinity and dates past the calendar; the server raises
+// its overflow and date-range errors instead of returning such a value.
+void checkRange(const std::vector<DriverColumn>& columns,
+                const std::vector<std::vector<Value>>& rows) {
+    constexpr double firstDate = -693593.0; // 01/01/0001
+    constexpr double endOfDates = 2958466.0; // the day after 31/12/9999
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const Value& v = row[c];
+            if (v.kind() != ValueKind::Float64)
+                continue;
+            const double number = v.toDouble();
+            if (!std::isfinite(number))
+                throw DbError(QStringLiteral("ORA-01426: numeric overflow"), 1426);
+            if (columns[c].type.kind == ServerType::Kind::Date &&
+                !(number >= firstDate && number < endOfDates))
+                throw DbError(QStringLiteral("ORA-01841: (full) year must be between -4713 and "
+                                             "+9999, and not be 0"),
+                              1841);
+        }
+    }
+}
+
 } // namespace
 
 EmbeddedConnection::EmbeddedConnection(std::unique_ptr<ServerLink> link, Catalog catalog,
@@ -51,7 +76,7 @@ Translation EmbeddedConnection::translation(const QString& sql) {
     try {
         translated = translate_(text, catalog_);
     } catch (const TranslationError& e) {
-        throw DbError(QString::fromUtf8(e.what()), 900);
+        throw DbError(QString::fromUtf8(e.what()), e.code());
     }
     if (translated.cacheable) {
         if (cache_.size() >= cacheLimit)
@@ -109,6 +134,7 @@ DriverResult EmbeddedConnection::execute(const QString& sql,
             }
             result.columns.push_back(std::move(column));
         }
+        checkRange(result.columns, rows);
         result.rows = std::move(rows);
     }
     return result;

@@ -26,10 +26,25 @@ DbError engineError(sqlite3* db, int code) {
     if (const QRegularExpressionMatch match = oraPrefix.match(message); match.hasMatch())
         return DbError(message, match.captured(1).toInt());
 
+    // The session lets a statement call only the server's functions.
+    static const QRegularExpression notAllowed(
+        QStringLiteral(R"(^not authorized to use function: (.+)$)"));
+    if (const QRegularExpressionMatch match = notAllowed.match(message); match.hasMatch())
+        return serverError(904, QStringLiteral("\"%1\": invalid identifier")
+                                    .arg(match.captured(1).toUpper()));
     if (primary == SQLITE_AUTH || message.startsWith(QLatin1String("not authorized")))
         return serverError(1031, QStringLiteral("insufficient privileges"));
     if (message.startsWith(QLatin1String("no such table")))
         return serverError(942, QStringLiteral("table or view does not exist"));
+
+    if (message.startsWith(QLatin1String("too many arguments on function")))
+        return serverError(939, QStringLiteral("too many arguments for function"));
+    // The engine's grammar nests about fifteen subqueries deep; the server many more.
+    if (message.contains(QLatin1String("parser stack overflow")) ||
+        message.startsWith(QLatin1String("Expression tree is too large")))
+        return DbError(QStringLiteral("statement nested too deeply for the embedded plant database "
+                                      "(use fewer levels of subqueries or parentheses)"),
+                       900);
 
     static const QRegularExpression noSuch(QStringLiteral(R"(^no such (column|function): (.+)$)"));
     if (const QRegularExpressionMatch match = noSuch.match(message); match.hasMatch())

@@ -1,11 +1,13 @@
 #include "db/sqlite/OracleTranslator.h"
 
-#include "db/sqlite/SqlEmitter.h"
-#include "db/sqlite/SqlParser.h"
-#include "db/sqlite/SqlTokenizer.h"
+#include "db/sqlite/SqliteEmitter.h"
+#include "db/oracle/Parser.h"
+#include "db/oracle/Tokenizer.h"
 #include "plantdb/ServerFunctions.h"
 
 namespace r10::db::sqlite {
+
+using namespace oracle;
 
 namespace {
 

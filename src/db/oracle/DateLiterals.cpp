@@ -1,9 +1,9 @@
-#include "db/sqlite/SqlDateLiteral.h"
+#include "db/oracle/DateLiterals.h"
 
 #include <charconv>
 #include <cstdint>
 
-namespace r10::db::sqlite {
+namespace r10::db::oracle {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::string dateValueLiteral(double value) {
     return std::string(buffer, result.ptr);
 }
 
-} // namespace r10::db::sqlite
+} // namespace r10::db::oracle

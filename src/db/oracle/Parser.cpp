@@ -1,12 +1,12 @@
-#include "db/sqlite/SqlParser.h"
+#include "db/oracle/Parser.h"
 
-#include "db/sqlite/OracleTranslator.h"
+#include "db/oracle/TranslationError.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace r10::db::sqlite {
+namespace r10::db::oracle {
 
 namespace {
 
@@ -829,4 +829,4 @@ Statement parseStatement(const std::vector<Token>& tokens) {
     return Parser(tokens).statement();
 }
 
-} // namespace r10::db::sqlite
+} // namespace r10::db::oracle

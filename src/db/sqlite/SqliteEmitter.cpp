@@ -1,11 +1,13 @@
-#include "db/sqlite/SqlEmitter.h"
+#include "db/sqlite/SqliteEmitter.h"
 
-#include "db/sqlite/SqlDateLiteral.h"
-#include "db/sqlite/SqlOuterJoin.h"
+#include "db/oracle/DateLiterals.h"
+#include "db/oracle/OuterJoins.h"
+#include "db/oracle/Types.h"
 #include "plantdb/ServerFunctions.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,7 +15,8 @@ namespace r10::db::sqlite {
 
 namespace {
 
-using namespace ast;
+using namespace oracle;
+using namespace oracle::ast;
 namespace fn = plantdb::fn;
 
 // DECODE with search values that are not plain literals writes its first argument once per
@@ -24,6 +27,27 @@ constexpr std::size_t kGrowthLimit = 16;
 
 // The session's date format, for TO_DATE without a format and for text that is no valid date.
 constexpr std::string_view kSessionDateFormat = "'DD/MM/YYYY'";
+
+// The engine takes at most 127 arguments in one call; longer || chains and operator chains are
+// written as nested groups of this many operands.
+constexpr std::size_t kMaxChainOperands = 100;
+
+// A type both sides of a comparison are read in, as the server converts them: text beside a
+// date is read as a date, text beside a number as a number. Unknown: each side as it is.
+Type comparedType(Type a, Type b) {
+    if ((a == Type::Date && b == Type::Text) || (a == Type::Text && b == Type::Date))
+        return Type::Date;
+    if ((a == Type::Number && b == Type::Text) || (a == Type::Text && b == Type::Number))
+        return Type::Number;
+    return Type::Unknown;
+}
+
+// The text of a literal compared blank-padded: trailing blanks do not count, as the server
+// compares two fixed-length texts ('a' = 'a ').
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return text.substr(0, end == std::string_view::npos ? 1 : end + 1);
+}
 
 bool isPlainName(std::string_view s) {
     if (s.empty() || (s[0] >= '0' && s[0] <= '9'))
@@ -72,6 +96,7 @@ class Emitter {
 public:
     Emitter(const std::vector<Token>& tokens, const Catalog& catalog)
         : tokens_(tokens), catalog_(catalog),
+          types_(catalog),
           sizeLimit_(kMinimumSizeLimit +
                      kGrowthLimit * static_cast<std::size_t>(tokens.back().raw.data() -
                                                              tokens.front().raw.data())) {}
@@ -198,9 +223,12 @@ private:
         }
     }
 
-    bool isDateColumn(const Expr& e) const {
-        return e.kind == ExprKind::Name && resolve(e.path).column &&
-               catalog_.dateColumns.count(e.path.back().text);
+    // ---- types ----
+
+    Type typeOf(const Expr& e) const {
+        if (e.kind == ExprKind::Name && !resolve(e.path).column && e.path.size() > 1)
+            return Type::Unknown; // a server function written without parentheses
+        return types_.of(e);
     }
 
     // The name the server gives an unaliased result column: its text as written, upper case
@@ -371,13 +399,28 @@ private:
             out_ += ')';
             return;
         }
+        const std::vector<std::string> fromOrder = exposedNames(b.from);
+        const bool allNamed = fromOrder.size() == b.from.size();
         rewriteOuterJoins(b, catalog_.schemas);
         Scope scope(*this, exposedNames(b.from));
+        const TypeInference::BlockScope derived(types_, b);
+        // An outer join moves its table to the end of the FROM list; a bare * still lists the
+        // columns in the order the statement named the tables.
+        const bool starInFromOrder = allNamed && exposedNames(b.from) != fromOrder;
         out_ += b.distinct ? "SELECT DISTINCT " : "SELECT ";
         for (std::size_t i = 0; i < b.items.size(); ++i) {
             const SelectItem& item = b.items[i];
             if (i > 0)
                 out_ += ", ";
+            if (starInFromOrder && item.expr->kind == ExprKind::Star && item.expr->path.empty()) {
+                for (std::size_t t = 0; t < fromOrder.size(); ++t) {
+                    if (t > 0)
+                        out_ += ", ";
+                    ident(Ident{fromOrder[t], false});
+                    out_ += ".*";
+                }
+                continue;
+            }
             expr(*item.expr);
             if (item.alias) {
                 out_ += " AS ";
@@ -451,20 +494,20 @@ private:
         }
     }
 
-    std::vector<ColumnHint> hints(const Query& q) const {
+    // Dates the engine cannot tell (expressions, derived tables' columns) are marked, so that
+    // they arrive as dates.
+    std::vector<ColumnHint> hints(const Query& q) {
         const SelectBlock& b = q.branches.front();
         std::vector<ColumnHint> result;
         if (b.parenthesized)
             return result;
+        Scope scope(*this, exposedNames(b.from));
+        const TypeInference::BlockScope derived(types_, b);
         for (const SelectItem& item : b.items) {
             const Expr& e = *item.expr;
             if (e.kind == ExprKind::Star)
                 return {};
-            const bool sysdate = e.kind == ExprKind::Name && e.path.size() == 1 &&
-                                 !e.path[0].quoted && e.path[0].text == "SYSDATE";
-            const bool toDate = e.kind == ExprKind::Call && e.path.size() == 1 &&
-                                !e.path[0].quoted && e.path[0].text == "TO_DATE";
-            result.push_back(sysdate || toDate ? ColumnHint::Date : ColumnHint::None);
+            result.push_back(typeOf(e) == Type::Date ? ColumnHint::Date : ColumnHint::None);
         }
         return result;
     }
@@ -486,20 +529,82 @@ private:
     // A text literal next to a DATE column is read in the session date format, as the server
     // does; text that is no date there goes to the server's conversion, which raises its error.
     void operand(const Expr& e, bool dateContext) {
-        if (!dateContext || e.kind != ExprKind::String || e.text.empty()) {
-            expr(e);
+        converted(e, dateContext ? Type::Date : Type::Unknown);
+    }
+
+    // Writes `e` read as `target`, as the server converts implicitly: text to a date in the
+    // session's format, text to a number (ORA-01722 when it is none), a number or a date to
+    // text. Literals are converted here; other expressions by the session's functions.
+    void converted(const Expr& e, Type target, bool parenthesize = false) {
+        const Type own = target == Type::Unknown ? Type::Unknown : typeOf(e);
+        const bool literal = e.kind == ExprKind::String && !e.text.empty();
+        if (target == Type::Date && literal) {
+            if (const auto value = parseSessionDate(e.text)) {
+                out_ += dateValueLiteral(*value);
+                return;
+            }
+            out_ += fn::toDate;
+            out_ += '(';
+            appendQuoted(out_, e.text, '\'');
+            out_ += ", ";
+            out_ += kSessionDateFormat;
+            out_ += ')';
             return;
         }
-        if (const auto value = parseSessionDate(e.text)) {
-            out_ += dateValueLiteral(*value);
+        if (target == Type::Number && literal) {
+            if (const std::string number = numberLiteralOf(e.text); !number.empty()) {
+                out_ += number;
+                return;
+            }
+        }
+        const char* function = nullptr;
+        if (target == Type::Date && own == Type::Text)
+            function = fn::toDate;
+        else if (target == Type::Number && own == Type::Text)
+            function = "TO_NUMBER";
+        else if (target == Type::Text && own == Type::Number)
+            function = fn::toChar;
+        else if (target == Type::Text && own == Type::Date)
+            function = fn::dateToChar;
+        if (function == nullptr) {
+            if (parenthesize)
+                parenthesizedIfLoose(e);
+            else
+                expr(e);
             return;
         }
-        out_ += fn::toDate;
+        out_ += function;
         out_ += '(';
-        appendQuoted(out_, e.text, '\'');
-        out_ += ", ";
-        out_ += kSessionDateFormat;
+        expr(e);
         out_ += ')';
+    }
+
+    // Both sides of a comparison, each read in the type the server compares them in.
+    void comparison(const Expr& left, std::string_view op, const Expr& right) {
+        if (left.kind == ExprKind::String && right.kind == ExprKind::String &&
+            !left.text.empty() && !right.text.empty()) {
+            appendQuoted(out_, withoutTrailingBlanks(left.text), '\'');
+            out_ += ' ';
+            out_ += op;
+            out_ += ' ';
+            appendQuoted(out_, withoutTrailingBlanks(right.text), '\'');
+            return;
+        }
+        const Type target = comparedType(typeOf(left), typeOf(right));
+        converted(left, target);
+        out_ += ' ';
+        out_ += op;
+        out_ += ' ';
+        converted(right, target);
+    }
+
+    // The type the first operand of BETWEEN or IN is compared in against the others.
+    Type comparedTypeOfAll(const Expr& e, std::size_t first) {
+        const Type own = typeOf(*e.args[0]);
+        Type target = Type::Unknown;
+        for (std::size_t i = first; i < e.args.size() && target == Type::Unknown; ++i)
+            target = comparedType(own, typeOf(*e.args[i]));
+        return target;
     }
 
     void expr(const Expr& e) {
@@ -546,16 +651,10 @@ private:
         case ExprKind::Chain:
             chain(e);
             break;
-        case ExprKind::Compare: {
-            const bool leftDate = isDateColumn(*e.args[0]);
-            const bool rightDate = isDateColumn(*e.args[1]);
-            operand(*e.args[0], rightDate);
-            out_ += ' ';
-            out_ += (e.text == "^=" || e.text == "~=") ? "<>" : e.text;
-            out_ += ' ';
-            operand(*e.args[1], leftDate);
+        case ExprKind::Compare:
+            comparison(*e.args[0], (e.text == "^=" || e.text == "~=") ? "<>" : e.text,
+                       *e.args[1]);
             break;
-        }
         case ExprKind::And:
         case ExprKind::Or:
             for (std::size_t i = 0; i < e.args.size(); ++i) {
@@ -582,22 +681,22 @@ private:
             }
             break;
         case ExprKind::Between: {
-            const bool date = isDateColumn(*e.args[0]);
-            expr(*e.args[0]);
+            const Type target = comparedTypeOfAll(e, 1);
+            converted(*e.args[0], target);
             out_ += e.negated ? " NOT BETWEEN " : " BETWEEN ";
-            operand(*e.args[1], date);
+            converted(*e.args[1], target);
             out_ += " AND ";
-            operand(*e.args[2], date);
+            converted(*e.args[2], target);
             break;
         }
         case ExprKind::InList: {
-            const bool date = isDateColumn(*e.args[0]);
-            expr(*e.args[0]);
+            const Type target = comparedTypeOfAll(e, 1);
+            converted(*e.args[0], target);
             out_ += e.negated ? " NOT IN (" : " IN (";
             for (std::size_t i = 1; i < e.args.size(); ++i) {
                 if (i > 1)
                     out_ += ", ";
-                operand(*e.args[i], date);
+                converted(*e.args[i], target);
             }
             out_ += ')';
             break;
@@ -676,27 +775,66 @@ private:
 
     // Operators of one level, left to right. Runs of || become one ORA_CONCAT call whose first
     // argument is everything before the run, so (a + b || c) stays ((a + b) || c) as the server
-    // reads it; "/" multiplies by 1.0 first so that integers divide as decimals.
-    void chain(const Expr& e) {
-        for (std::size_t i = 0; i < e.ops.size(); ++i) {
-            if (e.ops[i] == "||" && (i == 0 || e.ops[i - 1] != "||")) {
+    // reads it; dates in a run are written in the session's date format; "/" is the session's
+    // decimal division, which refuses a zero divisor. A chain longer than the engine takes in
+    // one call is written as nested groups, which the left-to-right reading makes equivalent.
+    void chain(const Expr& e) { chainPrefix(e, e.args.size()); }
+
+    // The first `count` operands of the chain and the operators between them.
+    void chainPrefix(const Expr& e, std::size_t count) {
+        std::size_t first = 0; // operands [0, first] are written as one group
+        if (count > kMaxChainOperands)
+            first = count - kMaxChainOperands;
+        const std::size_t chainStart = out_.size();
+        for (std::size_t i = first; i + 1 < count; ++i) {
+            if (e.ops[i] == "||" && (i == first || e.ops[i - 1] != "||")) {
                 out_ += fn::concat;
                 out_ += '(';
             }
         }
-        expr(*e.args[0]);
-        for (std::size_t i = 0; i < e.ops.size(); ++i) {
+        if (first > 0) {
+            out_ += '(';
+            chainPrefix(e, first + 1);
+            out_ += ')';
+        } else {
+            chainOperand(e, 0);
+        }
+        for (std::size_t i = first; i + 1 < count; ++i) {
             const std::string& op = e.ops[i];
             if (op == "||") {
                 out_ += ", ";
-                expr(*e.args[i + 1]);
-                if (i + 1 == e.ops.size() || e.ops[i + 1] != "||")
+                chainOperand(e, i + 1);
+                if (i + 2 == count || e.ops[i + 1] != "||")
                     out_ += ')';
                 continue;
             }
-            out_ += op == "/" ? " * 1.0 / " : " " + op + " ";
+            if (op == "/") {
+                // Everything so far is the dividend.
+                out_.insert(chainStart, std::string(fn::divide) + "(");
+                out_ += ", ";
+                expr(*e.args[i + 1]);
+                out_ += ')';
+                continue;
+            }
+            out_ += ' ';
+            out_ += op;
+            out_ += ' ';
             expr(*e.args[i + 1]);
         }
+    }
+
+    // An operand of a chain; beside || a date is text in the session's date format.
+    void chainOperand(const Expr& e, std::size_t i) {
+        const bool concatenated =
+            (i > 0 && e.ops[i - 1] == "||") || (i < e.ops.size() && e.ops[i] == "||");
+        if (concatenated && typeOf(*e.args[i]) == Type::Date) {
+            out_ += fn::dateToChar;
+            out_ += '(';
+            expr(*e.args[i]);
+            out_ += ')';
+            return;
+        }
+        expr(*e.args[i]);
     }
 
     void arguments(const Expr& e) {
@@ -712,9 +850,21 @@ private:
             throw TranslationError("wrong number of arguments for " + e.path[0].text);
     }
 
+    // Only the dialect's functions and the server's own (schema.function,
+    // schema.package.function) may be called; anything else is an invalid identifier, as on
+    // the server, so no function of the engine itself is reachable from a statement.
     void call(const Expr& e) {
-        const bool builtin = e.path.size() == 1 && !e.path[0].quoted;
+        const bool builtin = e.path.size() == 1;
+        if (builtin)
+            checkDialectFunction(e);
+        else if (!isSchema(e.path[0]))
+            throw TranslationError("ORA-00904: \"" +
+                                       (e.path[0].text.size() <= 30 ? e.path[0].text
+                                                                    : std::string("identifier")) +
+                                       "\": invalid identifier",
+                                   904);
         const std::string& n = e.path[0].text;
+        const bool dateArgument = !e.args.empty() && typeOf(*e.args[0]) == Type::Date;
         if (builtin && n == "DECODE") {
             decode(e);
         } else if (builtin && n == "NVL2") {
@@ -733,6 +883,14 @@ private:
             out_ += ", ";
             out_ += kSessionDateFormat;
             out_ += ')';
+        } else if (builtin && n == "TO_CHAR" && dateArgument) {
+            out_ += fn::dateToChar;
+            arguments(e);
+        } else if (builtin && (n == "TRUNC" || n == "ROUND") &&
+                   (dateArgument ||
+                    (e.args.size() == 2 && e.args[1]->kind == ExprKind::String))) {
+            out_ += n == "TRUNC" ? fn::truncDate : fn::roundDate;
+            arguments(e);
         } else {
             if (!builtin)
                 functionName(e.path);
@@ -789,20 +947,24 @@ private:
             literalSearches = literalSearches && (s.kind == ExprKind::Number ||
                                                   (s.kind == ExprKind::String && !s.text.empty()));
         }
+        // The server compares in the type of the first search value.
+        Type target = typeOf(*e.args[1]);
+        if (target != Type::Number && target != Type::Text && target != Type::Date)
+            target = Type::Unknown;
         out_ += "CASE";
         if (literalSearches) {
             out_ += ' ';
-            parenthesizedIfLoose(*e.args[0]);
+            converted(*e.args[0], target, true);
         }
         for (std::size_t k = 0; k < pairs; ++k) {
             out_ += " WHEN ";
             if (!literalSearches) {
                 if (out_.size() > sizeLimit_)
                     throw TranslationError("statement too large once translated");
-                parenthesizedIfLoose(*e.args[0]);
+                converted(*e.args[0], target, true);
                 out_ += " IS ";
             }
-            parenthesizedIfLoose(*e.args[1 + 2 * k]);
+            converted(*e.args[1 + 2 * k], target, true);
             out_ += " THEN ";
             expr(*e.args[2 + 2 * k]);
         }
@@ -837,6 +999,7 @@ private:
 
     const std::vector<Token>& tokens_;
     const Catalog& catalog_;
+    TypeInference types_;
     std::unordered_map<std::string, int> visible_;
     std::size_t sizeLimit_;
     std::string out_;

@@ -1,12 +1,12 @@
-#include "db/sqlite/SqlTokenizer.h"
+#include "db/oracle/Tokenizer.h"
 
-#include "db/sqlite/OracleTranslator.h"
+#include "db/oracle/TranslationError.h"
 
 #include <QString>
 
 #include <array>
 
-namespace r10::db::sqlite {
+namespace r10::db::oracle {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::vector<Token> tokenize(std::string_view sql) {
     return Tokenizer(sql).run();
 }
 
-} // namespace r10::db::sqlite
+} // namespace r10::db::oracle

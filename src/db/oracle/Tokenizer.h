@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace r10::db::sqlite {
+namespace r10::db::oracle {
 
 enum class TokenKind {
     Word,        // unquoted identifier or keyword; `text` is upper case
@@ -35,4 +35,4 @@ struct Token {
 // The statement's tokens, ending with one End token. `sql` must outlive the tokens.
 std::vector<Token> tokenize(std::string_view sql);
 
-} // namespace r10::db::sqlite
+} // namespace r10::db::oracle

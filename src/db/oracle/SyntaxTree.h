@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace r10::db::sqlite::ast {
+namespace r10::db::oracle::ast {
 
 struct Ident {
     std::string text; // unquoted: upper case; quoted: as written, without the quotes
@@ -132,4 +132,4 @@ struct Statement {
     std::vector<ExprPtr> calls;   // Call: the procedure calls of an anonymous block
 };
 
-} // namespace r10::db::sqlite::ast
+} // namespace r10::db::oracle::ast

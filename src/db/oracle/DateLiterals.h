@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace r10::db::sqlite {
+namespace r10::db::oracle {
 
 // The date value of `text` written as "dd/mm/yyyy" or "dd/mm/yyyy hh24:mi:ss" (day and month
 // may have one digit): days since 30/12/1899 plus seconds / 86400 for the time of day.
@@ -16,4 +16,4 @@ std::optional<double> parseSessionDate(std::string_view text);
 // A date value as an SQL number literal that reads back as exactly the same double.
 std::string dateValueLiteral(double value);
 
-} // namespace r10::db::sqlite
+} // namespace r10::db::oracle

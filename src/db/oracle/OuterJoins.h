@@ -11,14 +11,14 @@
 // an unqualified column, inside OR, on two tables in one condition, together with JOIN syntax,
 // or outer joins that depend on each other in a circle.
 
-#include "db/sqlite/SqlAst.h"
+#include "db/oracle/SyntaxTree.h"
 
 #include <set>
 #include <string>
 
-namespace r10::db::sqlite {
+namespace r10::db::oracle {
 
 // `schemas` tells schema.table.column apart from package.function paths.
 void rewriteOuterJoins(ast::SelectBlock& block, const std::set<std::string>& schemas);
 
-} // namespace r10::db::sqlite
+} // namespace r10::db::oracle

@@ -8,16 +8,16 @@
 // construct: CONNECT BY", "unexpected end of statement", ...). Nesting deeper than
 // kMaxNestingDepth levels is refused, so hostile input cannot exhaust the stack.
 
-#include "db/sqlite/SqlAst.h"
-#include "db/sqlite/SqlTokenizer.h"
+#include "db/oracle/SyntaxTree.h"
+#include "db/oracle/Tokenizer.h"
 
 #include <vector>
 
-namespace r10::db::sqlite {
+namespace r10::db::oracle {
 
 inline constexpr int kMaxNestingDepth = 200;
 
 // `tokens` ends with an End token, as tokenize() returns them.
 ast::Statement parseStatement(const std::vector<Token>& tokens);
 
-} // namespace r10::db::sqlite
+} // namespace r10::db::oracle

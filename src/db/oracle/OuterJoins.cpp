@@ -1,11 +1,11 @@
-#include "db/sqlite/SqlOuterJoin.h"
+#include "db/oracle/OuterJoins.h"
 
-#include "db/sqlite/OracleTranslator.h"
+#include "db/oracle/TranslationError.h"
 
 #include <unordered_map>
 #include <vector>
 
-namespace r10::db::sqlite {
+namespace r10::db::oracle {
 
 namespace {
 
@@ -207,4 +207,4 @@ void rewriteOuterJoins(SelectBlock& block, const std::set<std::string>& schemas)
     block.where = rest.empty() ? nullptr : conjoin(std::move(rest));
 }
 
-} // namespace r10::db::sqlite
+} // namespace r10::db::oracle

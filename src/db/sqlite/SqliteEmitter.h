@@ -11,8 +11,8 @@
 // The output is one line, keywords and unquoted names in upper case.
 
 #include "db/sqlite/OracleTranslator.h"
-#include "db/sqlite/SqlAst.h"
-#include "db/sqlite/SqlTokenizer.h"
+#include "db/oracle/SyntaxTree.h"
+#include "db/oracle/Tokenizer.h"
 
 #include <string>
 #include <string_view>
@@ -31,7 +31,7 @@ struct Emitted {
 
 // `tokens` are those the statement was parsed from (result columns are named from them). The
 // statement is rewritten in place while it is written.
-Emitted emitStatement(ast::Statement& statement, const std::vector<Token>& tokens,
+Emitted emitStatement(oracle::ast::Statement& statement, const std::vector<oracle::Token>& tokens,
                       const Catalog& catalog);
 
 } // namespace r10::db::sqlite

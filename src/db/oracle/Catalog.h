@@ -1,0 +1,21 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace r10::db::oracle {
+
+// What the translator needs to know of the server's schema, gathered once per connection.
+// `schemas` tells schema.table and schema.function from alias.column; `tables` tells
+// schema.table.column from schema.package.function. The column sets give each column's declared
+// type by name (upper case); a name declared with different types in different tables is in
+// none of them, so its type stays unknown and no conversion is applied to it.
+struct Catalog {
+    std::set<std::string> tables;        // table names without schema, upper case
+    std::set<std::string> schemas;       // schema names (KAVRO, KAVRO_PEC, ...), upper case
+    std::set<std::string> dateColumns;   // columns declared DATE
+    std::set<std::string> numberColumns; // columns declared NUMBER (or an integer type)
+    std::set<std::string> textColumns;   // columns declared VARCHAR2, CHAR, ...
+};
+
+} // namespace r10::db::oracle
