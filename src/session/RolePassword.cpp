@@ -2,7 +2,45 @@
 
 #include <QFile>
 
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace r10::session {
+namespace {
+
+// A password file that other users may read is a secret shared with them. As ssh does for a
+// private key, say so on stderr; unlike ssh the file is still used, since refusing would stop
+// the plant's reports over a setting. Once per file and process, never with the content.
+// Windows files carry ACLs instead of mode bits; there is nothing to check the same way.
+void warnIfOpenToOthers(const QFile& file, const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (fstat(file.handle(), &status) != 0 || (status.st_mode & 077) == 0)
+        return;
+    static std::mutex mutex;
+    static std::set<QString> warned;
+    {
+        const std::lock_guard lock(mutex);
+        if (!warned.insert(path).second)
+            return;
+    }
+    std::fprintf(stderr,
+                 "r10: warning: the role password file %s is open to other users "
+                 "(permissions %04o); make it readable by its owner only (chmod 600)\n",
+                 QFile::encodeName(path).constData(), static_cast<unsigned>(status.st_mode & 07777));
+    std::fflush(stderr);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(path);
+#endif
+}
+
+} // namespace
 
 QString readRolePassword() {
     const QString direct = qEnvironmentVariable("R10_ROLE_PASSWORD");
@@ -17,6 +55,7 @@ QString readRolePassword() {
     if (!file.open(QIODevice::ReadOnly))
         throw SettingError("The database role password file cannot be read: " + path.toStdString() +
                            " (" + file.errorString().toStdString() + ")");
+    warnIfOpenToOthers(file, path);
     QByteArray line = file.readLine(64 * 1024);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);

@@ -19,6 +19,8 @@ public:
 // The role password: R10_ROLE_PASSWORD when set and not empty, else the first line of the file
 // named by R10_ROLE_PASSWORD_FILE (line end removed). Throws SettingError when neither gives a
 // password; the message names the setting, never its content.
+// A file that group or others may access is still read, with a warning on stderr (once per file
+// and process) that names the file and its permissions.
 QString readRolePassword();
 
 // "SET ROLE <role> IDENTIFIED BY "<password>"": the password travels as a quoted identifier,
