@@ -25,8 +25,7 @@ constexpr unsigned kMaxArgon2Lanes = 8;
 
 QByteArray randomSalt() {
     QByteArray salt(kSaltBytes, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()),
-                                          salt.size() / 4);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     return salt;
 }
 
@@ -122,14 +121,13 @@ QByteArray pbkdf2Sha256(std::string_view password, const QByteArray& salt, int i
 
 PasswordHash hashPassword(std::string_view password) {
     const QByteArray salt = randomSalt();
-    QByteArray phc(static_cast<qsizetype>(argon2_encodedlen(kArgon2Passes, kArgon2MemoryKiB,
-                                                            kArgon2Lanes, kSaltBytes, kKeyBytes,
-                                                            Argon2_id)),
-                   '\0');
-    const int rc = argon2id_hash_encoded(kArgon2Passes, kArgon2MemoryKiB, kArgon2Lanes,
-                                         password.data(), password.size(), salt.constData(),
-                                         kSaltBytes, kKeyBytes, phc.data(),
-                                         static_cast<std::size_t>(phc.size()));
+    QByteArray phc(
+        static_cast<qsizetype>(argon2_encodedlen(kArgon2Passes, kArgon2MemoryKiB, kArgon2Lanes,
+                                                 kSaltBytes, kKeyBytes, Argon2_id)),
+        '\0');
+    const int rc = argon2id_hash_encoded(
+        kArgon2Passes, kArgon2MemoryKiB, kArgon2Lanes, password.data(), password.size(),
+        salt.constData(), kSaltBytes, kKeyBytes, phc.data(), static_cast<std::size_t>(phc.size()));
     if (rc != ARGON2_OK)
         throw ServerError(0, std::string("cannot hash the password: ") + argon2_error_message(rc));
     phc.truncate(static_cast<qsizetype>(qstrlen(phc.constData())));

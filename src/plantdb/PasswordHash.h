@@ -40,8 +40,7 @@ QByteArray pbkdf2Sha256(std::string_view password, const QByteArray& salt, int i
 PasswordHash hashPassword(std::string_view password);
 
 // The PBKDF2 form that databases made before Argon2id hold; for tests of those files.
-PasswordHash legacyPbkdf2Hash(std::string_view password,
-                              int iterations = kLegacyPbkdf2Iterations);
+PasswordHash legacyPbkdf2Hash(std::string_view password, int iterations = kLegacyPbkdf2Iterations);
 
 // True when `password` matches `stored`, of either form; compares in constant time. False for a
 // malformed hash or one whose stored cost is out of bounds.

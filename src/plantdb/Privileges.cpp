@@ -42,9 +42,9 @@ int writePrivilege(const ServerSession::State& state, int action, const char* ta
 
 int pragmaPrivilege(const char* pragma) {
     // Reading the catalogue is allowed; changing the database's settings is not.
-    static constexpr const char* readOnly[] = {
-        "table_info", "table_xinfo", "table_list",       "index_list",
-        "index_info", "index_xinfo", "foreign_key_list", "database_list"};
+    static constexpr const char* readOnly[] = {"table_info",       "table_xinfo",  "table_list",
+                                               "index_list",       "index_info",   "index_xinfo",
+                                               "foreign_key_list", "database_list"};
     for (const char* name : readOnly)
         if (pragma != nullptr && sqlite3_stricmp(pragma, name) == 0)
             return SQLITE_OK;

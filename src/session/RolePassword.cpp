@@ -32,7 +32,8 @@ void warnIfOpenToOthers(const QFile& file, const QString& path) {
     std::fprintf(stderr,
                  "r10: warning: the role password file %s is open to other users "
                  "(permissions %04o); make it readable by its owner only (chmod 600)\n",
-                 QFile::encodeName(path).constData(), static_cast<unsigned>(status.st_mode & 07777));
+                 QFile::encodeName(path).constData(),
+                 static_cast<unsigned>(status.st_mode & 07777));
     std::fflush(stderr);
 #else
     Q_UNUSED(file);

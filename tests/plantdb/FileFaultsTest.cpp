@@ -43,9 +43,9 @@ protected:
                           ", 'motivo numero " + std::to_string(code) + "', 1)");
         owner.execute("COMMIT");
         pageSize = std::stoi(*scalar(owner.handle(), "PRAGMA page_size"));
-        tablePage = std::stoi(*scalar(
-            owner.handle(),
-            "SELECT rootpage FROM sqlite_master WHERE name = 'MOTIVO_DESCLASSIFICACAO'"));
+        tablePage = std::stoi(
+            *scalar(owner.handle(),
+                    "SELECT rootpage FROM sqlite_master WHERE name = 'MOTIVO_DESCLASSIFICACAO'"));
     }
 
     // Flips the bits of `mask` in the byte at `offset` of the table's page.
@@ -128,8 +128,7 @@ TEST(PlantFileAccess, UnreadableFileSaysItCannotBeRead) {
     ASSERT_EQ(chmod(plant.path().c_str(), 0), 0);
     EXPECT_TRUE(asUserWithoutAccess([&plant] {
         const LogonAnswer answer = logonAnswer(plant.path());
-        return answer.code == 27041 &&
-               answer.message.find("cannot be read") != std::string::npos;
+        return answer.code == 27041 && answer.message.find("cannot be read") != std::string::npos;
     }));
     ASSERT_EQ(chmod(plant.path().c_str(), 0600), 0);
     EXPECT_EQ(logonAnswer(plant.path()).code, 0);

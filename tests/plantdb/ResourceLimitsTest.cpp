@@ -1,8 +1,8 @@
 // Statements that would run for minutes or grow values and memory without bound end quickly
 // with an error; what the module's statements need stays within the limits.
 
-#include "plantdb/PlantTestSupport.h"
 #include "plantdb/ResourceLimits.h"
+#include "plantdb/PlantTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Runaway{"HexOfAValueJustBelowTheLimit",
                 "SELECT LENGTH(HEX(zeroblob(" + std::to_string(kMaxValueBytes - 1) + ")))",
                 SQLITE_TOOBIG},
-        Runaway{"HugeStatementText",
-                "SELECT '" + std::string(kMaxStatementBytes, 'x') + "'", SQLITE_TOOBIG}),
+        Runaway{"HugeStatementText", "SELECT '" + std::string(kMaxStatementBytes, 'x') + "'",
+                SQLITE_TOOBIG}),
     [](const ::testing::TestParamInfo<Runaway>& info) { return std::string(info.param.name); });
 
 // Two statements of about 60 % of the work budget each: the budget is per statement, so both
