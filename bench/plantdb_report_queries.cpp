@@ -7,10 +7,10 @@
 // The statement texts are read from the translator's test data, the module's own copies.
 
 #include "../tests/db/OracleTranslatorStatements.h"
+#include "BenchDemoFile.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/sqlite/EmbeddedDriver.h"
-#include "plantdb/demo/DemoGenerator.h"
 
 #include <QTemporaryDir>
 
@@ -50,13 +50,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
 
     QTemporaryDir dir;
-    const std::string path = dir.filePath("plant.db").toStdString();
-    plantdb::demo::DemoOptions options;
-    options.date = QDate(2026, 12, 14);
-    options.head = head;
-    // Throwaway credentials of a benchmark file that is deleted at the end.
-    options.credentials = {"bench", "bench-password", "bench-role-password"};
-    plantdb::demo::createDemoDatabase(path, options);
+    const std::string path = bench::createBenchDemoFile(dir, head);
 
     db::Connection connection(db::sqlite::createEmbeddedDriver());
     connection.setDatabase(QString::fromStdString(path));

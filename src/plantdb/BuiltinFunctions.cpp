@@ -94,8 +94,10 @@ void toDate(sqlite3_context* context, int argc, sqlite3_value** argv) {
 void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
     // Runs for every row of the report's big statements: text arguments are appended straight
     // from SQLite's buffers and the result is handed over without a further copy.
+    // Built on the connection, the text fails with SQLITE_TOOBIG at the session's value limit
+    // instead of growing to the engine's maximum first.
     const Separators separators = stateOf(context).separators();
-    sqlite3_str* text = sqlite3_str_new(nullptr);
+    sqlite3_str* text = sqlite3_str_new(sqlite3_context_db_handle(context));
     for (int i = 0; i < argc; ++i) {
         const int type = sqlite3_value_type(argv[i]);
         if (type == SQLITE_TEXT) {
@@ -106,11 +108,14 @@ void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
             sqlite3_str_append(text, piece.data(), static_cast<int>(piece.size()));
         }
     }
+    const int error = sqlite3_str_errcode(text);
     const int length = sqlite3_str_length(text);
     char* result = sqlite3_str_finish(text);
-    if (length == 0 || result == nullptr) {
+    if (error != SQLITE_OK || length == 0 || result == nullptr) {
         sqlite3_free(result);
-        if (length > 0)
+        if (error == SQLITE_TOOBIG)
+            sqlite3_result_error_toobig(context);
+        else if (error != SQLITE_OK || length > 0)
             sqlite3_result_error_nomem(context);
         else
             sqlite3_result_null(context);

@@ -19,6 +19,7 @@ struct sqlite3;
 namespace r10::plantdb {
 
 inline constexpr std::string_view kRoleName = "KAVRO_USER";
+inline constexpr std::string_view kClausulaInTable = "CLAUSULA_IN";
 inline constexpr std::string_view kSettingMarker = "PLANT_DATABASE";
 inline constexpr std::string_view kSettingClockOffset = "CLOCK_OFFSET_SECONDS";
 

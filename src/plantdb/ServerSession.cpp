@@ -1,27 +1,24 @@
 #include "plantdb/ServerSession.h"
 
 #include "plantdb/FunctionGate.h"
+#include "plantdb/EngineFailure.h"
 #include "plantdb/PasswordHash.h"
+#include "plantdb/Privileges.h"
+#include "plantdb/ResourceLimits.h"
 #include "plantdb/Schema.h"
 #include "plantdb/SessionState.h"
+#include "plantdb/StructureCheck.h"
 
 #include <QFileInfo>
 #include <QString>
 
 #include <sqlite3.h>
 
-#include <cstring>
-
 namespace r10::plantdb {
 namespace {
 
 ServerError unresolved() {
     return ServerError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
-}
-
-ServerError damaged(sqlite3* db) {
-    return ServerError(1578, std::string("ORA-01578: ORACLE data block corrupted (") +
-                                 (db ? sqlite3_errmsg(db) : "cannot read the file") + ")");
 }
 
 ServerError notPlantDatabase() {
@@ -33,67 +30,16 @@ ServerError logonDenied() {
     return ServerError(1017, "ORA-01017: invalid username/password; logon denied");
 }
 
-bool isTempDatabase(const char* database) {
-    return database != nullptr && std::strcmp(database, "temp") == 0;
-}
-
-// The role gate. SQLite asks at prepare time; the server's own statements run inside an
-// InternalScope and are always allowed. A denial makes the prepare fail with SQLITE_AUTH
-// ("not authorized" / "access to T.C is prohibited"), which the driver reports as
-// "ORA-01031: insufficient privileges".
+// Everything a session does outside the server's own SQL goes through the function gate and
+// the privileges.
 int authorize(void* data, int action, const char* first, const char* second,
               const char* database, const char* /*trigger*/) {
     const auto& state = *static_cast<const ServerSession::State*>(data);
     if (state.internalDepth > 0)
         return SQLITE_OK;
-    switch (action) {
-    case SQLITE_READ:
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE: {
-        if (isTempDatabase(database) || first == nullptr)
-            return SQLITE_OK;
-        const TableAccess access = tableAccess(first);
-        if (access == TableAccess::Private)
-            return SQLITE_DENY;
-        if (access == TableAccess::Public)
-            return action == SQLITE_READ || std::strncmp(first, "sqlite_", 7) == 0 ? SQLITE_OK
-                                                                                   : SQLITE_DENY;
-        return state.hasPlantRole() ? SQLITE_OK : SQLITE_DENY;
-    }
-    // A session owns no objects of the plant schema: it may create and drop only its own
-    // temporary ones. Attaching other files could create files and read around the gate.
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_CREATE_VIEW:
-    case SQLITE_CREATE_VTABLE:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_DROP_VTABLE:
-    case SQLITE_ALTER_TABLE:
-    case SQLITE_ANALYZE:
-    case SQLITE_REINDEX:
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return SQLITE_DENY;
-    case SQLITE_PRAGMA: {
-        // Reading the catalogue is allowed; changing the database's settings is not.
-        static constexpr const char* readOnly[] = {
-            "table_info", "table_xinfo", "table_list",       "index_list",
-            "index_info", "index_xinfo", "foreign_key_list", "database_list"};
-        for (const char* name : readOnly)
-            if (first != nullptr && sqlite3_stricmp(first, name) == 0)
-                return SQLITE_OK;
-        return SQLITE_DENY;
-    }
-    case SQLITE_FUNCTION:
+    if (action == SQLITE_FUNCTION)
         return isSessionFunction(state, second) ? SQLITE_OK : SQLITE_DENY;
-    default:
-        return SQLITE_OK;
-    }
+    return tablePrivilege(state, action, first, database);
 }
 
 // Reads the user's stored hash; throws when the file turns out to be no plant database.
@@ -103,17 +49,16 @@ std::optional<PasswordHash> storedUser(sqlite3* db, const std::string& user) {
     const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
     if (rc != SQLITE_OK) {
-        const int code = sqlite3_errcode(db);
-        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_IOERR)
-            throw damaged(db);
-        throw notPlantDatabase();
+        if (rc == SQLITE_ERROR)
+            throw notPlantDatabase();
+        throw internalError(db);
     }
     sqlite3_bind_text(raw, 1, user.c_str(), -1, SQLITE_TRANSIENT);
     const int step = sqlite3_step(raw);
     if (step == SQLITE_DONE)
         return std::nullopt;
     if (step != SQLITE_ROW)
-        throw damaged(db);
+        throw internalError(db);
     auto blob = [raw](int column) {
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(raw, column)),
                           sqlite3_column_bytes(raw, column));
@@ -124,17 +69,15 @@ std::optional<PasswordHash> storedUser(sqlite3* db, const std::string& user) {
 bool hasPlantMarker(sqlite3* db) {
     sqlite3_stmt* raw = nullptr;
     const char* sql = "SELECT 1 FROM ORA_SETTINGS WHERE NAME = 'PLANT_DATABASE'";
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        const int code = sqlite3_errcode(db);
-        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_IOERR)
-            throw damaged(db);
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    if (rc == SQLITE_ERROR) // no such table: a database of something else
         return false;
-    }
+    if (rc != SQLITE_OK)
+        throw internalError(db);
     const int step = sqlite3_step(raw);
-    sqlite3_finalize(raw);
     if (step != SQLITE_ROW && step != SQLITE_DONE)
-        throw damaged(db);
+        throw internalError(db);
     return step == SQLITE_ROW;
 }
 
@@ -164,31 +107,32 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     state->db.reset(raw);
-    if (rc != SQLITE_OK) {
-        if (rc == SQLITE_CANTOPEN)
-            throw unresolved();
-        throw damaged(raw);
-    }
-    sqlite3_busy_timeout(raw, 5000);
+    // The file exists (checked above), so failing to open it means it cannot be read.
+    if (rc != SQLITE_OK)
+        throw internalError(raw);
+    sqlite3_busy_timeout(raw, kBusyWaitMilliseconds);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
+    // Nothing is read from a file whose structure is damaged.
+    checkFileStructure(raw, path);
     if (!hasPlantMarker(raw))
         throw notPlantDatabase();
     state->user = QString::fromUtf8(user.c_str()).toUpper().toStdString();
     const std::optional<PasswordHash> stored = storedUser(raw, state->user);
     if (password.empty())
         throw ServerError(1005, "ORA-01005: null password given; logon denied");
-    // An unknown user costs as much as a wrong password, so the answer's timing does not tell
-    // which user names exist.
-    static const PasswordHash decoy = hashPassword("decoy");
-    const bool matches = verifyPassword(password, stored ? *stored : decoy);
-    if (!stored || !matches)
+    if (!stored) {
+        spendVerificationCost(password);
+        throw logonDenied();
+    }
+    if (!verifyPassword(password, *stored))
         throw logonDenied();
 
     execute(raw, "PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY;");
     createSessionObjects(raw);
     registerBuiltins(*state);
     registerPackages(*state);
+    applyResourceLimits(*state);
     sqlite3_set_authorizer(raw, authorize, state.get());
     return std::unique_ptr<ServerSession>(new ServerSession(std::move(state)));
 }

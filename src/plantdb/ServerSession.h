@@ -25,7 +25,9 @@
 //  - CLAUSULA_IN is a TEMP table of the session: rows written on one session are never seen by
 //    another.
 //  - Until the role KAVRO_USER is enabled with its password (ORA_SET_ROLE), the plant tables
-//    cannot be read.
+//    cannot be read. The role grants reading the plant tables and writing CLAUSULA_IN, nothing
+//    more (Privileges.h).
+//  - Every value, statement text and statement's work is limited (ResourceLimits.h).
 //
 // How the gate answers: a statement that touches a plant table without the role fails when it
 // is prepared, with SQLite's SQLITE_AUTH ("not authorized" / "access to T.C is prohibited"),
@@ -33,8 +35,8 @@
 // read plant tables raise that text themselves. DUAL, ORA_SCHEMAS, SQLite's catalogue and the
 // catalogue pragmas stay readable without the role (the driver learns the schema before the
 // session set-up). The server's own tables (ORA_USERS, ORA_ROLES, ORA_SETTINGS) are never
-// accessible through a session, and schema changes outside the TEMP schema, ATTACH and pragmas
-// that change settings are refused the same way.
+// accessible through a session, and writes of plant tables, schema changes (TEMP ones too),
+// ATTACH and pragmas that change settings are refused the same way.
 //
 // Errors are thrown as ServerError with a server-style message ("ORA-nnnnn: text").
 
@@ -60,7 +62,9 @@ class ServerSession {
 public:
     // Logs on to the plant database in `path` (UTF-8). Never creates a file: a missing file, a
     // file that is no plant database, a wrong user name or password all throw ServerError and
-    // leave nothing open.
+    // leave nothing open. The file's structure is checked first (StructureCheck.h): a damaged
+    // file, one held by another writer or one that cannot be read throws the server's error for
+    // it (EngineFailure.h).
     static std::unique_ptr<ServerSession> logon(const std::string& path, const std::string& user,
                                                 const std::string& password);
     ~ServerSession();

@@ -7,6 +7,7 @@
 #include "plantdb/DateText.h"
 #include "plantdb/DestinationRule.h"
 #include "plantdb/NumberText.h"
+#include "plantdb/ResourceLimits.h"
 #include "plantdb/ServerSession.h"
 #include "plantdb/Sqlite.h"
 
@@ -32,6 +33,7 @@ struct ServerSession::State {
     AnswerCache answers;                         // of the functions that read plant tables
     std::vector<DestinationLimits> destinations; // DESTINO_ABATE as read at...
     std::uint64_t destinationsGeneration = 0;    // ...this generation of `answers`
+    StatementWork work;                          // budget of the running statement
 
     Separators separators() const {
         return regionalSettings ? Separators{',', '.'} : Separators{'.', ','};

@@ -1,5 +1,7 @@
 #include "plantdb/Sqlite.h"
 
+#include "plantdb/EngineFailure.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -14,6 +16,9 @@ void SqliteCloser::operator()(sqlite3* db) const {
 
 ServerError internalError(sqlite3* db) {
     const char* message = db ? sqlite3_errmsg(db) : "out of memory";
+    if (db != nullptr)
+        if (std::optional<ServerError> failure = engineFailure(sqlite3_errcode(db), message))
+            return *failure;
     return ServerError(604, std::string("ORA-00604: error occurred at recursive SQL level 1: ") +
                                 message);
 }

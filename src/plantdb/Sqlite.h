@@ -22,8 +22,9 @@ struct SqliteCloser {
 };
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 
-// A server-style error for a failed SQLite call on `db`: "ORA-00604: error occurred at recursive
-// SQL level 1: <SQLite's message>" (what the server reports for a failure inside its own SQL).
+// A server-style error for a failed SQLite call on `db`: engineFailure() for a damaged, busy or
+// unreadable file and for the session's limits, else "ORA-00604: error occurred at recursive SQL
+// level 1: <SQLite's message>" (what the server reports for a failure inside its own SQL).
 ServerError internalError(sqlite3* db);
 
 // Runs one or more statements without results.

@@ -3,8 +3,46 @@
 #include <QFile>
 
 #include <cstdio>
+#include <mutex>
+#include <set>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace r10::session {
+namespace {
+
+// A password file that other users may read is a secret shared with them. As ssh does for a
+// private key, say so on stderr; unlike ssh the file is still used, since refusing would stop
+// the plant's reports over a setting. Once per file and process, never with the content.
+// Windows files carry ACLs instead of mode bits; there is nothing to check the same way.
+void warnIfOpenToOthers(const QFile& file, const QString& path, const char* what) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (fstat(file.handle(), &status) != 0 || (status.st_mode & 077) == 0)
+        return;
+    static std::mutex mutex;
+    static std::set<QString> warned;
+    {
+        const std::lock_guard lock(mutex);
+        if (!warned.insert(path).second)
+            return;
+    }
+    std::fprintf(stderr,
+                 "r10: warning: the %s file %s can be read by other users (permissions "
+                 "%04o); make it readable by its owner only (chmod 600)\n",
+                 what, QFile::encodeName(path).constData(),
+                 static_cast<unsigned>(status.st_mode & 07777));
+    std::fflush(stderr);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(path);
+    Q_UNUSED(what);
+#endif
+}
+
+} // namespace
 
 QString readSecretSetting(const char* variable, const char* fileVariable, const char* what) {
     const QString direct = qEnvironmentVariable(variable);
@@ -17,11 +55,7 @@ QString readSecretSetting(const char* variable, const char* fileVariable, const 
     if (!file.open(QIODevice::ReadOnly))
         throw SettingError(std::string("The ") + what + " file cannot be read: " +
                            path.toStdString() + " (" + file.errorString().toStdString() + ")");
-    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
-        std::fprintf(stderr,
-                     "warning: the %s file %s can be read by other users; allow only its "
-                     "owner (chmod 600)\n",
-                     what, path.toLocal8Bit().constData());
+    warnIfOpenToOthers(file, path, what);
     QByteArray line = file.readLine(64 * 1024);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);

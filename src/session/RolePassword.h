@@ -18,7 +18,8 @@ public:
 
 // A secret setting: the environment variable `variable` when set and not empty, else the first
 // line (line end removed) of the file named by `fileVariable`. A file that other users may read
-// is still used, with a warning on stderr (as ssh warns about keys). Returns an empty text when
+// is still used, with a warning on stderr (as ssh warns about keys; once per file and
+// process, naming the file and its permissions). Returns an empty text when
 // neither is set; throws SettingError when the file cannot be read or is empty. Messages name
 // the setting and the file, never the secret.
 QString readSecretSetting(const char* variable, const char* fileVariable, const char* what);

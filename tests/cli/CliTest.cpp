@@ -3,11 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -257,4 +258,46 @@ TEST_F(Cli, ReportOutputNameKeepsItsBytes) {
     struct stat info {};
     EXPECT_EQ(::stat(name.constData(), &info), 0) << "written under its own bytes";
     EXPECT_TRUE(process.readAllStandardOutput().contains("relat\xF3rio.pdf"));
+}
+
+// One flipped byte in the page of the carcass table: the report is refused with the server's
+// block-corruption error and no PDF is written, instead of a report with other animals' rows.
+TEST(CliDamagedDatabase, ReportIsRefusedAndNothingIsWritten) {
+    const DemoDatabase database(5);
+    int pageSize = 0;
+    int tablePage = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(database.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                                  nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT rootpage, (SELECT page_size FROM pragma_page_size) "
+                                     "FROM sqlite_master WHERE name = 'REGISTRO_ABATE'",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        tablePage = sqlite3_column_int(stmt, 0);
+        pageSize = sqlite3_column_int(stmt, 1);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    {
+        QFile file(database.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 cellPointer = qint64(tablePage - 1) * pageSize + 8;
+        ASSERT_TRUE(file.seek(cellPointer));
+        char byte = 0;
+        ASSERT_TRUE(file.getChar(&byte));
+        ASSERT_TRUE(file.seek(cellPointer));
+        ASSERT_TRUE(file.putChar(static_cast<char>(byte ^ 0x01)));
+    }
+    const QString output = QFileInfo(database.path()).dir().filePath("report.pdf");
+    const CommandRun run = runR10({"report", "--connection-file", database.connectionFile(),
+                                   "--date", "14/12/2026", "--output", output});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("ORA-01578")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("restore it from a backup")) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(output));
 }

@@ -119,5 +119,59 @@ TEST_F(PlantServerDriverTest, InListRowsStayInTheirSession) {
     EXPECT_EQ(clear.exec(), 3);
 }
 
+// What `r10 sql` and the module see when the server refuses a statement: the server's error
+// number and words, whichever part of the server refused it.
+TEST_F(PlantServerDriverTest, RefusedStatementsCarryTheServersErrors) {
+    const auto connection = connect();
+    struct Refusal {
+        QString sql;
+        int code;
+        const char* words;
+    };
+    const Refusal refusals[] = {
+        {"DELETE FROM KAVRO_PEC.LOTE_ABATE", 1031, "insufficient privileges"},
+        {"UPDATE KAVRO_PEC.LOTE_ABATE SET SEQUENCIA = 1", 1031, "insufficient privileges"},
+        {"INSERT INTO KAVRO_PEC.LOTE_ABATE (ID_LOTE_ABATE) VALUES (99)", 1031,
+         "insufficient privileges"},
+        {"WITH r (n) AS (SELECT 1 FROM DUAL UNION ALL SELECT n + 1 FROM r "
+         "WHERE n < 1000000000) SELECT COUNT(*) FROM r",
+         2393, "exceeded call limit"},
+        {"WITH r (n, s) AS (SELECT 1, 'ab' FROM DUAL UNION ALL SELECT n + 1, s || s || 'c' "
+         "FROM r WHERE n < 64) SELECT MAX(LENGTH(s)) FROM r",
+         1489, "at most 4194304 bytes"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.sql.toStdString());
+        try {
+            Query(*connection, {refusal.sql}).open();
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.nativeCode(), refusal.code) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(refusal.words)))
+                << e.what();
+        }
+    }
+    EXPECT_EQ(Query(*connection, {"SELECT COUNT(*) N FROM KAVRO_PEC.LOTE_ABATE"})
+                  .open()
+                  .rows.at(0)[0]
+                  .toDouble(),
+              2.0);
+}
+
+TEST_F(PlantServerDriverTest, AWriterHoldingTheFileGivesTheBusyError) {
+    const auto connection = connect();
+    connection->open();
+    const plantdb::PlantDatabase other = plantdb::PlantDatabase::open(path);
+    other.execute("BEGIN EXCLUSIVE");
+    try {
+        Query(*connection, {"SELECT COUNT(*) N FROM KAVRO_PEC.LOTE_ABATE"}).open();
+        ADD_FAILURE() << "read through an exclusive lock";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.nativeCode(), 54) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("the database is busy")) << e.what();
+    }
+    other.execute("COMMIT");
+}
+
 } // namespace
 } // namespace r10::db

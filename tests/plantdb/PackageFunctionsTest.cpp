@@ -205,9 +205,9 @@ TEST(PackageFunctionsCache, AnswersFollowChangesFromAnyConnection) {
     plant.open().execute("UPDATE DESTINO_ABATE SET LIMITE_PH = 5.90 WHERE SIGLA = 'CHN'");
     EXPECT_EQ(scalar(session->handle(), destinations), "ARAB");
 
-    exec(session->handle(), "INSERT INTO HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, "
-                            "ID_REGISTRO_ABATE, BANDA, PONTO_CONTROLE, CODIGO_MOTIVO) "
-                            "VALUES (9, 100, 1, 'PH', 12)");
+    plant.open().execute("INSERT INTO HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, "
+                         "ID_REGISTRO_ABATE, BANDA, PONTO_CONTROLE, CODIGO_MOTIVO) "
+                         "VALUES (9, 100, 1, 'PH', 12)");
     EXPECT_EQ(scalar(session->handle(), anomalies), "12");
     EXPECT_EQ(scalar(session->handle(), destinations), "ARAB");
 }

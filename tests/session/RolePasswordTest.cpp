@@ -72,3 +72,45 @@ TEST_F(RolePasswordTest, PasswordTravelsAsQuotedIdentifier) {
         }
     }
 }
+
+#ifdef Q_OS_UNIX
+// Like ssh with a private key: a password file that others may read still works, with one
+// warning per file that names it and its permissions and never shows the password.
+TEST_F(RolePasswordTest, FileOpenToOthersIsUsedWithOneWarning) {
+    r10::test::TempDir dir;
+    const struct {
+        const char* name;
+        QFileDevice::Permissions permissions;
+        bool warns;
+    } cases[] = {
+        {"owner-only", QFileDevice::ReadOwner | QFileDevice::WriteOwner, false},
+        {"owner-read-only", QFileDevice::ReadOwner, false},
+        {"group-readable", QFileDevice::ReadOwner | QFileDevice::ReadGroup, true},
+        {"world-readable",
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+             QFileDevice::ReadOther,
+         true},
+        {"group-writable", QFileDevice::ReadOwner | QFileDevice::WriteGroup, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("segredo-do-papel\n");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(c.permissions));
+        qputenv("R10_ROLE_PASSWORD_FILE", path.toUtf8());
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(readRolePassword(), "segredo-do-papel");
+        EXPECT_EQ(readRolePassword(), "segredo-do-papel");
+        const QString warnings = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(warnings.count(path), c.warns ? 1 : 0) << warnings.toStdString();
+        EXPECT_FALSE(warnings.contains("segredo"));
+        if (c.warns) {
+            EXPECT_TRUE(warnings.contains("can be read by other users")) << warnings.toStdString();
+        }
+    }
+}
+#endif

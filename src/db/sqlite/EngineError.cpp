@@ -1,9 +1,13 @@
 #include "db/sqlite/EngineError.h"
 
+#include "plantdb/EngineFailure.h"
+
 #include <QRegularExpression>
 #include <QString>
 
 #include <sqlite3.h>
+
+#include <optional>
 
 namespace r10::db::sqlite {
 
@@ -12,6 +16,10 @@ namespace {
 DbError serverError(int number, const QString& text) {
     return DbError(QStringLiteral("ORA-%1: %2").arg(number, 5, 10, QLatin1Char('0')).arg(text),
                    number);
+}
+
+DbError fromServer(const plantdb::ServerError& error) {
+    return DbError(QString::fromUtf8(error.what()), error.code());
 }
 
 } // namespace
@@ -32,6 +40,11 @@ DbError engineError(sqlite3* db, int code) {
     if (const QRegularExpressionMatch match = notAllowed.match(message); match.hasMatch())
         return serverError(904, QStringLiteral("\"%1\": invalid identifier")
                                     .arg(match.captured(1).toUpper()));
+
+    // A damaged, busy or unreadable file and the session's limits: the server words these.
+    if (const std::optional<plantdb::ServerError> failure =
+            plantdb::engineFailure(code, message.toUtf8().constData()))
+        return fromServer(*failure);
     if (primary == SQLITE_AUTH || message.startsWith(QLatin1String("not authorized")))
         return serverError(1031, QStringLiteral("insufficient privileges"));
     if (message.startsWith(QLatin1String("no such table")))

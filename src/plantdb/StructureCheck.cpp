@@ -1,0 +1,113 @@
+#include "plantdb/StructureCheck.h"
+
+#include "plantdb/EngineFailure.h"
+#include "plantdb/Sqlite.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace r10::plantdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What identifies one state of a database file. The change counter (header bytes 24..27) moves
+// with every committed write in rollback-journal mode; a write-ahead log beside the file holds
+// commits the main file does not show yet, so its size and time count too.
+struct FileState {
+    std::uintmax_t size = 0;
+    fs::file_time_type modified;
+    QByteArray changeCounter;
+    std::uintmax_t logSize = 0;
+    fs::file_time_type logModified;
+
+    bool operator==(const FileState&) const = default;
+};
+
+std::optional<FileState> fileState(const fs::path& file) {
+    std::error_code error;
+    FileState state;
+    state.size = fs::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    state.modified = fs::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    std::ifstream header(file, std::ios::binary);
+    char counter[4] = {};
+    if (!header.seekg(24) || !header.read(counter, sizeof counter))
+        return std::nullopt;
+    state.changeCounter = QByteArray(counter, sizeof counter);
+    fs::path log = file;
+    log += "-wal";
+    if (fs::exists(log, error)) {
+        state.logSize = fs::file_size(log, error);
+        state.logModified = fs::last_write_time(log, error);
+        if (error)
+            return std::nullopt;
+    }
+    return state;
+}
+
+// File states that passed the check, by canonical path.
+class CheckedStates {
+public:
+    bool contains(const fs::path& file, const FileState& state) {
+        const std::lock_guard lock(mutex_);
+        const auto it = passed_.find(file);
+        return it != passed_.end() && it->second == state;
+    }
+    void remember(const fs::path& file, const FileState& state) {
+        const std::lock_guard lock(mutex_);
+        passed_[file] = state;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<fs::path, FileState> passed_;
+};
+
+CheckedStates& checkedStates() {
+    static CheckedStates states;
+    return states;
+}
+
+void runQuickCheck(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    // quick_check(1): the first problem is enough to refuse the file.
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        throw internalError(db);
+    rc = sqlite3_step(raw);
+    if (rc != SQLITE_ROW)
+        throw internalError(db);
+    const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    if (answer == nullptr || std::strcmp(answer, "ok") != 0)
+        throw damagedFile();
+}
+
+} // namespace
+
+void checkFileStructure(sqlite3* db, const std::string& path) {
+    std::error_code error;
+    const fs::path file = fs::weakly_canonical(
+        fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size())),
+        error);
+    const std::optional<FileState> before = error ? std::nullopt : fileState(file);
+    if (before && checkedStates().contains(file, *before))
+        return;
+    runQuickCheck(db);
+    if (before && fileState(file) == before)
+        checkedStates().remember(file, *before);
+}
+
+} // namespace r10::plantdb
