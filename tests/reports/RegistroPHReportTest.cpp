@@ -456,7 +456,7 @@ TEST_F(RegistroPH, ALockedDatabaseEndsTheRunAndTheNextRequestWorks) {
             relatorio.GerarPaginas();
             ADD_FAILURE() << "the run ended without an error";
         } catch (const db::DbError& e) {
-            EXPECT_TRUE(e.message().contains("locked", Qt::CaseInsensitive)) << e.what();
+            EXPECT_TRUE(e.message().contains("ORA-00054")) << e.what();
         }
         other.execute("COMMIT");
     }
