@@ -9,7 +9,7 @@
 // Usage: r10_bench_framework_preview [screenshot.png]   (a Release build gives the real numbers;
 // with a file name, the window showing the first page is also saved there)
 
-#include "framework/TCF_Preview7.h"
+#include "framework/PreviewWindow.h"
 
 #include "reportengine/Band.h"
 #include "reportengine/Graphics.h"

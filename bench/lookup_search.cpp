@@ -12,11 +12,11 @@
 #include "db/sqlite/EmbeddedDriver.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/SearchControls.h"
-#include "lookup/TF_PesquisaGlobal7Report.h"
+#include "lookup/MultiSelectDialog.h"
 #include "plantdb/PlantDatabase.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "session/ConnectionSetup.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,13 +11,13 @@
 #include "db/sqlite/EmbeddedDriver.h"
 #include "framework/PreviewHook.h"
 #include "framework/PrintDialog.h"
-#include "framework/TDateEdit.h"
+#include "framework/DateEdit.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "reportengine/Generator.h"
 #include "reportengine/Renderer.h"
-#include "reports/TF_RMapaRegistroPHV6.h"
+#include "reports/PhRegisterWindow.h"
 #include "session/ConnectionSetup.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <QApplication>
 #include <QPrinter>

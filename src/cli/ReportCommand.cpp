@@ -7,10 +7,10 @@
 #include "db/DbError.h"
 #include "db/sqlite/EmbeddedDriver.h"
 #include "reportengine/Renderer.h"
-#include "reports/TRelatorioRegistroPH.h"
+#include "reports/PhRegisterReport.h"
 #include "session/ConnectionSetup.h"
 #include "session/FormatSettings.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <QDir>
 #include <QElapsedTimer>

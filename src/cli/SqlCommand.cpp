@@ -10,7 +10,7 @@
 #include "db/sqlite/EmbeddedDriver.h"
 #include "session/ConnectionSetup.h"
 #include "session/FormatSettings.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <QLocale>
 #include <QTextStream>

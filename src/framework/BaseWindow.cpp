@@ -1,4 +1,4 @@
-#include "framework/TCF_Global_Form7.h"
+#include "framework/BaseWindow.h"
 
 #include "framework/ErrorDisplay.h"
 #include "framework/KeyCharacter.h"

@@ -1,4 +1,4 @@
-#include "framework/TDBLookupComboBox.h"
+#include "framework/DatasetComboBox.h"
 
 #include "db/Dataset.h"
 #include "framework/ErrorDisplay.h"

@@ -1,4 +1,4 @@
-#include "framework/TDateEdit.h"
+#include "framework/DateEdit.h"
 
 #include "framework/ErrorDisplay.h"
 

@@ -1,4 +1,4 @@
-#include "framework/TMemo.h"
+#include "framework/LineListEdit.h"
 
 #include "framework/ErrorDisplay.h"
 

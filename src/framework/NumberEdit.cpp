@@ -1,4 +1,4 @@
-#include "framework/TNumEdit.h"
+#include "framework/NumberEdit.h"
 
 #include "framework/ErrorDisplay.h"
 #include "framework/KeyCharacter.h"

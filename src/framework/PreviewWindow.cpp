@@ -1,4 +1,4 @@
-#include "framework/TCF_Preview7.h"
+#include "framework/PreviewWindow.h"
 
 #include "framework/ErrorDisplay.h"
 #include "framework/PreviewHook.h"

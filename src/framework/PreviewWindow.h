@@ -15,7 +15,7 @@
 
 #include "framework/FlatButton.h"
 #include "framework/PageViewer.h"
-#include "framework/TNumEdit.h"
+#include "framework/NumberEdit.h"
 
 #include <QDialog>
 #include <QPointer>

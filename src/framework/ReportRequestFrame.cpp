@@ -1,4 +1,4 @@
-#include "framework/TCF_Print_Form7.h"
+#include "framework/ReportRequestFrame.h"
 
 #include "framework/ErrorDisplay.h"
 #include "framework/PreviewHook.h"

@@ -16,7 +16,7 @@
 
 #include "framework/FlatButton.h"
 #include "framework/NotifyEvent.h"
-#include "framework/TCF_Global_Form7.h"
+#include "framework/BaseWindow.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "reports/RequestWindowOpening.h"
 #include "session/ConnectionSetup.h"
 #include "session/ConnectionText.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <stdexcept>
 

@@ -2,12 +2,12 @@
 
 #include "db/sqlite/EmbeddedDriver.h"
 #include "framework/WindowPlatform.h"
-#include "lookup/TF_PesquisaGlobal7.h"
-#include "lookup/TF_PesquisaGlobal7Report.h"
-#include "reports/TF_RMapaRegistroPHV6.h"
+#include "lookup/PickListDialog.h"
+#include "lookup/MultiSelectDialog.h"
+#include "reports/PhRegisterWindow.h"
 #include "session/FormatSettings.h"
-#include "session/Global_Library.h"
-#include "traceability/MapeamentoDadosParaJSON.h"
+#include "session/DataModule.h"
+#include "traceability/FieldMaps.h"
 
 #include <QApplication>
 #include <QLocale>

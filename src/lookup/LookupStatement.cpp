@@ -3,7 +3,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "lookup/SearchCondition.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <stdexcept>
 

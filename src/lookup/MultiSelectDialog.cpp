@@ -1,4 +1,4 @@
-#include "lookup/TF_PesquisaGlobal7Report.h"
+#include "lookup/MultiSelectDialog.h"
 
 #include "db/DbError.h"
 #include "framework/ErrorDisplay.h"
@@ -8,7 +8,7 @@
 #include "lookup/LookupTableModel.h"
 #include "lookup/SearchControls.h"
 #include "lookup/ValueText.h"
-#include "lookup/WaitCursor.h"
+#include "framework/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -26,7 +26,7 @@
 
 #include "db/Dataset.h"
 #include "lookup/SearchCondition.h"
-#include "lookup/TParametrosPesquisa.h"
+#include "lookup/LookupRequest.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "lookup/TF_PesquisaGlobal7.h"
+#include "lookup/PickListDialog.h"
 
 #include "framework/ErrorDisplay.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/LookupStatement.h"
 #include "lookup/LookupTableModel.h"
 #include "lookup/SearchControls.h"
-#include "lookup/WaitCursor.h"
+#include "framework/WaitCursor.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -13,7 +13,7 @@
 #include "db/Dataset.h"
 #include "db/Value.h"
 #include "lookup/SearchCondition.h"
-#include "lookup/TParametrosPesquisa.h"
+#include "lookup/LookupRequest.h"
 
 #include <QDialog>
 #include <QStringList>

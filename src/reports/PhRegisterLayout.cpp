@@ -3,7 +3,7 @@
 // their legend, the summary page and the page footer with the signature region. Positions in mm
 // from the top-left of their band.
 
-#include "reports/TRelatorioRegistroPH.h"
+#include "reports/PhRegisterReport.h"
 
 #include "reportengine/Band.h"
 #include "reportengine/Graphics.h"

@@ -1,7 +1,7 @@
 // The request's data preparation and the report's band handlers. The handlers run in every pass
 // of every run and are written so that running them again gives the same pages.
 
-#include "reports/TRelatorioRegistroPH.h"
+#include "reports/PhRegisterReport.h"
 
 #include "db/DbError.h"
 #include "reportengine/Band.h"
@@ -11,7 +11,7 @@
 #include "reportengine/SubReport.h"
 #include "reportengine/TextComponents.h"
 #include "reports/FilterPreparation.h"
-#include "reports/RegistroPHStatements.h"
+#include "reports/PhRegisterStatements.h"
 #include "session/FormatSettings.h"
 #include "session/SharedRoutines.h"
 

@@ -21,7 +21,7 @@
 #include "reportengine/Generator.h"
 #include "reportengine/PageModel.h"
 #include "reports/DatasetPipeline.h"
-#include "reports/TParametrosRelatorio.h"
+#include "reports/PhRegisterRequest.h"
 
 #include <chrono>
 #include <memory>

@@ -18,8 +18,8 @@
 //
 // Create it with framework::CreateForm<TF_RMapaRegistroPHV6>(connection, owner).
 
-#include "framework/TCF_Print_Form7.h"
-#include "reports/TParametrosRelatorio.h"
+#include "framework/ReportRequestFrame.h"
+#include "reports/PhRegisterRequest.h"
 
 #include <QPointer>
 

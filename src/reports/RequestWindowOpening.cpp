@@ -1,8 +1,8 @@
 #include "reports/RequestWindowOpening.h"
 
 #include "db/DateTimeDays.h"
-#include "framework/TCF_Global_Form7.h"
-#include "reports/TF_RMapaRegistroPHV6.h"
+#include "framework/BaseWindow.h"
+#include "reports/PhRegisterWindow.h"
 #include "session/SharedRoutines.h"
 
 #include <QDateTime>

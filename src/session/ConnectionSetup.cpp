@@ -1,6 +1,6 @@
 #include "session/ConnectionSetup.h"
 
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <QFile>
 

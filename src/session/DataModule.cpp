@@ -1,4 +1,4 @@
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include "db/Query.h"
 #include "session/FormatSettings.h"

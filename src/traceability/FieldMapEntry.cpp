@@ -1,4 +1,4 @@
-#include "traceability/DeDadosParaJSON.h"
+#include "traceability/FieldMapEntry.h"
 
 #include <atomic>
 #include <utility>

@@ -4,7 +4,7 @@
 // JSON interface. They are built when the module loads and freed when it unloads; nothing in
 // the module reads them yet: they are kept ready for a JSON exchange.
 
-#include "traceability/DeDadosParaJSON.h"
+#include "traceability/FieldMapEntry.h"
 
 #include <array>
 #include <memory>

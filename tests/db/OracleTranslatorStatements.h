@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "reports/RegistroPHStatements.h"
+#include "reports/PhRegisterStatements.h"
 
 namespace r10::test::statements {
 

@@ -1,7 +1,7 @@
 // The base window: Enter moving through the fields, grids moving their column, the key preview
 // leaving other characters alone, and the field flag routines.
 
-#include "framework/TCF_Global_Form7.h"
+#include "framework/BaseWindow.h"
 
 #include "FrameworkTestSupport.h"
 

@@ -3,7 +3,7 @@
 // layer's own enumeration.
 
 #include "framework/DatasetFlagFields.h"
-#include "framework/TCF_Global_Form7.h"
+#include "framework/BaseWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "framework/TDateEdit.h"
+#include "framework/DateEdit.h"
 
 #include "framework/FrameworkTestSupport.h"
-#include "framework/TCF_Global_Form7.h"
+#include "framework/BaseWindow.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,5 +1,5 @@
-#include "framework/TMemo.h"
-#include "framework/TCF_Global_Form7.h"
+#include "framework/LineListEdit.h"
+#include "framework/BaseWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Typing into the numeric edit, key by key, with a comma decimal separator and a period
 // thousands separator. The caret position counts the characters in front of the caret.
 
-#include "framework/TNumEdit.h"
+#include "framework/NumberEdit.h"
 
 #include "FrameworkTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The numeric edit in a window: value and decimals, entering and leaving, the range check, the
 // click that selects all, the unfocused display and the width limit.
 
-#include "framework/TNumEdit.h"
+#include "framework/NumberEdit.h"
 
 #include "FrameworkTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Preview of the request frame hands the report to the routine the preview window installs.
 
 #include "framework/PreviewHook.h"
-#include "framework/TCF_Print_Form7.h"
+#include "framework/ReportRequestFrame.h"
 
 #include "reportengine/Report.h"
 

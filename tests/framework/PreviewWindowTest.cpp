@@ -2,8 +2,8 @@
 // the navigation keys, zoom, status strip, print, save as PDF, the pop-up menu's shortcuts, odd
 // page numbers and a report without pages.
 
-#include "framework/TCF_Preview7.h"
-#include "framework/TCF_Print_Form7.h"
+#include "framework/PreviewWindow.h"
+#include "framework/ReportRequestFrame.h"
 
 #include "FrameworkTestSupport.h"
 #include "SyntheticReport.h"

@@ -1,9 +1,9 @@
 // The report request frame: its toolbar, the guard around Preview and Print, the menu, the
 // accelerators and the preview routine.
 
-#include "framework/TCF_Print_Form7.h"
+#include "framework/ReportRequestFrame.h"
 
-#include "framework/TNumEdit.h"
+#include "framework/NumberEdit.h"
 
 #include "FrameworkTestSupport.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 
 #include "db/Dataset.h"
 #include "db/Query.h"
-#include "reports/RegistroPHLookups.h"
+#include "reports/PhRegisterLookups.h"
 #include "support/DemoSession.h"
 
 #include <QApplication>

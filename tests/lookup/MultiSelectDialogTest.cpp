@@ -1,4 +1,4 @@
-#include "lookup/TF_PesquisaGlobal7Report.h"
+#include "lookup/MultiSelectDialog.h"
 
 #include "framework/FlatButton.h"
 #include "framework/FrameworkTestSupport.h"

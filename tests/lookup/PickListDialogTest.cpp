@@ -1,4 +1,4 @@
-#include "lookup/TF_PesquisaGlobal7.h"
+#include "lookup/PickListDialog.h"
 
 #include "db/DbError.h"
 #include "framework/FlatButton.h"

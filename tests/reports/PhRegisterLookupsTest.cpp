@@ -1,4 +1,4 @@
-#include "reports/RegistroPHLookups.h"
+#include "reports/PhRegisterLookups.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "reportengine/Renderer.h"
 #include "reportengine/Report.h"
 #include "reports/FilterPreparation.h"
-#include "reports/TRelatorioRegistroPH.h"
+#include "reports/PhRegisterReport.h"
 #include "session/SharedRoutines.h"
 
 #include <QProcess>

@@ -18,7 +18,7 @@
 #include "db/sqlite/EmbeddedDriver.h"
 #include "plantdb/PlantDatabase.h"
 #include "session/ConnectionSetup.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 #include "support/DemoSession.h"
 #include "support/PlantDay.h"
 #include "support/TempDir.h"

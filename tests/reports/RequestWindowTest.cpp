@@ -2,22 +2,22 @@
 // labels, the three lookups and what they offer, and the request through both toolbar commands,
 // with bad input and a database that goes away.
 
-#include "reports/TF_RMapaRegistroPHV6.h"
+#include "reports/PhRegisterWindow.h"
 
 #include "db/Query.h"
 #include "framework/FlatButton.h"
 #include "framework/PreviewHook.h"
-#include "framework/TDBLookupComboBox.h"
-#include "framework/TDateEdit.h"
-#include "framework/TMemo.h"
+#include "framework/DatasetComboBox.h"
+#include "framework/DateEdit.h"
+#include "framework/LineListEdit.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/SearchControls.h"
-#include "lookup/TF_PesquisaGlobal7Report.h"
+#include "lookup/MultiSelectDialog.h"
 #include "reportengine/Generator.h"
 #include "reportengine/Renderer.h"
 #include "reports/RequestWindowOpening.h"
-#include "reports/TRelatorioRegistroPH.h"
-#include "session/Global_Library.h"
+#include "reports/PhRegisterReport.h"
+#include "session/DataModule.h"
 
 #include "framework/FrameworkTestSupport.h"
 #include "support/DemoSession.h"

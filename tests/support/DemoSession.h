@@ -7,7 +7,7 @@
 #include "db/sqlite/EmbeddedDriver.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "session/ConnectionSetup.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 #include "support/TempDir.h"
 
 #include <memory>

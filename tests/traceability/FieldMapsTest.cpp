@@ -1,4 +1,4 @@
-#include "traceability/MapeamentoDadosParaJSON.h"
+#include "traceability/FieldMaps.h"
 
 #include <gtest/gtest.h>
 
