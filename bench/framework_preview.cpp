@@ -28,7 +28,7 @@
 
 using namespace r10::reportengine;
 using r10::framework::PageViewer;
-using r10::framework::TCF_Preview7;
+using r10::framework::PreviewWindow;
 
 namespace {
 
@@ -97,11 +97,11 @@ int main(int argc, char** argv) {
     const auto rows = makeRows();
     const auto report = makeReport(*rows);
 
-    TCF_Preview7 window;
+    PreviewWindow window;
     window.resize(1366, 768);
     window.show();
     QApplication::processEvents();
-    PageViewer& viewer = *window.ppViewer1;
+    PageViewer& viewer = *window.pageViewer;
     viewer.SetReport(report.get());
 
     const auto start = clock::now();

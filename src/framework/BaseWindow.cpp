@@ -53,7 +53,7 @@ protected:
 
 } // namespace
 
-TCF_Global_Form7::TCF_Global_Form7(QWidget* parent) : QDialog(parent) {
+BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {
     // The windows are laid out for the classic 8-point dialog font; where it is missing, a
     // sans serif of Arial's widths keeps the captions inside the room they were given.
     static const bool substituted = [] {
@@ -71,68 +71,68 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* parent) : QDialog(parent) {
     windowPalette.setColor(QPalette::WindowText, Qt::black);
     setPalette(windowPalette);
 
-    Panel_ToolBar = namedWidget(this, QStringLiteral("Panel_ToolBar"));
-    paintWhite(Panel_ToolBar);
-    Panel_TopToolBar = namedWidget(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
-    paintWhite(Panel_TopToolBar);
-    ToolBar1 = namedWidget(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    paintWhite(ToolBar1);
-    toolBarLayout_ = new QHBoxLayout(ToolBar1);
+    toolBarPanel = namedWidget(this, QStringLiteral("Panel_ToolBar"));
+    paintWhite(toolBarPanel);
+    toolBarTopPanel = namedWidget(toolBarPanel, QStringLiteral("Panel_TopToolBar"));
+    paintWhite(toolBarTopPanel);
+    toolBar = namedWidget(toolBarPanel, QStringLiteral("ToolBar1"));
+    paintWhite(toolBar);
+    toolBarLayout_ = new QHBoxLayout(toolBar);
     toolBarLayout_->setContentsMargins(0, 0, 0, 0);
     toolBarLayout_->setSpacing(0);
     toolBarLayout_->addStretch();
-    Template_Separator1 = AddToolBarSeparator(QStringLiteral("Template_Separator1"), 4);
-    Panel_Separator_1 = namedWidget(nullptr, QStringLiteral("Panel_Separator_1"));
-    Panel_Separator_1->setFixedSize(1, kToolBarItemHeight);
-    paintWhite(Panel_Separator_1);
-    AddToolBarItem(Panel_Separator_1);
-    Bevel_Panel = new BottomLineBevel(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    LayOutToolBarStrip();
+    toolBarEdge = addToolBarSeparator(QStringLiteral("Template_Separator1"), 4);
+    separatorPanel = namedWidget(nullptr, QStringLiteral("Panel_Separator_1"));
+    separatorPanel->setFixedSize(1, kToolBarItemHeight);
+    paintWhite(separatorPanel);
+    addToolBarItem(separatorPanel);
+    bevelPanel = new BottomLineBevel(toolBarPanel);
+    bevelPanel->setObjectName(QStringLiteral("Bevel_Panel"));
+    layOutToolBarStrip();
 
     // Key preview: the window sees the key presses of its controls before they do.
     qApp->installEventFilter(this);
 }
 
-TCF_Global_Form7::~TCF_Global_Form7() = default;
+BaseWindow::~BaseWindow() = default;
 
-void TCF_Global_Form7::AfterConstruction() {
+void BaseWindow::finishConstruction() {
     if (created_)
         return;
     created_ = true;
-    DoCreate();
+    prepareWindow();
 }
 
-void TCF_Global_Form7::SetClientSize(int width, int height) {
+void BaseWindow::setClientSize(int width, int height) {
     setFixedSize(width, height);
 }
 
-void TCF_Global_Form7::AddToolBarItem(QWidget* item) {
+void BaseWindow::addToolBarItem(QWidget* item) {
     toolBarLayout_->insertWidget(toolBarLayout_->count() - 1, item);
 }
 
-QWidget* TCF_Global_Form7::AddToolBarSeparator(const QString& name, int width) {
+QWidget* BaseWindow::addToolBarSeparator(const QString& name, int width) {
     QWidget* separator = namedWidget(nullptr, name);
     separator->setFixedSize(width, kToolBarItemHeight);
-    AddToolBarItem(separator);
+    addToolBarItem(separator);
     return separator;
 }
 
-void TCF_Global_Form7::LayOutToolBarStrip() {
+void BaseWindow::layOutToolBarStrip() {
     const int w = width();
-    Panel_ToolBar->setGeometry(0, 0, w, kToolBarPanelHeight);
-    Panel_TopToolBar->setGeometry(0, 0, w, kTopMarginHeight);
-    ToolBar1->setGeometry(0, kTopMarginHeight, w, kToolBarHeight);
-    Bevel_Panel->setGeometry(0, kToolBarPanelHeight - kBevelHeight, w, kBevelHeight);
-    Bevel_Panel->raise();
+    toolBarPanel->setGeometry(0, 0, w, kToolBarPanelHeight);
+    toolBarTopPanel->setGeometry(0, 0, w, kTopMarginHeight);
+    toolBar->setGeometry(0, kTopMarginHeight, w, kToolBarHeight);
+    bevelPanel->setGeometry(0, kToolBarPanelHeight - kBevelHeight, w, kBevelHeight);
+    bevelPanel->raise();
 }
 
-void TCF_Global_Form7::resizeEvent(QResizeEvent* event) {
+void BaseWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    LayOutToolBarStrip();
+    layOutToolBarStrip();
 }
 
-void TCF_Global_Form7::CentreOnScreen() {
+void BaseWindow::centreOnScreen() {
     QScreen* screen = this->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -143,21 +143,21 @@ void TCF_Global_Form7::CentreOnScreen() {
     move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
-void TCF_Global_Form7::showEvent(QShowEvent* event) {
-    AfterConstruction();
+void BaseWindow::showEvent(QShowEvent* event) {
+    finishConstruction();
     if (!centred_ && !event->spontaneous()) {
         centred_ = true;
-        CentreOnScreen();
+        centreOnScreen();
     }
     QDialog::showEvent(event);
 }
 
-void TCF_Global_Form7::keyPressEvent(QKeyEvent* event) {
+void BaseWindow::keyPressEvent(QKeyEvent* event) {
     // Enter and Esc are no dialog keys here: no default button, no closing on Esc.
     QWidget::keyPressEvent(event);
 }
 
-bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
+bool BaseWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || redelivering_)
         return QDialog::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -175,7 +175,7 @@ bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
 
     QChar key = *typed;
     QPointer<QWidget> receiver = widget;
-    const bool ok = RunEventHandler(this, [&] { FormKeyPress(this, key); });
+    const bool ok = RunEventHandler(this, [&] { windowKeyPress(this, key); });
     if (!ok || key.isNull())
         return true;
     if (key == *typed)
@@ -189,7 +189,7 @@ bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void TCF_Global_Form7::FormKeyPress(QObject*, QChar& Key) {
+void BaseWindow::windowKeyPress(QObject*, QChar& Key) {
     if (Key != QChar(kEnter))
         return;
     auto* grid = qobject_cast<QTableView*>(focusWidget());
@@ -211,8 +211,8 @@ void TCF_Global_Form7::FormKeyPress(QObject*, QChar& Key) {
     grid->setCurrentIndex(model->index(row, column < columns - 1 ? column + 1 : 0, root));
 }
 
-void TCF_Global_Form7::SetFlagField(ProviderFlagFields& DataSet, const QStringList& Field,
-                                    TProviderFlags Flags) {
+void BaseWindow::setFieldFlags(ProviderFlagFields& DataSet, const QStringList& Field,
+                               ProviderFlagSet Flags) {
     for (const QString& name : Field) {
         const int index = DataSet.FieldIndex(name);
         DataSet.SetProviderFlags(index, Flags);
@@ -220,7 +220,7 @@ void TCF_Global_Form7::SetFlagField(ProviderFlagFields& DataSet, const QStringLi
     }
 }
 
-void TCF_Global_Form7::SetFlagKey(ProviderFlagFields& DataSet, const QStringList& Keys) {
+void BaseWindow::setKeyFields(ProviderFlagFields& DataSet, const QStringList& Keys) {
     if (Keys.isEmpty())
         return;
     for (int index = 0; index < DataSet.FieldCount(); ++index) {
@@ -228,7 +228,7 @@ void TCF_Global_Form7::SetFlagKey(ProviderFlagFields& DataSet, const QStringList
             DataSet.SetProviderFlags(index, pfInUpdate | pfInWhere | pfInKey);
         else
             DataSet.SetProviderFlags(index,
-                                     DataSet.ProviderFlags(index) & ~TProviderFlags(pfInWhere));
+                                     DataSet.ProviderFlags(index) & ~ProviderFlagSet(pfInWhere));
     }
 }
 

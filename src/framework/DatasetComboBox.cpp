@@ -8,23 +8,23 @@
 
 namespace r10::framework {
 
-TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
+DatasetComboBox::DatasetComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading_)
-            MoveDatasetToCurrentItem();
+            moveDatasetToCurrentItem();
     });
-    connect(this, &QComboBox::activated, this, &TDBLookupComboBox::ItemActivated);
+    connect(this, &QComboBox::activated, this, &DatasetComboBox::itemActivated);
 }
 
-void TDBLookupComboBox::SetListSource(db::Dataset* dataset, const QString& keyField,
-                                      const QString& listField) {
+void DatasetComboBox::setListSource(db::Dataset* dataset, const QString& keyField,
+                                    const QString& listField) {
     dataset_ = dataset;
     keyField_ = keyField;
     listField_ = listField;
 }
 
-void TDBLookupComboBox::Load() {
+void DatasetComboBox::Load() {
     loading_ = true;
     clear();
     keys_.clear();
@@ -43,14 +43,14 @@ void TDBLookupComboBox::Load() {
     loading_ = false;
 }
 
-db::Value TDBLookupComboBox::KeyValue() const {
+db::Value DatasetComboBox::keyValue() const {
     const int index = currentIndex();
     if (index < 0 || index >= static_cast<int>(keys_.size()))
         return {};
     return keys_[static_cast<std::size_t>(index)];
 }
 
-bool TDBLookupComboBox::SetKeyValue(const db::Value& key) {
+bool DatasetComboBox::setKeyValue(const db::Value& key) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         if (!keys_[i].isNull() && compareValues(keys_[i], key) == 0) {
             setCurrentIndex(static_cast<int>(i));
@@ -60,12 +60,12 @@ bool TDBLookupComboBox::SetKeyValue(const db::Value& key) {
     return false;
 }
 
-void TDBLookupComboBox::MoveDatasetToCurrentItem() {
+void DatasetComboBox::moveDatasetToCurrentItem() {
     if (dataset_ && dataset_->isActive() && currentIndex() >= 0)
         dataset_->setRecNo(currentIndex() + 1);
 }
 
-void TDBLookupComboBox::hidePopup() {
+void DatasetComboBox::hidePopup() {
     // Qt also calls this when the box is hidden with its drop-down closed: no close-up then.
     const bool wasOpen = view()->isVisible();
     const int highlighted = view()->currentIndex().row();
@@ -74,7 +74,7 @@ void TDBLookupComboBox::hidePopup() {
         return;
     // Qt closes the drop-down first and applies the choice made in it afterwards.
     if (highlighted == currentIndex() || highlighted < 0) {
-        RunCloseUp();
+        runCloseUp();
         closedUp_ = true;
     } else {
         closeUpPending_ = true;
@@ -84,19 +84,19 @@ void TDBLookupComboBox::hidePopup() {
     QTimer::singleShot(0, this, [this] {
         closedUp_ = false;
         if (closeUpPending_)
-            RunCloseUp();
+            runCloseUp();
     });
 }
 
-void TDBLookupComboBox::ItemActivated() {
+void DatasetComboBox::itemActivated() {
     if (closeUpPending_ || !closedUp_)
-        RunCloseUp();
+        runCloseUp();
 }
 
-void TDBLookupComboBox::RunCloseUp() {
+void DatasetComboBox::runCloseUp() {
     closeUpPending_ = false;
-    if (FOnCloseUp) {
-        const NotifyEvent handler = FOnCloseUp;
+    if (onCloseUp_) {
+        const NotifyEvent handler = onCloseUp_;
         RunEventHandler(this, [&] { handler(this); });
     }
 }

@@ -20,38 +20,38 @@ class Dataset;
 
 namespace r10::framework {
 
-class TDBLookupComboBox : public QComboBox {
+class DatasetComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    explicit TDBLookupComboBox(QWidget* parent = nullptr);
+    explicit DatasetComboBox(QWidget* parent = nullptr);
 
-    // The dataset (not owned; it must outlive the box or be detached with SetListSource(nullptr)),
+    // The dataset (not owned; it must outlive the box or be detached with setListSource(nullptr)),
     // its key field and the field shown.
-    void SetListSource(db::Dataset* dataset, const QString& keyField, const QString& listField);
+    void setListSource(db::Dataset* dataset, const QString& keyField, const QString& listField);
     // Reads the items from the dataset's rows, in its order; the current row's item is chosen.
     void Load();
 
     // The key of the chosen item, or null when none is chosen.
-    db::Value KeyValue() const;
+    db::Value keyValue() const;
     // Chooses the item whose key equals `key`; returns false (and changes nothing) when no item
     // has it.
-    bool SetKeyValue(const db::Value& key);
+    bool setKeyValue(const db::Value& key);
 
-    void SetOnCloseUp(NotifyEvent handler) { FOnCloseUp = std::move(handler); }
+    void setOnCloseUp(NotifyEvent handler) { onCloseUp_ = std::move(handler); }
 
     void hidePopup() override;
 
 private:
-    void MoveDatasetToCurrentItem();
-    void RunCloseUp();
-    void ItemActivated();
+    void moveDatasetToCurrentItem();
+    void runCloseUp();
+    void itemActivated();
 
     db::Dataset* dataset_ = nullptr;
     QString keyField_;
     QString listField_;
     std::vector<db::Value> keys_;
-    NotifyEvent FOnCloseUp;
+    NotifyEvent onCloseUp_;
     bool loading_ = false;
     // The drop-down closed with another item highlighted: its choice, if it was one, is applied
     // right after the close (and `activated` follows); the close-up waits for it.

@@ -18,14 +18,14 @@ const QString kFormat = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
 
-TDateEdit::TDateEdit(QWidget* parent) : QLineEdit(parent) {
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
     // '9' admits a blank, so the box can be empty or partly typed.
     setInputMask(QStringLiteral("99/99/9999;_"));
     QAction* dropDown =
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     dropDown->setObjectName(QStringLiteral("DropDown"));
     dropDown->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
-    connect(dropDown, &QAction::triggered, this, &TDateEdit::DropDown);
+    connect(dropDown, &QAction::triggered, this, &DateEdit::dropDown);
 
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("Calendar"));
@@ -34,35 +34,35 @@ TDateEdit::TDateEdit(QWidget* parent) : QLineEdit(parent) {
     calendar_->hide();
     connect(calendar_, &QCalendarWidget::activated, this, [this](QDate date) {
         calendar_->hide();
-        SetDate(date);
+        setDate(date);
         setFocus(Qt::PopupFocusReason);
     });
     connect(calendar_, &QCalendarWidget::clicked, calendar_, &QCalendarWidget::activated);
 }
 
-QDate TDateEdit::Date() const {
+QDate DateEdit::Date() const {
     return QDate::fromString(text(), kFormat);
 }
 
-void TDateEdit::SetDate(QDate date) {
+void DateEdit::setDate(QDate date) {
     if (date.isValid())
         setText(date.toString(kFormat));
     else
         clear();
 }
 
-QString TDateEdit::DateText() const {
+QString DateEdit::dateText() const {
     const QDate date = Date();
     return date.isValid() ? date.toString(kFormat) : QString();
 }
 
-bool TDateEdit::IsEmpty() const {
+bool DateEdit::isEmpty() const {
     QString digits = text();
     digits.remove(u'/');
     return digits.trimmed().isEmpty();
 }
 
-void TDateEdit::DropDown() {
+void DateEdit::dropDown() {
     const QDate date = Date();
     calendar_->setSelectedDate(date.isValid() ? date : QDate::currentDate());
     calendar_->move(mapToGlobal(QPoint(0, height())));
@@ -70,25 +70,25 @@ void TDateEdit::DropDown() {
     calendar_->setFocus(Qt::PopupFocusReason);
 }
 
-void TDateEdit::keyPressEvent(QKeyEvent* event) {
+void DateEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) {
-        DropDown();
+        dropDown();
         return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
-void TDateEdit::focusOutEvent(QFocusEvent* event) {
+void DateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
     RunEventHandler(this, [&] {
-        if (!IsEmpty() && !Date().isValid())
+        if (!isEmpty() && !Date().isValid())
             throw std::runtime_error(
                 QStringLiteral("'%1' não é uma data válida").arg(text()).toStdString());
-        if (FOnExit) {
-            const NotifyEvent handler = FOnExit;
+        if (onExit_) {
+            const NotifyEvent handler = onExit_;
             handler(this);
         }
     });

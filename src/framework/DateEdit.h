@@ -14,26 +14,26 @@ class QCalendarWidget;
 
 namespace r10::framework {
 
-class TDateEdit : public QLineEdit {
+class DateEdit : public QLineEdit {
     Q_OBJECT
 
 public:
-    explicit TDateEdit(QWidget* parent = nullptr);
+    explicit DateEdit(QWidget* parent = nullptr);
 
     // The date typed, or a null date when the box is empty or holds no valid date.
     QDate Date() const;
     // Shows `date`; a null date empties the box.
-    void SetDate(QDate date);
+    void setDate(QDate date);
     // The text the box shows for its date: "dd/mm/yyyy", or "" when it holds none.
-    QString DateText() const;
+    QString dateText() const;
     // True when nothing has been typed.
-    bool IsEmpty() const;
+    bool isEmpty() const;
 
     // Opens the drop-down calendar on the box's date (today's when it has none).
-    void DropDown();
-    QCalendarWidget* Calendar() const { return calendar_; }
+    void dropDown();
+    QCalendarWidget* calendar() const { return calendar_; }
 
-    void SetOnExit(NotifyEvent handler) { FOnExit = std::move(handler); }
+    void setOnExit(NotifyEvent handler) { onExit_ = std::move(handler); }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -41,7 +41,7 @@ protected:
 
 private:
     QCalendarWidget* calendar_;
-    NotifyEvent FOnExit;
+    NotifyEvent onExit_;
 };
 
 } // namespace r10::framework

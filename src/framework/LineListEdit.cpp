@@ -7,14 +7,14 @@
 
 namespace r10::framework {
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+LineListEdit::LineListEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(true);
 }
 
-QStringList TMemo::Lines() const {
+QStringList LineListEdit::lines() const {
     const QString text = toPlainText();
     if (text.isEmpty())
         return {};
@@ -24,27 +24,27 @@ QStringList TMemo::Lines() const {
     return lines;
 }
 
-void TMemo::AddLine(const QString& line) {
+void LineListEdit::addLine(const QString& line) {
     QString text = toPlainText();
     if (!text.isEmpty() && !text.endsWith(u'\n'))
         text += u'\n';
     setPlainText(text + line);
 }
 
-void TMemo::focusOutEvent(QFocusEvent* event) {
+void LineListEdit::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     // A pop-up or another application taking the focus is no exit from the box.
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
-    if (FOnExit) {
-        const NotifyEvent handler = FOnExit;
+    if (onExit_) {
+        const NotifyEvent handler = onExit_;
         RunEventHandler(this, [&] { handler(this); });
     }
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (!RunKeyDownHandler(this, FOnKeyDown, event))
+void LineListEdit::keyPressEvent(QKeyEvent* event) {
+    if (!RunKeyDownHandler(this, onKeyDown_, event))
         return;
     // Enter moves to the next field in the module's windows; Ctrl+Enter starts a new line.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

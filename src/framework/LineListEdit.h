@@ -15,27 +15,27 @@
 
 namespace r10::framework {
 
-class TMemo : public QPlainTextEdit {
+class LineListEdit : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    explicit TMemo(QWidget* parent = nullptr);
+    explicit LineListEdit(QWidget* parent = nullptr);
 
     // The lines as typed (a final empty line after a line break is not a line).
-    QStringList Lines() const;
+    QStringList lines() const;
     // Appends `line` as the new last line.
-    void AddLine(const QString& line);
+    void addLine(const QString& line);
 
-    void SetOnExit(NotifyEvent handler) { FOnExit = std::move(handler); }
-    void SetOnKeyDown(KeyEvent handler) { FOnKeyDown = std::move(handler); }
+    void setOnExit(NotifyEvent handler) { onExit_ = std::move(handler); }
+    void setOnKeyDown(KeyEvent handler) { onKeyDown_ = std::move(handler); }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    NotifyEvent FOnExit;
-    KeyEvent FOnKeyDown;
+    NotifyEvent onExit_;
+    KeyEvent onKeyDown_;
 };
 
 } // namespace r10::framework

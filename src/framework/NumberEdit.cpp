@@ -38,113 +38,113 @@ QChar decimalSeparator() {
 } // namespace
 
 // Refuses an edit that would make the text wider than the box: the box does not scroll.
-class TNumEdit::WidthLimit : public QValidator {
+class NumberEdit::WidthLimit : public QValidator {
 public:
-    explicit WidthLimit(TNumEdit* edit) : QValidator(edit), edit_(edit) {}
+    explicit WidthLimit(NumberEdit* edit) : QValidator(edit), edit_(edit) {}
 
     State validate(QString& input, int&) const override {
-        const int available = edit_->ContentsRect().width() - 2 * kHorizontalMargin;
-        if (available <= 0 || edit_->TextWidthUsed(input) <= available)
+        const int available = edit_->textLayoutRect().width() - 2 * kHorizontalMargin;
+        if (available <= 0 || edit_->textWidthUsed(input) <= available)
             return Acceptable;
         return Invalid;
     }
 
 private:
-    TNumEdit* edit_;
+    NumberEdit* edit_;
 };
 
-TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
+NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
     QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new WidthLimit(this));
 }
 
-TNumEdit::~TNumEdit() = default;
+NumberEdit::~NumberEdit() = default;
 
-Qt::Alignment TNumEdit::Alignment() const {
+Qt::Alignment NumberEdit::Alignment() const {
     return alignment() & Qt::AlignHorizontal_Mask;
 }
 
-void TNumEdit::SetAlignment(Qt::Alignment alignment) {
+void NumberEdit::setTextAlignment(Qt::Alignment alignment) {
     alignment &= Qt::AlignHorizontal_Mask;
     if (alignment == Alignment())
         return;
     QLineEdit::setAlignment(alignment | Qt::AlignVCenter);
-    SelectAllIfFocused();
+    selectAllIfFocused();
 }
 
-void TNumEdit::SetDecimals(std::uint8_t decimals) {
+void NumberEdit::setDecimals(std::uint8_t decimals) {
     const long double value = Value();
-    FDecimals = decimals;
-    setText(FixedText(value));
-    SelectAllIfFocused();
+    decimals_ = decimals;
+    setText(fixedText(value));
+    selectAllIfFocused();
     update();
 }
 
-void TNumEdit::SetShowSeparator(bool show) {
-    if (show == FShowSeparator)
+void NumberEdit::setShowSeparator(bool show) {
+    if (show == showSeparator_)
         return;
-    FShowSeparator = show;
+    showSeparator_ = show;
     update();
 }
 
-long double TNumEdit::Value() const {
+long double NumberEdit::Value() const {
     // A box that was given a name and no text yet shows its name, as a freshly placed edit
     // box does; that is no number.
     const QString current = text();
     if (current == objectName())
         return 0;
-    return TextToValue(current);
+    return textToValue(current);
 }
 
-void TNumEdit::SetValue(long double value) {
-    setText(FixedText(value));
-    SelectAllIfFocused();
+void NumberEdit::setValue(long double value) {
+    setText(fixedText(value));
+    selectAllIfFocused();
     update();
 }
 
-QString TNumEdit::DisplayText() const {
+QString NumberEdit::unfocusedText() const {
     const session::FormatSettings& settings = session::formatSettings();
     const long double value = Value();
-    if (FShowSeparator)
-        return FormatGrouped(value, FDecimals, settings.decimalSeparator,
+    if (showSeparator_)
+        return FormatGrouped(value, decimals_, settings.decimalSeparator,
                              settings.thousandSeparator);
-    return FormatFixed(value, FDecimals, settings.decimalSeparator);
+    return FormatFixed(value, decimals_, settings.decimalSeparator);
 }
 
-long double TNumEdit::TextToValue(const QString& text) const {
+long double NumberEdit::textToValue(const QString& text) const {
     return ParseTypedNumber(text, decimalSeparator());
 }
 
-QString TNumEdit::FixedText(long double value) const {
-    return FormatFixed(value, FDecimals, decimalSeparator());
+QString NumberEdit::fixedText(long double value) const {
+    return FormatFixed(value, decimals_, decimalSeparator());
 }
 
-void TNumEdit::keyPressEvent(QKeyEvent* event) {
-    if (!RunKeyDownHandler(this, FOnKeyDown, event))
+void NumberEdit::keyPressEvent(QKeyEvent* event) {
+    if (!RunKeyDownHandler(this, onKeyDown_, event))
         return;
     const std::optional<QChar> typed = TypedCharacter(*event);
     if (!typed || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    HandleCharacter(event, *typed);
+    handleCharacter(event, *typed);
 }
 
-void TNumEdit::HandleCharacter(QKeyEvent* event, QChar original) {
+void NumberEdit::handleCharacter(QKeyEvent* event, QChar original) {
     QChar key = original;
     const bool ok = RunEventHandler(this, [&] {
-        if (FOnKeyPress) {
-            const KeyPressEvent handler = FOnKeyPress;
+        if (onKeyPress_) {
+            const KeyPressEvent handler = onKeyPress_;
             handler(this, key);
         }
         if (!key.isNull())
-            FilterKey(key);
+            filterKey(key);
         if (key == u'-')
-            ToggleSign(key);
+            toggleSign(key);
         if (!key.isNull() && key == decimalSeparator())
-            HandleSeparatorKey(key);
+            handleSeparatorKey(key);
         if (!key.isNull())
-            LimitDecimals(key);
+            limitDecimals(key);
     });
     event->accept();
     if (!ok || key.isNull())
@@ -157,7 +157,7 @@ void TNumEdit::HandleCharacter(QKeyEvent* event, QChar original) {
     QLineEdit::keyPressEvent(&replacement);
 }
 
-void TNumEdit::FilterKey(QChar& Key) {
+void NumberEdit::filterKey(QChar& Key) {
     const QChar separator = decimalSeparator();
     if (Key == u',' || Key == u'.')
         Key = separator;
@@ -165,9 +165,9 @@ void TNumEdit::FilterKey(QChar& Key) {
     bool refused = !(isDigit(Key) || Key == u',' || Key == u'-' || Key == u'.' ||
                      code == kBackspace || code == kCopy || code == kPaste || code == kCut);
     // Nothing may be typed in front of the minus sign.
-    if (!refused && Key != u'-' && Value() < 0 && CaretPosition() == 0 && !hasSelectedText())
+    if (!refused && Key != u'-' && Value() < 0 && caretPosition() == 0 && !hasSelectedText())
         refused = true;
-    if (!refused && Key == separator && FDecimals == 0)
+    if (!refused && Key == separator && decimals_ == 0)
         refused = true;
     if (refused) {
         Beep();
@@ -175,11 +175,11 @@ void TNumEdit::FilterKey(QChar& Key) {
     }
 }
 
-void TNumEdit::ToggleSign(QChar& Key) {
+void NumberEdit::toggleSign(QChar& Key) {
     // With all of the text selected (an empty text included) the minus replaces it.
-    if (AllSelected())
+    if (allSelected())
         return;
-    const int caret = CaretPosition();
+    const int caret = caretPosition();
     const QString before = text();
     const long double value = Value();
     QString after = before;
@@ -194,8 +194,8 @@ void TNumEdit::ToggleSign(QChar& Key) {
     Key = QChar();
 }
 
-void TNumEdit::HandleSeparatorKey(QChar& Key) {
-    if (AllSelected())
+void NumberEdit::handleSeparatorKey(QChar& Key) {
+    if (allSelected())
         return;
     const QString current = text();
     const qsizetype existing = current.indexOf(decimalSeparator());
@@ -205,14 +205,14 @@ void TNumEdit::HandleSeparatorKey(QChar& Key) {
         return;
     }
     // The separator goes in at the caret; digits beyond the decimal places it leaves are cut.
-    const int caret = CaretPosition();
-    if (caret + FDecimals < current.size()) {
-        setText(current.left(caret + FDecimals));
+    const int caret = caretPosition();
+    if (caret + decimals_ < current.size()) {
+        setText(current.left(caret + decimals_));
         setCursorPosition(caret);
     }
 }
 
-void TNumEdit::LimitDecimals(QChar& Key) {
+void NumberEdit::limitDecimals(QChar& Key) {
     if (Key.unicode() == kBackspace || hasSelectedText())
         return;
     const QString current = text();
@@ -220,8 +220,8 @@ void TNumEdit::LimitDecimals(QChar& Key) {
     if (separatorAt < 0)
         return;
     const qsizetype position = separatorAt + 1; // 1-based, as the caret counts characters
-    const int caret = CaretPosition();
-    if (caret < position || current.size() - position < FDecimals)
+    const int caret = caretPosition();
+    if (caret < position || current.size() - position < decimals_)
         return;
     if (caret < current.size()) {
         // Inside a full decimal part the typed digit takes the place of the last one.
@@ -233,14 +233,14 @@ void TNumEdit::LimitDecimals(QChar& Key) {
     Key = QChar();
 }
 
-bool TNumEdit::ValueInRange() const {
-    if (FMinValue == 0 && FMaxValue == 0)
+bool NumberEdit::valueInRange() const {
+    if (minimum_ == 0 && maximum_ == 0)
         return true;
     const long double value = Value();
-    return FMinValue <= value && value <= FMaxValue;
+    return minimum_ <= value && value <= maximum_;
 }
 
-void TNumEdit::focusInEvent(QFocusEvent* event) {
+void NumberEdit::focusInEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     const bool newEntry = !reclaiming_ && reason != Qt::PopupFocusReason &&
                           !(reason == Qt::ActiveWindowFocusReason && entered_);
@@ -250,35 +250,35 @@ void TNumEdit::focusInEvent(QFocusEvent* event) {
             selectAll();
         return;
     }
-    setText(FixedText(Value()));
+    setText(fixedText(Value()));
     QLineEdit::focusInEvent(event);
     entered_ = true;
     focusedByMouse_ = reason == Qt::MouseFocusReason;
-    if (FOnEnter) {
-        const NotifyEvent handler = FOnEnter;
+    if (onEnter_) {
+        const NotifyEvent handler = onEnter_;
         RunEventHandler(this, [&] { handler(this); });
     }
     selectAll();
 }
 
-void TNumEdit::focusOutEvent(QFocusEvent* event) {
+void NumberEdit::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     if (!entered_ || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
         QLineEdit::focusOutEvent(event);
         return;
     }
-    if (ValueInRange()) {
+    if (valueInRange()) {
         entered_ = false;
         update();
         QLineEdit::focusOutEvent(event);
-        if (FOnExit) {
-            const NotifyEvent handler = FOnExit;
+        if (onExit_) {
+            const NotifyEvent handler = onExit_;
             RunEventHandler(this, [&] { handler(this); });
         }
         return;
     }
-    if (FOnOutOfRange) {
-        const NotifyEvent handler = FOnOutOfRange;
+    if (onOutOfRange_) {
+        const NotifyEvent handler = onOutOfRange_;
         RunEventHandler(this, [&] { handler(this); });
     } else {
         Beep();
@@ -289,7 +289,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* event) {
     reclaiming_ = false;
 }
 
-void TNumEdit::mousePressEvent(QMouseEvent* event) {
+void NumberEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     // The click that brought the focus selects the whole number instead of placing the caret.
     if (focusedByMouse_ && event->button() == Qt::LeftButton)
@@ -297,7 +297,7 @@ void TNumEdit::mousePressEvent(QMouseEvent* event) {
     focusedByMouse_ = false;
 }
 
-QRect TNumEdit::ContentsRect() const {
+QRect NumberEdit::textLayoutRect() const {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     return style()
@@ -305,17 +305,17 @@ QRect TNumEdit::ContentsRect() const {
         .marginsRemoved(textMargins());
 }
 
-int TNumEdit::TextWidthUsed(const QString& text) const {
+int NumberEdit::textWidthUsed(const QString& text) const {
     // The edit lays a line out one pixel wider than the text's advance.
     return qRound(QFontMetricsF(font()).horizontalAdvance(text)) + 1;
 }
 
-QPoint TNumEdit::GetTextMargins(const QRect& contents) const {
+QPoint NumberEdit::textOrigin(const QRect& contents) const {
     const int top = (contents.height() - fontMetrics().height() + 1) / 2;
     return {kHorizontalMargin, top};
 }
 
-void TNumEdit::paintEvent(QPaintEvent* event) {
+void NumberEdit::paintEvent(QPaintEvent* event) {
     if (hasFocus()) {
         QLineEdit::paintEvent(event);
         return;
@@ -325,12 +325,12 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
 
-    const QRect contents = ContentsRect();
+    const QRect contents = textLayoutRect();
     painter.setClipRect(contents);
-    const QString shown = DisplayText();
-    const QPoint margins = GetTextMargins(contents);
+    const QString shown = unfocusedText();
+    const QPoint margins = textOrigin(contents);
     const int available = contents.width() - 2 * margins.x();
-    const int used = TextWidthUsed(shown);
+    const int used = textWidthUsed(shown);
     int x = contents.x() + margins.x();
     if (Alignment() & Qt::AlignRight)
         x -= used - available + 1;
@@ -341,20 +341,20 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
     painter.drawText(QPoint(x, contents.y() + margins.y() + fontMetrics().ascent()), shown);
 }
 
-void TNumEdit::Beep() {
+void NumberEdit::Beep() {
     emit beeped();
     QApplication::beep();
 }
 
-int TNumEdit::CaretPosition() const {
+int NumberEdit::caretPosition() const {
     return hasSelectedText() ? selectionStart() : cursorPosition();
 }
 
-bool TNumEdit::AllSelected() const {
+bool NumberEdit::allSelected() const {
     return selectionLength() == text().size();
 }
 
-void TNumEdit::SelectAllIfFocused() {
+void NumberEdit::selectAllIfFocused() {
     if (hasFocus())
         selectAll();
 }

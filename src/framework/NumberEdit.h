@@ -24,7 +24,7 @@
 
 namespace r10::framework {
 
-class TNumEdit : public QLineEdit {
+class NumberEdit : public QLineEdit {
     Q_OBJECT
 
 public:
@@ -33,47 +33,47 @@ public:
     // `Key` is the Qt key code; setting it to 0 swallows the key press.
     using KeyEvent = framework::KeyEvent;
 
-    explicit TNumEdit(QWidget* parent = nullptr);
-    ~TNumEdit() override;
+    explicit NumberEdit(QWidget* parent = nullptr);
+    ~NumberEdit() override;
 
     // Horizontal placement of the text: Qt::AlignLeft, Qt::AlignRight (default) or
     // Qt::AlignHCenter.
     Qt::Alignment Alignment() const;
-    void SetAlignment(Qt::Alignment alignment);
+    void setTextAlignment(Qt::Alignment alignment);
 
     // Decimal places (default 2). Setting it rewrites the text from the current value.
-    std::uint8_t Decimals() const { return FDecimals; }
-    void SetDecimals(std::uint8_t decimals);
+    std::uint8_t Decimals() const { return decimals_; }
+    void setDecimals(std::uint8_t decimals);
 
     // Whether the unfocused display groups thousands (default true).
-    bool ShowSeparator() const { return FShowSeparator; }
-    void SetShowSeparator(bool show);
+    bool showsSeparator() const { return showSeparator_; }
+    void setShowSeparator(bool show);
 
     // Range checked on leaving. Both 0 (the default) means no range; otherwise
-    // MinValue <= value <= MaxValue must hold, a single nonzero bound included.
-    long double MinValue() const { return FMinValue; }
-    void SetMinValue(long double value) { FMinValue = value; }
-    long double MaxValue() const { return FMaxValue; }
-    void SetMaxValue(long double value) { FMaxValue = value; }
+    // minimum <= value <= maximum must hold, a single nonzero bound included.
+    long double minimum() const { return minimum_; }
+    void setMinimum(long double value) { minimum_ = value; }
+    long double maximum() const { return maximum_; }
+    void setMaximum(long double value) { maximum_ = value; }
 
     // The number the text holds; 0 for an empty text or one equal to the box's object name.
     // Setting it writes the fixed format and does not check the range.
     long double Value() const;
-    void SetValue(long double value);
+    void setValue(long double value);
 
     // Called with the box as Sender when leaving it with a value out of range; without a
     // handler the box beeps. Either way the box keeps the focus with its text selected.
-    void SetOnOutOfRange(NotifyEvent handler) { FOnOutOfRange = std::move(handler); }
-    void SetOnEnter(NotifyEvent handler) { FOnEnter = std::move(handler); }
+    void setOnOutOfRange(NotifyEvent handler) { onOutOfRange_ = std::move(handler); }
+    void setOnEnter(NotifyEvent handler) { onEnter_ = std::move(handler); }
     // Not raised when the value is out of range (the focus does not leave).
-    void SetOnExit(NotifyEvent handler) { FOnExit = std::move(handler); }
+    void setOnExit(NotifyEvent handler) { onExit_ = std::move(handler); }
     // Raised first for every key press, before any character handling.
-    void SetOnKeyDown(KeyEvent handler) { FOnKeyDown = std::move(handler); }
+    void setOnKeyDown(KeyEvent handler) { onKeyDown_ = std::move(handler); }
     // Raised for every typed character before the box's own key filter.
-    void SetOnKeyPress(KeyPressEvent handler) { FOnKeyPress = std::move(handler); }
+    void setOnKeyPress(KeyPressEvent handler) { onKeyPress_ = std::move(handler); }
 
     // The text the box draws when it does not have the focus.
-    QString DisplayText() const;
+    QString unfocusedText() const;
 
 signals:
     // A key or a value was refused (the system beep sounded).
@@ -89,39 +89,39 @@ protected:
 private:
     class WidthLimit;
 
-    long double TextToValue(const QString& text) const;
-    QString FixedText(long double value) const;
+    long double textToValue(const QString& text) const;
+    QString fixedText(long double value) const;
 
     // The key steps, in the order a typed character goes through them.
-    void FilterKey(QChar& Key);
-    void ToggleSign(QChar& Key);
-    void HandleSeparatorKey(QChar& Key);
-    void LimitDecimals(QChar& Key);
+    void filterKey(QChar& Key);
+    void toggleSign(QChar& Key);
+    void handleSeparatorKey(QChar& Key);
+    void limitDecimals(QChar& Key);
 
-    bool ValueInRange() const;
+    bool valueInRange() const;
     // Offset of the text origin from the edit's contents rectangle: the left margin the edit
     // keeps and the top at which it centres a line, so the unfocused display does not shift.
-    QPoint GetTextMargins(const QRect& contents) const;
+    QPoint textOrigin(const QRect& contents) const;
     // Where the edit lays out its text, and the width a text takes there; the box accepts no
     // text wider than that room, for it does not scroll.
-    QRect ContentsRect() const;
-    int TextWidthUsed(const QString& text) const;
+    QRect textLayoutRect() const;
+    int textWidthUsed(const QString& text) const;
 
-    void HandleCharacter(QKeyEvent* event, QChar original);
+    void handleCharacter(QKeyEvent* event, QChar original);
     void Beep();
-    int CaretPosition() const;
-    bool AllSelected() const;
-    void SelectAllIfFocused();
+    int caretPosition() const;
+    bool allSelected() const;
+    void selectAllIfFocused();
 
-    std::uint8_t FDecimals = 2;
-    long double FMinValue = 0;
-    long double FMaxValue = 0;
-    bool FShowSeparator = true;
-    NotifyEvent FOnOutOfRange;
-    NotifyEvent FOnEnter;
-    NotifyEvent FOnExit;
-    KeyEvent FOnKeyDown;
-    KeyPressEvent FOnKeyPress;
+    std::uint8_t decimals_ = 2;
+    long double minimum_ = 0;
+    long double maximum_ = 0;
+    bool showSeparator_ = true;
+    NotifyEvent onOutOfRange_;
+    NotifyEvent onEnter_;
+    NotifyEvent onExit_;
+    KeyEvent onKeyDown_;
+    KeyPressEvent onKeyPress_;
 
     // The window's focus is in this box as far as its enter and exit handling go: set on
     // entering, cleared on leaving. Focus lost to another window or a pop-up menu leaves it set,

@@ -1,7 +1,6 @@
 #include "framework/PreviewWindow.h"
 
 #include "framework/ErrorDisplay.h"
-#include "framework/PreviewHook.h"
 #include "reportengine/Report.h"
 #include "session/FormatSettings.h"
 
@@ -24,7 +23,7 @@
 
 namespace r10::framework {
 
-QPointer<TCF_Preview7> CF_Preview7;
+QPointer<PreviewWindow> currentPreviewWindow;
 
 namespace {
 
@@ -41,8 +40,8 @@ constexpr int kStatusHeight = 15;
 constexpr int kPageScrollSteps = 10;
 const QColor kCaptionColour(0x00, 0x00, 0x80); // navy
 
-TCF_Preview7::SaveFileNameRoutine& saveFileNameRoutine() {
-    static TCF_Preview7::SaveFileNameRoutine routine;
+PreviewWindow::SaveFileNameRoutine& saveFileNameRoutine() {
+    static PreviewWindow::SaveFileNameRoutine routine;
     return routine;
 }
 
@@ -58,7 +57,7 @@ void MakeCaptionNavy(QWidget& widget) {
     widget.setPalette(palette);
 }
 
-QFrame* MakeGroup(QWidget* parent, const QString& name, int left, int width) {
+QFrame* makeGroup(QWidget* parent, const QString& name, int left, int width) {
     auto* group = new QFrame(parent);
     group->setObjectName(name);
     group->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -66,7 +65,7 @@ QFrame* MakeGroup(QWidget* parent, const QString& name, int left, int width) {
     return group;
 }
 
-QLabel* MakeGroupTitle(QFrame* group, const QString& name, const QString& caption) {
+QLabel* makeGroupTitle(QFrame* group, const QString& name, const QString& caption) {
     auto* title = new QLabel(caption, group);
     title->setObjectName(name);
     title->setAlignment(Qt::AlignHCenter);
@@ -84,7 +83,7 @@ QString NumberText(long double value) {
 
 } // namespace
 
-const QStringList& TCF_Preview7::ZoomItems() {
+const QStringList& PreviewWindow::zoomItems() {
     static const QStringList items{QStringLiteral("Largura da Página"),
                                    QStringLiteral("Página Inteira"),
                                    QStringLiteral("Tamanho Normal"),
@@ -97,12 +96,12 @@ const QStringList& TCF_Preview7::ZoomItems() {
     return items;
 }
 
-TCF_Preview7::SaveFileNameRoutine
-TCF_Preview7::SetSaveFileNameRoutine(SaveFileNameRoutine routine) {
+PreviewWindow::SaveFileNameRoutine
+PreviewWindow::setSaveFileNameRoutine(SaveFileNameRoutine routine) {
     return std::exchange(saveFileNameRoutine(), std::move(routine));
 }
 
-TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent) {
+PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -113,127 +112,130 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    BuildToolBar();
-    layout->addWidget(ToolBar1);
+    buildToolBar();
+    layout->addWidget(toolBar);
     auto* border = new QFrame(this);
     border->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     layout->addWidget(border);
 
-    ppViewer1 = new PageViewer(this);
-    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    layout->addWidget(ppViewer1, 1);
+    pageViewer = new PageViewer(this);
+    pageViewer->setObjectName(QStringLiteral("ppViewer1"));
+    layout->addWidget(pageViewer, 1);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(kStatusHeight);
-    auto* statusLayout = new QHBoxLayout(Panel1);
+    statusPanel = new QFrame(this);
+    statusPanel->setObjectName(QStringLiteral("Panel1"));
+    statusPanel->setFixedHeight(kStatusHeight);
+    auto* statusLayout = new QHBoxLayout(statusPanel);
     statusLayout->setContentsMargins(4, 0, 4, 0);
-    L_Status = new QLabel(QStringLiteral("..."), Panel1);
-    L_Status->setObjectName(QStringLiteral("L_Status"));
-    QFont statusFont = L_Status->font();
+    statusLabel = new QLabel(QStringLiteral("..."), statusPanel);
+    statusLabel->setObjectName(QStringLiteral("L_Status"));
+    QFont statusFont = statusLabel->font();
     statusFont.setBold(true);
-    L_Status->setFont(statusFont);
-    QPalette statusPalette = L_Status->palette();
+    statusLabel->setFont(statusFont);
+    QPalette statusPalette = statusLabel->palette();
     statusPalette.setColor(QPalette::WindowText, Qt::black);
-    L_Status->setPalette(statusPalette);
-    statusLayout->addWidget(L_Status);
-    layout->addWidget(Panel1);
+    statusLabel->setPalette(statusPalette);
+    statusLayout->addWidget(statusLabel);
+    layout->addWidget(statusPanel);
 
-    BuildPopupMenu();
+    buildPopupMenu();
 
-    NumEdit1->SetOnEnter(Bind(this, &TCF_Preview7::NumEdit1Enter));
-    NumEdit1->SetOnExit(Bind(this, &TCF_Preview7::NumEdit1Exit));
-    NumEdit1->SetOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-        NumEdit1KeyDown(sender, key, shift);
+    pageBox->setOnEnter(Bind(this, &PreviewWindow::pageBoxEntered));
+    pageBox->setOnExit(Bind(this, &PreviewWindow::pageBoxLeft));
+    pageBox->setOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+        pageBoxKeyDown(sender, key, shift);
     });
     // The page box's own shortcuts (Ctrl+Z undoes, for one) must not hide the menu's.
-    NumEdit1->installEventFilter(this);
-    connect(AdrockComboBox1, &QComboBox::activated, this,
-            [this] { RunEventHandler(this, [this] { AdrockComboBox1Change(AdrockComboBox1); }); });
-    connect(ppViewer1, &PageViewer::pageChanged, this, [this] { ppViewer1PageChange(ppViewer1); });
-    connect(ppViewer1, &PageViewer::statusChanged, this,
-            [this] { ppViewer1StatusChange(ppViewer1); });
+    pageBox->installEventFilter(this);
+    connect(zoomBox, &QComboBox::activated, this,
+            [this] { RunEventHandler(this, [this] { zoomBoxChanged(zoomBox); }); });
+    connect(pageViewer, &PageViewer::pageChanged, this, [this] { viewerPageChanged(pageViewer); });
+    connect(pageViewer, &PageViewer::statusChanged, this,
+            [this] { viewerStatusChanged(pageViewer); });
 }
 
-TCF_Preview7::~TCF_Preview7() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-void TCF_Preview7::BuildToolBar() {
-    ToolBar1 = new QWidget(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(kToolBarHeight);
-    auto* bar = new QHBoxLayout(ToolBar1);
+void PreviewWindow::buildToolBar() {
+    toolBar = new QWidget(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setFixedHeight(kToolBarHeight);
+    auto* bar = new QHBoxLayout(toolBar);
     bar->setContentsMargins(0, 2, 0, 2);
     bar->setSpacing(0);
 
-    B_Sair = MakeCommandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                               QStringLiteral("Fechar a janela"), &TCF_Preview7::B_SairClick);
-    B_Imprime =
-        MakeCommandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                          QStringLiteral("Imprimir o relatório"), &TCF_Preview7::B_ImprimeClick);
-    B_SalvaPDF = MakeCommandButton(QStringLiteral("B_SalvaPDF"), QStringLiteral("P&DF"),
-                                   QStringLiteral("Salvar o relatório em PDF"),
-                                   &TCF_Preview7::B_SalvaPDFClick);
-    B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    B_SalvaPDF->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    bar->addWidget(B_Sair);
-    bar->addWidget(B_Imprime);
-    bar->addWidget(B_SalvaPDF);
+    closeButton =
+        makeCommandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                          QStringLiteral("Fechar a janela"), &PreviewWindow::closeClicked);
+    printButton =
+        makeCommandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                          QStringLiteral("Imprimir o relatório"), &PreviewWindow::printClicked);
+    savePdfButton = makeCommandButton(QStringLiteral("B_SalvaPDF"), QStringLiteral("P&DF"),
+                                      QStringLiteral("Salvar o relatório em PDF"),
+                                      &PreviewWindow::savePdfClicked);
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    savePdfButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    bar->addWidget(closeButton);
+    bar->addWidget(printButton);
+    bar->addWidget(savePdfButton);
 
-    ToolButton7 = new QFrame(ToolBar1);
-    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
-    ToolButton7->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-    ToolButton7->setFixedWidth(8);
-    bar->addWidget(ToolButton7);
+    toolBarDivider = new QFrame(toolBar);
+    toolBarDivider->setObjectName(QStringLiteral("ToolButton7"));
+    toolBarDivider->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    toolBarDivider->setFixedWidth(8);
+    bar->addWidget(toolBarDivider);
 
-    Panel4 = new QFrame(ToolBar1);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setFixedSize(kPageGroupWidth + kZoomGroupWidth, kGroupHeight);
-    bar->addWidget(Panel4);
+    navigationPanel = new QFrame(toolBar);
+    navigationPanel->setObjectName(QStringLiteral("Panel4"));
+    navigationPanel->setFixedSize(kPageGroupWidth + kZoomGroupWidth, kGroupHeight);
+    bar->addWidget(navigationPanel);
     bar->addStretch(1);
 
-    Panel2 = MakeGroup(Panel4, QStringLiteral("Panel2"), 0, kPageGroupWidth);
-    Label2 = MakeGroupTitle(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"));
-    SpeedButton3 =
-        MakePageButton(Panel2, QStringLiteral("SpeedButton3"), 7, QStringLiteral("Primeira página"),
-                       QStyle::SP_MediaSkipBackward, &TCF_Preview7::SpeedButton3Click);
-    SpeedButton4 = MakePageButton(Panel2, QStringLiteral("SpeedButton4"), 34,
-                                  QStringLiteral("Página anterior"), QStyle::SP_MediaSeekBackward,
-                                  &TCF_Preview7::SpeedButton4Click);
-    NumEdit1 = new TNumEdit(Panel2);
-    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setGeometry(61, 20, 34, 24);
-    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    NumEdit1->SetAlignment(Qt::AlignHCenter);
-    NumEdit1->SetDecimals(0);
-    NumEdit1->SetShowSeparator(true);
-    NumEdit1->SetValue(1);
-    QFont boxFont = NumEdit1->font();
+    pagingGroup = makeGroup(navigationPanel, QStringLiteral("Panel2"), 0, kPageGroupWidth);
+    pagingTitle =
+        makeGroupTitle(pagingGroup, QStringLiteral("Label2"), QStringLiteral("Paginação"));
+    firstPageButton = makePageButton(
+        pagingGroup, QStringLiteral("SpeedButton3"), 7, QStringLiteral("Primeira página"),
+        QStyle::SP_MediaSkipBackward, &PreviewWindow::firstPageClicked);
+    previousPageButton = makePageButton(
+        pagingGroup, QStringLiteral("SpeedButton4"), 34, QStringLiteral("Página anterior"),
+        QStyle::SP_MediaSeekBackward, &PreviewWindow::previousPageClicked);
+    pageBox = new NumberEdit(pagingGroup);
+    pageBox->setObjectName(QStringLiteral("NumEdit1"));
+    pageBox->setGeometry(61, 20, 34, 24);
+    pageBox->setToolTip(QStringLiteral("Ir para a página ..."));
+    pageBox->setTextAlignment(Qt::AlignHCenter);
+    pageBox->setDecimals(0);
+    pageBox->setShowSeparator(true);
+    pageBox->setValue(1);
+    QFont boxFont = pageBox->font();
     boxFont.setBold(true);
     boxFont.setPixelSize(13);
-    NumEdit1->setFont(boxFont);
-    SpeedButton5 =
-        MakePageButton(Panel2, QStringLiteral("SpeedButton5"), 98, QStringLiteral("Próxima página"),
-                       QStyle::SP_MediaSeekForward, &TCF_Preview7::SpeedButton5Click);
-    SpeedButton6 =
-        MakePageButton(Panel2, QStringLiteral("SpeedButton6"), 125, QStringLiteral("Última página"),
-                       QStyle::SP_MediaSkipForward, &TCF_Preview7::SpeedButton6Click);
+    pageBox->setFont(boxFont);
+    nextPageButton = makePageButton(pagingGroup, QStringLiteral("SpeedButton5"), 98,
+                                    QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward,
+                                    &PreviewWindow::nextPageClicked);
+    lastPageButton = makePageButton(pagingGroup, QStringLiteral("SpeedButton6"), 125,
+                                    QStringLiteral("Última página"), QStyle::SP_MediaSkipForward,
+                                    &PreviewWindow::lastPageClicked);
 
-    Panel3 = MakeGroup(Panel4, QStringLiteral("Panel3"), kPageGroupWidth, kZoomGroupWidth);
-    Label3 = MakeGroupTitle(Panel3, QStringLiteral("Label3"), QStringLiteral("Zoom"));
-    AdrockComboBox1 = new QComboBox(Panel3);
-    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
-    AdrockComboBox1->setEditable(false);
-    AdrockComboBox1->addItems(ZoomItems());
-    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
-    AdrockComboBox1->setGeometry(7, 20, 124, 24);
+    zoomGroup =
+        makeGroup(navigationPanel, QStringLiteral("Panel3"), kPageGroupWidth, kZoomGroupWidth);
+    zoomTitle = makeGroupTitle(zoomGroup, QStringLiteral("Label3"), QStringLiteral("Zoom"));
+    zoomBox = new QComboBox(zoomGroup);
+    zoomBox->setObjectName(QStringLiteral("AdrockComboBox1"));
+    zoomBox->setEditable(false);
+    zoomBox->addItems(zoomItems());
+    zoomBox->setToolTip(QStringLiteral("Zoom"));
+    zoomBox->setGeometry(7, 20, 124, 24);
     // The page box comes first in the tab order: it takes the focus when the window opens.
-    setTabOrder(NumEdit1, AdrockComboBox1);
+    setTabOrder(pageBox, zoomBox);
 }
 
-FlatButton* TCF_Preview7::MakeCommandButton(const QString& name, const QString& caption,
-                                            const QString& hint,
-                                            void (TCF_Preview7::*handler)(QObject*)) {
-    auto* button = new FlatButton(ToolBar1);
+FlatButton* PreviewWindow::makeCommandButton(const QString& name, const QString& caption,
+                                             const QString& hint,
+                                             void (PreviewWindow::*handler)(QObject*)) {
+    auto* button = new FlatButton(toolBar);
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(hint);
@@ -243,52 +245,55 @@ FlatButton* TCF_Preview7::MakeCommandButton(const QString& name, const QString& 
     captionFont.setBold(true);
     button->setFont(captionFont);
     MakeCaptionNavy(*button);
-    button->SetOnClick(Bind(this, handler));
+    button->setOnClick(Bind(this, handler));
     return button;
 }
 
-FlatButton* TCF_Preview7::MakePageButton(QWidget* parent, const QString& name, int left,
-                                         const QString& hint, QStyle::StandardPixmap icon,
-                                         void (TCF_Preview7::*handler)(QObject*)) {
+FlatButton* PreviewWindow::makePageButton(QWidget* parent, const QString& name, int left,
+                                          const QString& hint, QStyle::StandardPixmap icon,
+                                          void (PreviewWindow::*handler)(QObject*)) {
     auto* button = new FlatButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIcon(style()->standardIcon(icon));
     button->setGeometry(left, 19, kPageButtonSize, kPageButtonSize);
-    button->SetOnClick(Bind(this, handler));
+    button->setOnClick(Bind(this, handler));
     return button;
 }
 
-void TCF_Preview7::BuildPopupMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Imprime1 = MakeMenuItem(QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
-                            QKeySequence(Qt::CTRL | Qt::Key_P), &TCF_Preview7::Imprime1Click);
-    SalvaPDF1 = MakeMenuItem(QStringLiteral("SalvaPDF1"), QStringLiteral("Salvar em PDF ..."),
-                             QKeySequence(Qt::CTRL | Qt::Key_S), &TCF_Preview7::SalvaPDF1Click);
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    Irparapgina1 =
-        MakeMenuItem(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_G), &TCF_Preview7::Irparapgina1Click);
-    Zoom1 = MakeMenuItem(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
-                         QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
-    N3 = PopupMenu1->addSeparator();
-    N3->setObjectName(QStringLiteral("N3"));
-    Sair1 = MakeMenuItem(QStringLiteral("Sair1"), QStringLiteral("Sair"),
-                         QKeySequence(Qt::Key_Escape), &TCF_Preview7::Sair1Click);
+void PreviewWindow::buildPopupMenu() {
+    popupMenu = new QMenu(this);
+    popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    printAction =
+        makeMenuItem(QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
+                     QKeySequence(Qt::CTRL | Qt::Key_P), &PreviewWindow::printMenuTriggered);
+    savePdfAction =
+        makeMenuItem(QStringLiteral("SalvaPDF1"), QStringLiteral("Salvar em PDF ..."),
+                     QKeySequence(Qt::CTRL | Qt::Key_S), &PreviewWindow::savePdfMenuTriggered);
+    savePdfSeparator = popupMenu->addSeparator();
+    savePdfSeparator->setObjectName(QStringLiteral("N1"));
+    goToPageAction =
+        makeMenuItem(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
+                     QKeySequence(Qt::CTRL | Qt::Key_G), &PreviewWindow::goToPageMenuTriggered);
+    zoomAction =
+        makeMenuItem(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
+                     QKeySequence(Qt::CTRL | Qt::Key_Z), &PreviewWindow::zoomMenuTriggered);
+    closeSeparator = popupMenu->addSeparator();
+    closeSeparator->setObjectName(QStringLiteral("N3"));
+    closeAction = makeMenuItem(QStringLiteral("Sair1"), QStringLiteral("Sair"),
+                               QKeySequence(Qt::Key_Escape), &PreviewWindow::closeMenuTriggered);
     // Attached to the window: a right click anywhere opens it, its shortcuts work everywhere.
-    addActions(PopupMenu1->actions());
+    addActions(popupMenu->actions());
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, PopupMenu1,
-            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+    connect(this, &QWidget::customContextMenuRequested, popupMenu,
+            [this](const QPoint& at) { popupMenu->popup(mapToGlobal(at)); });
 }
 
-QAction* TCF_Preview7::MakeMenuItem(const QString& name, const QString& caption,
-                                    const QKeySequence& shortcut,
-                                    void (TCF_Preview7::*handler)(QObject*)) {
-    QAction* item = PopupMenu1->addAction(caption);
+QAction* PreviewWindow::makeMenuItem(const QString& name, const QString& caption,
+                                     const QKeySequence& shortcut,
+                                     void (PreviewWindow::*handler)(QObject*)) {
+    QAction* item = popupMenu->addAction(caption);
     item->setObjectName(name);
     item->setShortcut(shortcut);
     connect(item, &QAction::triggered, this,
@@ -296,46 +301,46 @@ QAction* TCF_Preview7::MakeMenuItem(const QString& name, const QString& caption,
     return item;
 }
 
-bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pageBox && event->type() == QEvent::ShortcutOverride) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const QAction* item : PopupMenu1->actions())
+        for (const QAction* item : popupMenu->actions())
             if (!item->shortcut().isEmpty() && item->shortcut() == pressed)
                 return true; // left unaccepted: the window's shortcut runs
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TCF_Preview7::Execute(reportengine::Report& Report) {
-    ppViewer1->SetReport(&Report);
+void PreviewWindow::showReport(reportengine::Report& Report) {
+    pageViewer->SetReport(&Report);
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
 
-void TCF_Preview7::showEvent(QShowEvent* event) {
+void PreviewWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        RunEventHandler(this, [this] { FormShow(this); });
-        NumEdit1->setFocus(Qt::OtherFocusReason);
+        RunEventHandler(this, [this] { handleShow(this); });
+        pageBox->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void TCF_Preview7::FormShow(QObject*) {
-    Executed = false;
+void PreviewWindow::handleShow(QObject*) {
+    reportShown_ = false;
     // The viewer starts at page width: only the list's selection follows.
-    const QSignalBlocker quiet(AdrockComboBox1);
-    AdrockComboBox1->setCurrentIndex(0);
+    const QSignalBlocker quiet(zoomBox);
+    zoomBox->setCurrentIndex(0);
 }
 
-void TCF_Preview7::NumEdit1Enter(QObject*) {
-    if (Executed)
+void PreviewWindow::pageBoxEntered(QObject*) {
+    if (reportShown_)
         return;
-    ppViewer1->PrintToDevices();
-    Executed = true;
+    pageViewer->PrintToDevices();
+    reportShown_ = true;
 }
 
-int TCF_Preview7::PageBoxNumber() const {
-    const long double value = NumEdit1->Value();
+int PreviewWindow::pageBoxNumber() const {
+    const long double value = pageBox->Value();
     if (!std::isfinite(value) || value != std::trunc(value) ||
         value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max())
@@ -345,171 +350,165 @@ int TCF_Preview7::PageBoxNumber() const {
     return static_cast<int>(value);
 }
 
-void TCF_Preview7::NumEdit1Exit(QObject*) {
-    ppViewer1->GotoPage(PageBoxNumber());
+void PreviewWindow::pageBoxLeft(QObject*) {
+    pageViewer->GotoPage(pageBoxNumber());
     // A clamped number leaves the page as it was (no page change): show the page on view.
-    if (ppViewer1->PageCount() > 0)
-        NumEdit1->SetValue(ppViewer1->AbsolutePageNo());
+    if (pageViewer->PageCount() > 0)
+        pageBox->setValue(pageViewer->AbsolutePageNo());
 }
 
-void TCF_Preview7::ScrollVertically(int position) {
-    ppViewer1->SetVerticalPosition(position);
+void PreviewWindow::scrollVertically(int position) {
+    pageViewer->SetVerticalPosition(position);
 }
 
-void TCF_Preview7::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+void PreviewWindow::pageBoxKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
     const int step = PageViewer::kScrollStep;
-    const int position = ppViewer1->VerticalPosition();
-    const int bottom = ppViewer1->VerticalLimit();
+    const int position = pageViewer->VerticalPosition();
+    const int bottom = pageViewer->VerticalLimit();
     const bool onlyCtrl = (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier;
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        NumEdit1Exit(Sender);
+        pageBoxLeft(Sender);
         break;
     case Qt::Key_Up:
-        ScrollVertically(position - step);
+        scrollVertically(position - step);
         break;
     case Qt::Key_Down:
-        ScrollVertically(position + step);
+        scrollVertically(position + step);
         break;
     case Qt::Key_Left:
-        ppViewer1->SetHorizontalPosition(ppViewer1->HorizontalPosition() - step);
+        pageViewer->SetHorizontalPosition(pageViewer->HorizontalPosition() - step);
         break;
     case Qt::Key_Right:
-        ppViewer1->SetHorizontalPosition(ppViewer1->HorizontalPosition() + step);
+        pageViewer->SetHorizontalPosition(pageViewer->HorizontalPosition() + step);
         break;
     case Qt::Key_PageUp:
         if (position == 0) {
-            ppViewer1->PriorPage();
-            ScrollVertically(ppViewer1->VerticalLimit());
+            pageViewer->PriorPage();
+            scrollVertically(pageViewer->VerticalLimit());
         } else {
-            ScrollVertically(position - kPageScrollSteps * step);
+            scrollVertically(position - kPageScrollSteps * step);
         }
         break;
     case Qt::Key_PageDown:
         if (position == bottom) {
-            ppViewer1->NextPage();
-            ScrollVertically(0);
+            pageViewer->NextPage();
+            scrollVertically(0);
         } else {
-            ScrollVertically(position + kPageScrollSteps * step);
+            scrollVertically(position + kPageScrollSteps * step);
         }
         break;
     case Qt::Key_Home:
         if (onlyCtrl)
-            ppViewer1->FirstPage();
+            pageViewer->FirstPage();
         else
-            ScrollVertically(0);
+            scrollVertically(0);
         break;
     case Qt::Key_End:
         if (onlyCtrl)
-            ppViewer1->LastPage();
+            pageViewer->LastPage();
         else
-            ScrollVertically(ppViewer1->VerticalLimit());
+            scrollVertically(pageViewer->VerticalLimit());
         break;
     default:
         break;
     }
 }
 
-void TCF_Preview7::ppViewer1PageChange(QObject*) {
-    NumEdit1->SetValue(ppViewer1->AbsolutePageNo());
+void PreviewWindow::viewerPageChanged(QObject*) {
+    pageBox->setValue(pageViewer->AbsolutePageNo());
 }
 
-void TCF_Preview7::ppViewer1StatusChange(QObject*) {
-    L_Status->setText(ppViewer1->Status());
+void PreviewWindow::viewerStatusChanged(QObject*) {
+    statusLabel->setText(pageViewer->Status());
     // Generation runs on this thread: draw the progress now, not when it has ended.
-    if (L_Status->isVisible())
-        L_Status->repaint();
+    if (statusLabel->isVisible())
+        statusLabel->repaint();
 }
 
-void TCF_Preview7::AdrockComboBox1Change(QObject*) {
-    const QString item = AdrockComboBox1->currentText();
-    const QStringList& items = ZoomItems();
+void PreviewWindow::zoomBoxChanged(QObject*) {
+    const QString item = zoomBox->currentText();
+    const QStringList& items = zoomItems();
     if (item == items[0]) {
-        ppViewer1->SetZoomSetting(ZoomSetting::zsPageWidth);
+        pageViewer->SetZoomSetting(ZoomSetting::zsPageWidth);
     } else if (item == items[1]) {
-        ppViewer1->SetZoomSetting(ZoomSetting::zsWholePage);
+        pageViewer->SetZoomSetting(ZoomSetting::zsWholePage);
     } else if (item == items[2]) {
-        ppViewer1->SetZoomPercentage(100);
+        pageViewer->SetZoomPercentage(100);
     } else {
         QString percent = item;
         percent.chop(1);
-        ppViewer1->SetZoomPercentage(percent.toInt());
+        pageViewer->SetZoomPercentage(percent.toInt());
     }
-    NumEdit1->setFocus(Qt::OtherFocusReason);
+    pageBox->setFocus(Qt::OtherFocusReason);
 }
 
-void TCF_Preview7::SpeedButton3Click(QObject*) {
-    ppViewer1->FirstPage();
+void PreviewWindow::firstPageClicked(QObject*) {
+    pageViewer->FirstPage();
 }
 
-void TCF_Preview7::SpeedButton4Click(QObject*) {
-    ppViewer1->PriorPage();
+void PreviewWindow::previousPageClicked(QObject*) {
+    pageViewer->PriorPage();
 }
 
-void TCF_Preview7::SpeedButton5Click(QObject*) {
-    ppViewer1->NextPage();
+void PreviewWindow::nextPageClicked(QObject*) {
+    pageViewer->NextPage();
 }
 
-void TCF_Preview7::SpeedButton6Click(QObject*) {
-    ppViewer1->LastPage();
+void PreviewWindow::lastPageClicked(QObject*) {
+    pageViewer->LastPage();
 }
 
-void TCF_Preview7::B_ImprimeClick(QObject*) {
-    ppViewer1->Print();
+void PreviewWindow::printClicked(QObject*) {
+    pageViewer->Print();
 }
 
-void TCF_Preview7::B_SalvaPDFClick(QObject*) {
+void PreviewWindow::savePdfClicked(QObject*) {
     const SaveFileNameRoutine& replaced = saveFileNameRoutine();
-    QString suggested = ppViewer1->Pages().title();
-    if (suggested.isEmpty() && ppViewer1->Report())
-        suggested = ppViewer1->Report()->documentTitle();
+    QString suggested = pageViewer->Pages().title();
+    if (suggested.isEmpty() && pageViewer->Report())
+        suggested = pageViewer->Report()->documentTitle();
     suggested += QStringLiteral(".pdf");
     const QString path = replaced ? replaced(this, suggested) : SystemSaveFileName(this, suggested);
     if (!path.isEmpty())
-        ppViewer1->SaveAsPdf(path);
+        pageViewer->SaveAsPdf(path);
 }
 
-void TCF_Preview7::B_SairClick(QObject*) {
+void PreviewWindow::closeClicked(QObject*) {
     close();
 }
 
-void TCF_Preview7::Imprime1Click(QObject*) {
-    B_Imprime->click();
+void PreviewWindow::printMenuTriggered(QObject*) {
+    printButton->click();
 }
 
-void TCF_Preview7::SalvaPDF1Click(QObject*) {
-    B_SalvaPDF->click();
+void PreviewWindow::savePdfMenuTriggered(QObject*) {
+    savePdfButton->click();
 }
 
-void TCF_Preview7::Irparapgina1Click(QObject*) {
-    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+void PreviewWindow::goToPageMenuTriggered(QObject*) {
+    pageBox->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TCF_Preview7::Zoom1Click(QObject*) {
-    AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+void PreviewWindow::zoomMenuTriggered(QObject*) {
+    zoomBox->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TCF_Preview7::Sair1Click(QObject*) {
-    B_Sair->click();
+void PreviewWindow::closeMenuTriggered(QObject*) {
+    closeButton->click();
 }
 
-void InstallPreviewWindow() {
-    SetPreviewRoutine([](reportengine::Report& report) {
-        // Owned by the application (no parent); released once the queued messages are handled,
-        // also when Execute fails.
-        auto* window = new TCF_Preview7(nullptr);
-        CF_Preview7 = window;
-        struct Release {
-            TCF_Preview7* window;
-            ~Release() { window->deleteLater(); }
-        } release{window};
-        window->Execute(report);
-    });
+void previewReport(reportengine::Report& report) {
+    // Owned by the application (no parent); released once the queued messages are handled,
+    // also when showReport fails.
+    auto* window = new PreviewWindow(nullptr);
+    currentPreviewWindow = window;
+    struct Release {
+        PreviewWindow* window;
+        ~Release() { window->deleteLater(); }
+    } release{window};
+    window->showReport(report);
 }
-
-namespace {
-[[maybe_unused]] const bool previewWindowInstalled = (InstallPreviewWindow(), true);
-} // namespace
 
 } // namespace r10::framework

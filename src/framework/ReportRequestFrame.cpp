@@ -1,7 +1,7 @@
 #include "framework/ReportRequestFrame.h"
 
 #include "framework/ErrorDisplay.h"
-#include "framework/PreviewHook.h"
+#include "framework/PreviewWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include <stdexcept>
+#include <utility>
 
 namespace r10::framework {
 
@@ -34,44 +34,50 @@ private:
     bool& flag_;
 };
 
+PreviewRoutine& replacedPreview() {
+    static PreviewRoutine routine;
+    return routine;
+}
+
 } // namespace
 
-TCF_Print_Form7::TCF_Print_Form7(QWidget* parent) : TCF_Global_Form7(parent) {
+ReportRequestFrame::ReportRequestFrame(QWidget* parent) : BaseWindow(parent) {
     setWindowTitle(QStringLiteral("Relatorio"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    SetClientSize(kClientWidth, kClientHeight);
+    setClientSize(kClientWidth, kClientHeight);
 
-    B_Visualiza = MakeToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
-                                 QStringLiteral("Exibir o relatório em vídeo"));
-    B_Imprime = MakeToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                               QStringLiteral("Imprimir o relatório"));
-    Template_Separator2 =
-        AddToolBarSeparator(QStringLiteral("Template_Separator2"), kSeparatorWidth);
-    B_Sair = MakeToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                            QStringLiteral("Fechar a janela"));
-    B_Visualiza->SetOnClick(Bind(this, &TCF_Print_Form7::B_VisualizaClick));
-    B_Imprime->SetOnClick(Bind(this, &TCF_Print_Form7::B_ImprimeClick));
-    B_Sair->SetOnClick(Bind(this, &TCF_Print_Form7::B_SairClick));
+    previewButton = makeToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
+                                   QStringLiteral("Exibir o relatório em vídeo"));
+    printButton = makeToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                                 QStringLiteral("Imprimir o relatório"));
+    commandSeparator = addToolBarSeparator(QStringLiteral("Template_Separator2"), kSeparatorWidth);
+    closeButton = makeToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                                 QStringLiteral("Fechar a janela"));
+    previewButton->setOnClick(Bind(this, &ReportRequestFrame::previewClicked));
+    printButton->setOnClick(Bind(this, &ReportRequestFrame::printClicked));
+    closeButton->setOnClick(Bind(this, &ReportRequestFrame::closeClicked));
 
-    Print_PopupMenu = new QMenu(this);
-    Print_PopupMenu->setObjectName(QStringLiteral("Print_PopupMenu"));
-    Visualiza1 =
-        MakeMenuItem(QStringLiteral("Visualiza1"), QStringLiteral("&Visualiza"),
-                     QKeySequence(Qt::CTRL | Qt::Key_I), &TCF_Print_Form7::Visualiza1Click);
-    Imprime1 = MakeMenuItem(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
-                            QKeySequence(Qt::CTRL | Qt::Key_P), &TCF_Print_Form7::Imprime1Click);
-    N2 = Print_PopupMenu->addSeparator();
-    N2->setObjectName(QStringLiteral("N2"));
-    Sair1 = MakeMenuItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"),
-                         QKeySequence(Qt::CTRL | Qt::Key_F4), &TCF_Print_Form7::Sair1Click);
+    printMenu = new QMenu(this);
+    printMenu->setObjectName(QStringLiteral("Print_PopupMenu"));
+    previewAction =
+        makeMenuItem(QStringLiteral("Visualiza1"), QStringLiteral("&Visualiza"),
+                     QKeySequence(Qt::CTRL | Qt::Key_I), &ReportRequestFrame::previewMenuTriggered);
+    printAction =
+        makeMenuItem(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
+                     QKeySequence(Qt::CTRL | Qt::Key_P), &ReportRequestFrame::printMenuTriggered);
+    printMenuSeparator = printMenu->addSeparator();
+    printMenuSeparator->setObjectName(QStringLiteral("N2"));
+    closeAction =
+        makeMenuItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"),
+                     QKeySequence(Qt::CTRL | Qt::Key_F4), &ReportRequestFrame::closeMenuTriggered);
 }
 
-TCF_Print_Form7::~TCF_Print_Form7() = default;
+ReportRequestFrame::~ReportRequestFrame() = default;
 
-FlatButton* TCF_Print_Form7::MakeToolButton(const QString& name, const QString& caption,
-                                            const QString& hint) {
-    auto* button = new FlatButton(ToolBar1);
+FlatButton* ReportRequestFrame::makeToolButton(const QString& name, const QString& caption,
+                                               const QString& hint) {
+    auto* button = new FlatButton(toolBar);
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(hint);
@@ -83,14 +89,14 @@ FlatButton* TCF_Print_Form7::MakeToolButton(const QString& name, const QString& 
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, kCaptionColour);
     button->setPalette(palette);
-    AddToolBarItem(button);
+    addToolBarItem(button);
     return button;
 }
 
-QAction* TCF_Print_Form7::MakeMenuItem(const QString& name, const QString& caption,
-                                       const QKeySequence& shortcut,
-                                       void (TCF_Print_Form7::*handler)(QObject*)) {
-    QAction* item = Print_PopupMenu->addAction(caption);
+QAction* ReportRequestFrame::makeMenuItem(const QString& name, const QString& caption,
+                                          const QKeySequence& shortcut,
+                                          void (ReportRequestFrame::*handler)(QObject*)) {
+    QAction* item = printMenu->addAction(caption);
     item->setObjectName(name);
     item->setShortcut(shortcut);
     connect(item, &QAction::triggered, this,
@@ -98,41 +104,41 @@ QAction* TCF_Print_Form7::MakeMenuItem(const QString& name, const QString& capti
     return item;
 }
 
-void TCF_Print_Form7::DoCreate() {
-    FormCreate(this);
+void ReportRequestFrame::prepareWindow() {
+    handleCreate(this);
 }
 
-void TCF_Print_Form7::FormCreate(QObject*) {
+void ReportRequestFrame::handleCreate(QObject*) {
     QCoreApplication::processEvents();
-    EventoVisualizaFilho = B_Visualiza->OnClick();
-    EventoImprimeFilho = B_Imprime->OnClick();
-    B_Visualiza->SetOnClick(Bind(this, &TCF_Print_Form7::ExecutaVisualiza));
-    B_Imprime->SetOnClick(Bind(this, &TCF_Print_Form7::ExecutaImprime));
-    BotaoClicado = false;
+    previewHandler_ = previewButton->onClick();
+    printHandler_ = printButton->onClick();
+    previewButton->setOnClick(Bind(this, &ReportRequestFrame::runGuardedPreview));
+    printButton->setOnClick(Bind(this, &ReportRequestFrame::runGuardedPrint));
+    commandRunning_ = false;
 }
 
-void TCF_Print_Form7::ExecutaVisualiza(QObject* Sender) {
-    ExecutaGuardado(Sender, EventoVisualizaFilho);
+void ReportRequestFrame::runGuardedPreview(QObject* Sender) {
+    runGuarded(Sender, previewHandler_);
 }
 
-void TCF_Print_Form7::ExecutaImprime(QObject* Sender) {
-    ExecutaGuardado(Sender, EventoImprimeFilho);
+void ReportRequestFrame::runGuardedPrint(QObject* Sender) {
+    runGuarded(Sender, printHandler_);
 }
 
-void TCF_Print_Form7::ExecutaGuardado(QObject* Sender, const NotifyEvent& handler) {
-    FlushFocus();
+void ReportRequestFrame::runGuarded(QObject* Sender, const NotifyEvent& handler) {
+    flushFocus();
     // A second command can only arrive while the first lets the application process messages;
     // it is dropped without a word and the running one goes on.
-    if (BotaoClicado)
+    if (commandRunning_)
         Abort();
-    const RunningFlag running(BotaoClicado);
+    const RunningFlag running(commandRunning_);
     if (handler) {
         const NotifyEvent call = handler;
         call(Sender);
     }
 }
 
-void TCF_Print_Form7::FlushFocus() {
+void ReportRequestFrame::flushFocus() {
     QWidget* current = focusWidget();
     if (!current)
         return;
@@ -141,27 +147,27 @@ void TCF_Print_Form7::FlushFocus() {
     exitFailure.RethrowIfFailed();
 }
 
-void TCF_Print_Form7::B_VisualizaClick(QObject*) {}
+void ReportRequestFrame::previewClicked(QObject*) {}
 
-void TCF_Print_Form7::B_ImprimeClick(QObject*) {}
+void ReportRequestFrame::printClicked(QObject*) {}
 
-void TCF_Print_Form7::B_SairClick(QObject*) {
+void ReportRequestFrame::closeClicked(QObject*) {
     close();
 }
 
-void TCF_Print_Form7::Visualiza1Click(QObject*) {
-    B_Visualiza->click();
+void ReportRequestFrame::previewMenuTriggered(QObject*) {
+    previewButton->click();
 }
 
-void TCF_Print_Form7::Imprime1Click(QObject*) {
-    B_Imprime->click();
+void ReportRequestFrame::printMenuTriggered(QObject*) {
+    printButton->click();
 }
 
-void TCF_Print_Form7::Sair1Click(QObject*) {
-    B_Sair->click();
+void ReportRequestFrame::closeMenuTriggered(QObject*) {
+    closeButton->click();
 }
 
-QPrintDialog* TCF_Print_Form7::PrintDialog1() {
+QPrintDialog* ReportRequestFrame::printDialog() {
     if (!printDialog_) {
         printer_ = std::make_unique<QPrinter>();
         printDialog_ = std::make_unique<QPrintDialog>(printer_.get(), this);
@@ -171,29 +177,33 @@ QPrintDialog* TCF_Print_Form7::PrintDialog1() {
     return printDialog_.get();
 }
 
-void TCF_Print_Form7::B_ConfiguraClick(QObject*) {
-    PrintDialog1()->exec();
+void ReportRequestFrame::printSetupClicked(QObject*) {
+    printDialog()->exec();
 }
 
-void TCF_Print_Form7::ToolButton6Click(QObject*) {
+void ReportRequestFrame::closeToolClicked(QObject*) {
     close();
 }
 
-void TCF_Print_Form7::AttachPrintPopupMenu() {
-    if (actions().contains(Visualiza1))
+void ReportRequestFrame::attachPrintMenu() {
+    if (actions().contains(previewAction))
         return;
-    addActions(Print_PopupMenu->actions());
+    addActions(printMenu->actions());
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, Print_PopupMenu,
-            [this](const QPoint& at) { Print_PopupMenu->popup(mapToGlobal(at)); });
+    connect(this, &QWidget::customContextMenuRequested, printMenu,
+            [this](const QPoint& at) { printMenu->popup(mapToGlobal(at)); });
 }
 
-void TCF_Print_Form7::Preview(QObject*, reportengine::Report& Report) {
-    const PreviewRoutine& routine = CurrentPreviewRoutine();
-    if (!routine)
-        throw std::logic_error("no preview window is installed");
-    const PreviewRoutine call = routine;
-    call(Report);
+void ReportRequestFrame::showPreview(QObject*, reportengine::Report& report) {
+    if (const PreviewRoutine replaced = replacedPreview()) {
+        replaced(report);
+        return;
+    }
+    previewReport(report);
+}
+
+PreviewRoutine setPreviewRoutine(PreviewRoutine routine) {
+    return std::exchange(replacedPreview(), std::move(routine));
 }
 
 } // namespace r10::framework

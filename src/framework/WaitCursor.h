@@ -4,7 +4,7 @@
 
 #include <QGuiApplication>
 
-namespace r10::lookup {
+namespace r10::framework {
 
 class WaitCursor {
 public:
@@ -14,4 +14,4 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-} // namespace r10::lookup
+} // namespace r10::framework

@@ -4,10 +4,10 @@
 // application object that owns it.
 //
 // Load (the library's static initialisation): the traceability field maps, then the global
-// data module Global_Library, then the two lookup dialogs' slots, then the module's format
+// data module dataModule, then the two lookup dialogs' slots, then the module's format
 // settings (short date format "dd/mm/yyyy", the user's separators).
 // LibExit: request windows still open, the single-selection dialog, the multi-selection dialog,
-// then Global_Library, each reference emptied before its object is freed; last the module's windows
+// then dataModule, each reference emptied before its object is freed; last the module's windows
 // and, when the module made it, its application object. Unload: whatever is left.
 //
 // Widgets need an application object, which a non-Qt host does not have at load: the module
@@ -24,7 +24,7 @@
 class QApplication;
 
 namespace r10::session {
-class TGlobal_Library;
+class DataModule;
 }
 
 namespace r10::library {
@@ -44,7 +44,7 @@ public:
     QWidget* mainWindow() const { return mainWindow_.get(); }
 
     // Throws when LibExit has released the module.
-    session::TGlobal_Library& globalLibrary();
+    session::DataModule& globalLibrary();
 
     void libExit();
     bool released() const { return released_; }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What a caller hands to the lookup dialogs before a call: the statement to search over and how
-// the search panel starts. Shared by the single-selection dialog (which only uses pgStyle) and
-// the multi-selection dialog (which reads the record from its public parametrosPesquisa).
+// the search panel starts. Shared by the single-selection dialog (which only uses PickListStyle)
+// and the multi-selection dialog (which reads the record from its public lookupRequest).
 
 #include "db/Value.h"
 
@@ -10,12 +10,12 @@
 
 namespace r10::lookup {
 
-// pgSingle: a plain pick list without the search panel; pgWordSearch: with the search panel.
-enum class pgStyle { pgSingle, pgWordSearch };
+// Single: a plain pick list without the search panel; WordSearch: with the search panel.
+enum class PickListStyle { Single, WordSearch };
 
 // A default-constructed record holds the values the multi-selection dialog resets to after
-// every call (ReiniciaParametros).
-struct TParametrosPesquisa {
+// every call (resetRequest).
+struct LookupRequest {
     // The caller's SELECT statement; it may carry its own WHERE and ORDER BY clauses.
     QString Sql;
     // Kept for callers that fill it; the multi-selection dialog chooses the returned column by
@@ -26,11 +26,11 @@ struct TParametrosPesquisa {
     // 1-based position, in the operator list, of the operator preselected (3 is "Contendo").
     db::Value DefaultOperator = db::Value::int32(3);
     // Name of the active-flag column, in upper case; empty lets the dialog detect it.
-    QString nomeCampoAtivo;
+    QString activeColumn;
     // Kept for callers that fill it; the multi-selection dialog always offers the search panel.
-    pgStyle Style = pgStyle::pgWordSearch;
+    PickListStyle Style = PickListStyle::WordSearch;
     // True: the statement starts with the selection flag SEL and several rows can be ticked.
-    bool utilizaMultiplasSelecao = false;
+    bool multiSelection = false;
 };
 
 } // namespace r10::lookup

@@ -3,12 +3,12 @@
 #include "db/DbError.h"
 #include "framework/ErrorDisplay.h"
 #include "framework/FlatButton.h"
+#include "framework/WaitCursor.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/LookupStatement.h"
 #include "lookup/LookupTableModel.h"
 #include "lookup/SearchControls.h"
 #include "lookup/ValueText.h"
-#include "framework/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +27,7 @@ namespace r10::lookup {
 
 namespace {
 
-TF_PesquisaGlobal7Report* globalInstance = nullptr;
+MultiSelectDialog* globalInstance = nullptr;
 
 constexpr int kClientWidth = 526;
 constexpr int kClientHeight = 380;
@@ -100,276 +100,276 @@ int positionFrom(const db::Value& value) {
 
 } // namespace
 
-TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget* owner)
-    : QDialog(owner), cdsMain_(QStringLiteral("cdsMain")) {
+MultiSelectDialog::MultiSelectDialog(QWidget* owner)
+    : QDialog(owner), resultRows_(QStringLiteral("cdsMain")) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(kClientWidth, kClientHeight);
 
     controls_ = new SearchControls(*this);
 
-    pnlAtivo = new QWidget(controls_->Panel1);
-    pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
-    auto* activeLayout = new QHBoxLayout(pnlAtivo);
+    activePanel = new QWidget(controls_->searchPanel);
+    activePanel->setObjectName(QStringLiteral("pnlAtivo"));
+    auto* activeLayout = new QHBoxLayout(activePanel);
     activeLayout->setContentsMargins(0, 0, 0, 0);
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
-    chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
-    chkInativos->setObjectName(QStringLiteral("chkInativos"));
-    activeLayout->addWidget(chkAtivos);
-    activeLayout->addWidget(chkInativos);
+    activeBox = new QCheckBox(QStringLiteral("Ativos"), activePanel);
+    activeBox->setObjectName(QStringLiteral("chkAtivos"));
+    inactiveBox = new QCheckBox(QStringLiteral("Inativos"), activePanel);
+    inactiveBox->setObjectName(QStringLiteral("chkInativos"));
+    activeLayout->addWidget(activeBox);
+    activeLayout->addWidget(inactiveBox);
     activeLayout->addStretch();
-    controls_->panelLayout()->addWidget(pnlAtivo, 1, 0, 1, 3);
+    controls_->panelLayout()->addWidget(activePanel, 1, 0, 1, 3);
 
-    model_ = new LookupTableModel(cdsMain_, this);
-    model_->setColumns(std::vector<int>(grdAtivo + 1, -1));
-    cxGrid1 = new LookupGrid(*model_, cdsMain_, this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->verticalHeader()->hide();
-    cxGrid1->horizontalHeader()->setResizeContentsPrecision(kRowsMeasuredForWidth);
+    model_ = new LookupTableModel(resultRows_, this);
+    model_->setColumns(std::vector<int>(kActiveColumn + 1, -1));
+    resultGrid = new LookupGrid(*model_, resultRows_, this);
+    resultGrid->setObjectName(QStringLiteral("cxGrid1"));
+    resultGrid->verticalHeader()->hide();
+    resultGrid->horizontalHeader()->setResizeContentsPrecision(kRowsMeasuredForWidth);
     // The current row: white text on dark blue, whether or not the grid has the focus.
-    QPalette gridPalette = cxGrid1->palette();
+    QPalette gridPalette = resultGrid->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         gridPalette.setColor(group, QPalette::Highlight, QColor(10, 36, 106));
         gridPalette.setColor(group, QPalette::HighlightedText, Qt::white);
     }
-    cxGrid1->setPalette(gridPalette);
+    resultGrid->setPalette(gridPalette);
 
-    pnlMultiplasSelecao = new QWidget(this);
-    pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
-    auto* bottomLayout = new QHBoxLayout(pnlMultiplasSelecao);
+    tickPanel = new QWidget(this);
+    tickPanel->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
+    auto* bottomLayout = new QHBoxLayout(tickPanel);
     bottomLayout->setContentsMargins(4, 2, 4, 2);
     bottomLayout->setSpacing(2);
-    b_SelecionarTodos = selectionButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
-                                        QStringLiteral("Selecionar Todos"), IconKind::All);
-    b_DesmarcarTodos = selectionButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
-                                       QStringLiteral("Desmarcar Todos"), IconKind::None);
-    b_InverterSelecao = selectionButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
+    tickAllButton = selectionButton(tickPanel, QStringLiteral("b_SelecionarTodos"),
+                                    QStringLiteral("Selecionar Todos"), IconKind::All);
+    untickAllButton = selectionButton(tickPanel, QStringLiteral("b_DesmarcarTodos"),
+                                      QStringLiteral("Desmarcar Todos"), IconKind::None);
+    invertTicksButton = selectionButton(tickPanel, QStringLiteral("b_InverterSelecao"),
                                         QStringLiteral("Inverter Seleção"), IconKind::Invert);
-    bottomLayout->addWidget(b_SelecionarTodos);
-    bottomLayout->addWidget(b_DesmarcarTodos);
-    bottomLayout->addWidget(b_InverterSelecao);
+    bottomLayout->addWidget(tickAllButton);
+    bottomLayout->addWidget(untickAllButton);
+    bottomLayout->addWidget(invertTicksButton);
     bottomLayout->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(controls_->ToolBar1);
-    layout->addWidget(controls_->Panel1);
-    layout->addWidget(cxGrid1, 1);
-    layout->addWidget(pnlMultiplasSelecao);
+    layout->addWidget(controls_->toolBar);
+    layout->addWidget(controls_->searchPanel);
+    layout->addWidget(resultGrid, 1);
+    layout->addWidget(tickPanel);
 
-    connect(controls_, &SearchControls::okRequested, this, &TF_PesquisaGlobal7Report::B_OKClick);
-    connect(controls_, &SearchControls::cancelRequested, this,
-            &TF_PesquisaGlobal7Report::B_CancelaClick);
-    connect(controls_, &SearchControls::searchRequested, this,
-            &TF_PesquisaGlobal7Report::B_LocalizaClick);
+    connect(controls_, &SearchControls::okRequested, this, &MultiSelectDialog::okClicked);
+    connect(controls_, &SearchControls::cancelRequested, this, &MultiSelectDialog::cancelClicked);
+    connect(controls_, &SearchControls::searchRequested, this, &MultiSelectDialog::searchClicked);
     connect(controls_, &SearchControls::searchFromBoxRequested, this, [this] {
-        B_LocalizaClick();
-        cxGrid1->setFocus();
+        searchClicked();
+        resultGrid->setFocus();
     });
-    connect(chkAtivos, &QCheckBox::clicked, this, &TF_PesquisaGlobal7Report::chkAtivosClick);
-    connect(chkInativos, &QCheckBox::clicked, this, &TF_PesquisaGlobal7Report::chkInativosClick);
-    connect(cxGrid1, &QAbstractItemView::doubleClicked, this,
-            &TF_PesquisaGlobal7Report::cxGrid1DblClick);
-    b_SelecionarTodos->SetOnClick([this](QObject*) { b_SelecionarTodosClick(); });
-    b_DesmarcarTodos->SetOnClick([this](QObject*) { b_DesmarcarTodosClick(); });
-    b_InverterSelecao->SetOnClick([this](QObject*) { b_InverterSelecaoClick(); });
+    connect(activeBox, &QCheckBox::clicked, this, &MultiSelectDialog::activeBoxClicked);
+    connect(inactiveBox, &QCheckBox::clicked, this, &MultiSelectDialog::inactiveBoxClicked);
+    connect(resultGrid, &QAbstractItemView::doubleClicked, this,
+            &MultiSelectDialog::gridDoubleClicked);
+    tickAllButton->setOnClick([this](QObject*) { tickAllClicked(); });
+    untickAllButton->setOnClick([this](QObject*) { untickAllClicked(); });
+    invertTicksButton->setOnClick([this](QObject*) { invertTicksClicked(); });
 
-    ReiniciaParametros();
+    resetRequest();
 }
 
-TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() {
+MultiSelectDialog::~MultiSelectDialog() {
     if (globalInstance == this)
         globalInstance = nullptr;
 }
 
-void TF_PesquisaGlobal7Report::ReiniciaParametros() {
-    parametrosPesquisa = TParametrosPesquisa{};
+void MultiSelectDialog::resetRequest() {
+    lookupRequest = LookupRequest{};
 }
 
-Comparison TF_PesquisaGlobal7Report::Predicado(const QString& operador,
+Comparison MultiSelectDialog::searchComparison(const QString& operador,
                                                const QString& valor) const {
     return comparisonFor(operador, valor);
 }
 
-std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
+std::optional<QStringList> MultiSelectDialog::Open(db::Connection& connection) {
+    connection_ = &connection;
     try {
         prepare();
     } catch (const std::exception&) {
         // The caller learns of the failure by the missing list; the user sees nothing.
-        ReiniciaParametros();
-        cdsMain_.close();
+        resetRequest();
+        resultRows_.close();
         return std::nullopt;
     }
 
     std::optional<QStringList> result;
     if (exec() == QDialog::Accepted)
         result = resultList();
-    ReiniciaParametros();
-    cdsMain_.close();
+    resetRequest();
+    resultRows_.close();
     return result;
 }
 
-void TF_PesquisaGlobal7Report::prepare() {
-    pnlMultiplasSelecao->setVisible(multiSelection());
+void MultiSelectDialog::prepare() {
+    tickPanel->setVisible(multiSelection());
 
     // A statement that mentions ATIVO anywhere is taken to carry the active flag under that
     // name; another name must come from the caller.
-    if (parametrosPesquisa.nomeCampoAtivo.isEmpty() &&
-        parametrosPesquisa.Sql.toUpper().contains(kActiveColumnDefault))
-        parametrosPesquisa.nomeCampoAtivo = kActiveColumnDefault;
-    activeFilterShown_ = !parametrosPesquisa.nomeCampoAtivo.isEmpty();
-    pnlAtivo->setVisible(activeFilterShown_);
+    if (lookupRequest.activeColumn.isEmpty() &&
+        lookupRequest.Sql.toUpper().contains(kActiveColumnDefault))
+        lookupRequest.activeColumn = kActiveColumnDefault;
+    activeFilterShown_ = !lookupRequest.activeColumn.isEmpty();
+    activePanel->setVisible(activeFilterShown_);
 
-    PreparaConsulta();
+    prepareStatement();
 
     QStringList names;
-    for (int i = 0; i < cdsMain_.fieldCount(); ++i)
-        names.append(cdsMain_.field(i).name());
-    controls_->ComboBox1->clear();
-    controls_->ComboBox1->addItems(names);
+    for (int i = 0; i < resultRows_.fieldCount(); ++i)
+        names.append(resultRows_.field(i).name());
+    controls_->columnBox->clear();
+    controls_->columnBox->addItems(names);
     const auto removeEntry = [&](const QString& upperName) {
-        for (int i = 0; i < controls_->ComboBox1->count(); ++i) {
-            if (controls_->ComboBox1->itemText(i).toUpper() == upperName) {
-                controls_->ComboBox1->removeItem(i);
+        for (int i = 0; i < controls_->columnBox->count(); ++i) {
+            if (controls_->columnBox->itemText(i).toUpper() == upperName) {
+                controls_->columnBox->removeItem(i);
                 return;
             }
         }
     };
     if (activeFilterShown_)
-        removeEntry(parametrosPesquisa.nomeCampoAtivo.toUpper());
+        removeEntry(lookupRequest.activeColumn.toUpper());
     if (multiSelection())
         removeEntry(kSelectionField);
 
     bindColumns();
     layOutColumns();
 
-    controls_->ComboBox1->setCurrentIndex(positionFrom(parametrosPesquisa.DefaultField) - 1);
-    controls_->ComboBox2->setCurrentIndex(positionFrom(parametrosPesquisa.DefaultOperator) - 1);
+    controls_->columnBox->setCurrentIndex(positionFrom(lookupRequest.DefaultField) - 1);
+    controls_->operatorBox->setCurrentIndex(positionFrom(lookupRequest.DefaultOperator) - 1);
 }
 
-void TF_PesquisaGlobal7Report::PreparaConsulta() {
-    cdsMain_.close();
-    query_ = wrappedStatement(parametrosPesquisa.Sql);
-    loadRows(runLookupStatement(query_, std::nullopt));
+void MultiSelectDialog::prepareStatement() {
+    resultRows_.close();
+    query_ = wrappedStatement(lookupRequest.Sql);
+    loadRows(runLookupStatement(*connection_, query_, std::nullopt));
 }
 
-void TF_PesquisaGlobal7Report::bindColumns() {
+void MultiSelectDialog::bindColumns() {
     // Field i lands on grid position i with multi-selection (SEL on the selection column) and
     // on position i + 1 otherwise; fields beyond the grid's nine data columns are not shown.
     const int offset = multiSelection() ? 0 : 1;
-    std::vector<int> fieldForColumn(grdAtivo + 1, -1);
+    std::vector<int> fieldForColumn(kActiveColumn + 1, -1);
     int activeField = -1;
-    for (int field = 0; field < cdsMain_.fieldCount(); ++field) {
-        if (field + offset < grdAtivo)
+    for (int field = 0; field < resultRows_.fieldCount(); ++field) {
+        if (field + offset < kActiveColumn)
             fieldForColumn[static_cast<std::size_t>(field + offset)] = field;
         if (activeFilterShown_ && activeField < 0 &&
-            cdsMain_.field(field).name().toUpper() == parametrosPesquisa.nomeCampoAtivo.toUpper())
+            resultRows_.field(field).name().toUpper() == lookupRequest.activeColumn.toUpper())
             activeField = field;
     }
-    fieldForColumn[grdAtivo] = activeField;
+    fieldForColumn[kActiveColumn] = activeField;
     model_->setColumns(std::move(fieldForColumn));
-    model_->setCheckColumn(multiSelection() ? grdColunSelecionado : -1);
+    model_->setCheckColumn(multiSelection() ? kTickColumn : -1);
     model_->setActiveField(activeField);
-    shownDataColumns_ = cdsMain_.fieldCount() - (activeField >= 0 ? 1 : 0);
+    shownDataColumns_ = resultRows_.fieldCount() - (activeField >= 0 ? 1 : 0);
 }
 
-void TF_PesquisaGlobal7Report::layOutColumns() {
+void MultiSelectDialog::layOutColumns() {
     // Shown: positions 0 to k - 1 with multi-selection, 1 to k otherwise, k being the number of
     // fields without the active flag. The grid resets its columns with every new result, so
     // this runs after each load.
     const int first = multiSelection() ? 0 : 1;
     const int last = first + shownDataColumns_ - 1;
-    for (int column = 0; column <= grdAtivo; ++column)
-        cxGrid1->setColumnHidden(column, column < first || column > last || column == grdAtivo);
+    for (int column = 0; column <= kActiveColumn; ++column)
+        resultGrid->setColumnHidden(column,
+                                    column < first || column > last || column == kActiveColumn);
 
-    QHeaderView* header = cxGrid1->horizontalHeader();
-    header->setSectionResizeMode(grdColunSelecionado, QHeaderView::Fixed);
-    header->resizeSection(grdColunSelecionado, kSelectionColumnWidth);
+    QHeaderView* header = resultGrid->horizontalHeader();
+    header->setSectionResizeMode(kTickColumn, QHeaderView::Fixed);
+    header->resizeSection(kTickColumn, kSelectionColumnWidth);
     const bool stretched = shownDataColumns_ <= kStretchedColumnsLimit;
-    for (int column = 1; column < grdAtivo; ++column)
+    for (int column = 1; column < kActiveColumn; ++column)
         header->setSectionResizeMode(column,
                                      stretched ? QHeaderView::Stretch : QHeaderView::Interactive);
     if (!stretched) {
         for (int column = 1; column <= last; ++column)
-            cxGrid1->resizeColumnToContents(column);
+            resultGrid->resizeColumnToContents(column);
         if (header->sectionSize(1) < kFirstDataColumnMinimumWidth)
             header->resizeSection(1, kFirstDataColumnMinimumWidth);
     }
 }
 
-void TF_PesquisaGlobal7Report::loadRows(db::ResultSet rows) {
-    cdsMain_.open(std::move(rows));
+void MultiSelectDialog::loadRows(db::ResultSet rows) {
+    resultRows_.open(std::move(rows));
     layOutColumns();
 }
 
-void TF_PesquisaGlobal7Report::showEvent(QShowEvent* event) {
+void MultiSelectDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        handleShow();
 }
 
-void TF_PesquisaGlobal7Report::FormShow() {
-    vAtualizandoCheck = false;
-    chkAtivos->setChecked(true);
-    chkInativos->setChecked(false);
-    controls_->Word_Search->setFocus();
-    controls_->Word_Search->selectAll();
-    B_LocalizaClick();
+void MultiSelectDialog::handleShow() {
+    updatingTicks_ = false;
+    activeBox->setChecked(true);
+    inactiveBox->setChecked(false);
+    controls_->searchBox->setFocus();
+    controls_->searchBox->selectAll();
+    searchClicked();
 }
 
-void TF_PesquisaGlobal7Report::B_LocalizaClick() {
+void MultiSelectDialog::searchClicked() {
     framework::RunEventHandler(this, [this] { search(); });
 }
 
-void TF_PesquisaGlobal7Report::search() {
-    if (activeFilterShown_ && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+void MultiSelectDialog::search() {
+    if (activeFilterShown_ && !activeBox->isChecked() && !inactiveBox->isChecked()) {
         QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
                                  QStringLiteral("Informe uma das situações, \"Ativo\" ou "
                                                 "\"Inativo\" !"));
         return;
     }
-    const WaitCursor wait;
+    const framework::WaitCursor wait;
     const SearchCondition condition = controls_->condition();
     std::optional<QString> activeLine;
     if (activeFilterShown_)
-        activeLine = activeConditionLine(parametrosPesquisa.nomeCampoAtivo, chkAtivos->isChecked(),
-                                         chkInativos->isChecked());
-    QStringList lines = wrappedSearchStatement(parametrosPesquisa.Sql, condition.line, activeLine);
+        activeLine = activeConditionLine(lookupRequest.activeColumn, activeBox->isChecked(),
+                                         inactiveBox->isChecked());
+    QStringList lines = wrappedSearchStatement(lookupRequest.Sql, condition.line, activeLine);
     // The rows on show stay until the new ones have arrived: a failing search keeps them.
-    db::ResultSet rows = runLookupStatement(lines, condition.value);
+    db::ResultSet rows = runLookupStatement(*connection_, lines, condition.value);
     query_ = std::move(lines);
     loadRows(std::move(rows));
-    if (!vAtualizandoCheck && cdsMain_.recordCount() == 1)
+    if (!updatingTicks_ && resultRows_.recordCount() == 1)
         controls_->acceptSoon();
 }
 
-void TF_PesquisaGlobal7Report::searchFromActiveBox() {
-    vAtualizandoCheck = true;
-    B_LocalizaClick();
-    vAtualizandoCheck = false;
+void MultiSelectDialog::searchFromActiveBox() {
+    updatingTicks_ = true;
+    searchClicked();
+    updatingTicks_ = false;
 }
 
-void TF_PesquisaGlobal7Report::chkAtivosClick() {
+void MultiSelectDialog::activeBoxClicked() {
     searchFromActiveBox();
 }
 
-void TF_PesquisaGlobal7Report::chkInativosClick() {
+void MultiSelectDialog::inactiveBoxClicked() {
     searchFromActiveBox();
 }
 
-void TF_PesquisaGlobal7Report::B_OKClick() {
+void MultiSelectDialog::okClicked() {
     accept();
 }
 
-void TF_PesquisaGlobal7Report::B_CancelaClick() {
+void MultiSelectDialog::cancelClicked() {
     reject();
 }
 
-void TF_PesquisaGlobal7Report::cxGrid1DblClick() {
+void MultiSelectDialog::gridDoubleClicked() {
     framework::RunEventHandler(this, [this] {
-        if (!cdsMain_.isActive() || cdsMain_.isEmpty())
+        if (!resultRows_.isActive() || resultRows_.isEmpty())
             return;
         if (multiSelection())
             setCurrentTick(true);
@@ -377,51 +377,51 @@ void TF_PesquisaGlobal7Report::cxGrid1DblClick() {
     });
 }
 
-void TF_PesquisaGlobal7Report::setCurrentTick(bool ticked) {
-    cdsMain_.edit();
-    cdsMain_.field(0).setValue(db::Value::int32(ticked ? 1 : 0));
-    cdsMain_.post();
+void MultiSelectDialog::setCurrentTick(bool ticked) {
+    resultRows_.edit();
+    resultRows_.field(0).setValue(db::Value::int32(ticked ? 1 : 0));
+    resultRows_.post();
 }
 
-void TF_PesquisaGlobal7Report::setTicks(Tick tick) {
-    if (!multiSelection() || !cdsMain_.isActive() || cdsMain_.isEmpty())
+void MultiSelectDialog::setTicks(Tick tick) {
+    if (!multiSelection() || !resultRows_.isActive() || resultRows_.isEmpty())
         return;
-    const LookupGrid::PauseFollowing pause(*cxGrid1);
-    const int current = cdsMain_.recNo();
-    for (cdsMain_.first(); !cdsMain_.eof(); cdsMain_.next()) {
-        const bool ticked = isTicked(cdsMain_.field(0).value());
+    const LookupGrid::PauseFollowing pause(*resultGrid);
+    const int current = resultRows_.recNo();
+    for (resultRows_.first(); !resultRows_.eof(); resultRows_.next()) {
+        const bool ticked = isTicked(resultRows_.field(0).value());
         setCurrentTick(tick == Tick::All || (tick == Tick::Invert && !ticked));
     }
-    cdsMain_.setRecNo(current);
+    resultRows_.setRecNo(current);
 }
 
-void TF_PesquisaGlobal7Report::b_SelecionarTodosClick() {
+void MultiSelectDialog::tickAllClicked() {
     setTicks(Tick::All);
 }
 
-void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick() {
+void MultiSelectDialog::untickAllClicked() {
     setTicks(Tick::None);
 }
 
-void TF_PesquisaGlobal7Report::b_InverterSelecaoClick() {
+void MultiSelectDialog::invertTicksClicked() {
     setTicks(Tick::Invert);
 }
 
-QString TF_PesquisaGlobal7Report::keyOf(int row) const {
+QString MultiSelectDialog::keyOf(int row) const {
     const int field = ResultField + (multiSelection() ? 1 : 0);
-    return valueText(cdsMain_.valueAt(row, field));
+    return valueText(resultRows_.valueAt(row, field));
 }
 
-QStringList TF_PesquisaGlobal7Report::resultList() const {
+QStringList MultiSelectDialog::resultList() const {
     QStringList keys;
     try {
         if (!multiSelection()) {
-            keys.append(cdsMain_.isEmpty() ? QString() : keyOf(cdsMain_.recNo() - 1));
-        } else if (cdsMain_.recordCount() == 1) {
+            keys.append(resultRows_.isEmpty() ? QString() : keyOf(resultRows_.recNo() - 1));
+        } else if (resultRows_.recordCount() == 1) {
             keys.append(keyOf(0));
         } else {
-            for (int row = 0; row < cdsMain_.recordCount(); ++row) {
-                const db::Value& sel = cdsMain_.valueAt(row, 0);
+            for (int row = 0; row < resultRows_.recordCount(); ++row) {
+                const db::Value& sel = resultRows_.valueAt(row, 0);
                 if (!sel.isMissing() && sel.toDouble() == 1)
                     keys.append(keyOf(row));
             }
@@ -433,11 +433,11 @@ QStringList TF_PesquisaGlobal7Report::resultList() const {
     return keys;
 }
 
-TF_PesquisaGlobal7Report* F_PesquisaGlobal7Report() {
+MultiSelectDialog* multiSelectDialog() {
     return globalInstance;
 }
 
-void setF_PesquisaGlobal7Report(TF_PesquisaGlobal7Report* instance) {
+void setMultiSelectDialog(MultiSelectDialog* instance) {
     globalInstance = instance;
 }
 

@@ -1,11 +1,11 @@
 #include "lookup/PickListDialog.h"
 
 #include "framework/ErrorDisplay.h"
+#include "framework/WaitCursor.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/LookupStatement.h"
 #include "lookup/LookupTableModel.h"
 #include "lookup/SearchControls.h"
-#include "framework/WaitCursor.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -19,7 +19,7 @@ namespace r10::lookup {
 
 namespace {
 
-TF_PesquisaGlobal7* globalInstance = nullptr;
+PickListDialog* globalInstance = nullptr;
 
 constexpr int kClientWidth = 506;
 constexpr int kClientHeight = 360;
@@ -45,70 +45,71 @@ private:
 
 } // namespace
 
-TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget* owner)
-    : QDialog(owner), cdsMain_(QStringLiteral("cdsMain")) {
+PickListDialog::PickListDialog(QWidget* owner)
+    : QDialog(owner), resultRows_(QStringLiteral("cdsMain")) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(kClientWidth, kClientHeight);
 
     controls_ = new SearchControls(*this);
-    model_ = new LookupTableModel(cdsMain_, this);
+    model_ = new LookupTableModel(resultRows_, this);
     model_->setRowIndicator(true);
-    DBGrid1 = new LookupGrid(*model_, cdsMain_, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    QHeaderView* titles = DBGrid1->horizontalHeader();
+    resultGrid = new LookupGrid(*model_, resultRows_, this);
+    resultGrid->setObjectName(QStringLiteral("DBGrid1"));
+    QHeaderView* titles = resultGrid->horizontalHeader();
     QFont bold = titles->font();
     bold.setBold(true);
     titles->setFont(bold);
     titles->setSectionsClickable(true);
     titles->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->verticalHeader()->setFixedWidth(kIndicatorWidth);
-    DBGrid1->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    resultGrid->verticalHeader()->setFixedWidth(kIndicatorWidth);
+    resultGrid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(controls_->ToolBar1);
-    layout->addWidget(controls_->Panel1);
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(controls_->toolBar);
+    layout->addWidget(controls_->searchPanel);
+    layout->addWidget(resultGrid, 1);
 
-    connect(controls_, &SearchControls::okRequested, this, &TF_PesquisaGlobal7::B_OKClick);
-    connect(controls_, &SearchControls::cancelRequested, this, &TF_PesquisaGlobal7::B_CancelaClick);
-    connect(controls_, &SearchControls::searchRequested, this,
-            &TF_PesquisaGlobal7::B_LocalizaClick);
+    connect(controls_, &SearchControls::okRequested, this, &PickListDialog::okClicked);
+    connect(controls_, &SearchControls::cancelRequested, this, &PickListDialog::cancelClicked);
+    connect(controls_, &SearchControls::searchRequested, this, &PickListDialog::searchClicked);
     connect(controls_, &SearchControls::searchFromBoxRequested, this, [this] {
-        B_LocalizaClick();
-        DBGrid1->setFocus();
+        searchClicked();
+        resultGrid->setFocus();
     });
-    connect(titles, &QHeaderView::sectionClicked, this, &TF_PesquisaGlobal7::DBGrid1TitleClick);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal7::B_OKClick);
+    connect(titles, &QHeaderView::sectionClicked, this, &PickListDialog::columnTitleClicked);
+    connect(resultGrid, &QAbstractItemView::doubleClicked, this, &PickListDialog::okClicked);
 }
 
-TF_PesquisaGlobal7::~TF_PesquisaGlobal7() {
+PickListDialog::~PickListDialog() {
     if (globalInstance == this)
         globalInstance = nullptr;
 }
 
-Comparison TF_PesquisaGlobal7::Predicado(const QString& operador, const QString& valor) const {
+Comparison PickListDialog::searchComparison(const QString& operador, const QString& valor) const {
     return comparisonFor(operador, valor);
 }
 
-db::Value TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int DefaultField,
-                                   int DefaultOperator, pgStyle Style, const QString& OrderField) {
-    const CloseOnExit closeOnExit(cdsMain_);
+db::Value PickListDialog::Open(db::Connection& connection, const QString& SQL, int ResultField,
+                               int DefaultField, int DefaultOperator, PickListStyle Style,
+                               const QString& OrderField) {
+    const CloseOnExit closeOnExit(resultRows_);
+    connection_ = &connection;
     style_ = Style;
-    cdsMain_.close();
+    resultRows_.close();
     query_ = pickListStatement(SQL, OrderField);
     searchValue_.reset();
-    loadRows(runLookupStatement(query_, std::nullopt));
+    loadRows(runLookupStatement(*connection_, query_, std::nullopt));
 
-    const bool offered = Style == pgStyle::pgWordSearch;
+    const bool offered = Style == PickListStyle::WordSearch;
     controls_->setSearchOffered(offered);
     if (offered) {
-        QComboBox* columns = controls_->ComboBox1;
+        QComboBox* columns = controls_->columnBox;
         columns->clear();
-        for (int i = 0; i < cdsMain_.fieldCount(); ++i)
-            columns->addItem(cdsMain_.field(i).name());
+        for (int i = 0; i < resultRows_.fieldCount(); ++i)
+            columns->addItem(resultRows_.field(i).name());
         // Preselected over the full list; the ROWID entry goes afterwards.
         columns->setCurrentIndex(DefaultField - 1);
         for (int i = columns->count() - 1; i >= 0; --i) {
@@ -117,87 +118,87 @@ db::Value TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int Defa
                 break;
             }
         }
-        controls_->ComboBox2->setCurrentIndex(DefaultOperator - 1);
+        controls_->operatorBox->setCurrentIndex(DefaultOperator - 1);
     }
 
-    if (exec() != QDialog::Accepted || cdsMain_.isEmpty())
+    if (exec() != QDialog::Accepted || resultRows_.isEmpty())
         return db::Value::null();
-    return cdsMain_.field(ResultField - 1).value();
+    return resultRows_.field(ResultField - 1).value();
 }
 
-void TF_PesquisaGlobal7::showEvent(QShowEvent* event) {
+void PickListDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        handleShow();
 }
 
-void TF_PesquisaGlobal7::FormShow() {
-    if (style_ == pgStyle::pgWordSearch) {
-        controls_->Word_Search->setFocus();
-        controls_->Word_Search->selectAll();
+void PickListDialog::handleShow() {
+    if (style_ == PickListStyle::WordSearch) {
+        controls_->searchBox->setFocus();
+        controls_->searchBox->selectAll();
     } else {
-        DBGrid1->setFocus();
+        resultGrid->setFocus();
     }
 }
 
-void TF_PesquisaGlobal7::loadRows(db::ResultSet rows) {
-    cdsMain_.open(std::move(rows));
-    if (model_->columnCount() != cdsMain_.fieldCount()) {
-        std::vector<int> fieldForColumn(static_cast<std::size_t>(cdsMain_.fieldCount()));
+void PickListDialog::loadRows(db::ResultSet rows) {
+    resultRows_.open(std::move(rows));
+    if (model_->columnCount() != resultRows_.fieldCount()) {
+        std::vector<int> fieldForColumn(static_cast<std::size_t>(resultRows_.fieldCount()));
         std::iota(fieldForColumn.begin(), fieldForColumn.end(), 0);
         model_->setColumns(std::move(fieldForColumn));
     }
     // The grid resets its columns with every new result.
-    for (int column = 0; column < cdsMain_.fieldCount(); ++column)
-        DBGrid1->setColumnHidden(column, isRowId(cdsMain_.field(column).name()));
+    for (int column = 0; column < resultRows_.fieldCount(); ++column)
+        resultGrid->setColumnHidden(column, isRowId(resultRows_.field(column).name()));
 }
 
-void TF_PesquisaGlobal7::reload(QStringList lines, std::optional<QString> searchValue) {
-    const WaitCursor wait;
+void PickListDialog::reload(QStringList lines, std::optional<QString> searchValue) {
+    const framework::WaitCursor wait;
     // The statement and the rows on show change only when the new rows have arrived.
-    db::ResultSet rows = runLookupStatement(lines, searchValue);
+    db::ResultSet rows = runLookupStatement(*connection_, lines, searchValue);
     query_ = std::move(lines);
     searchValue_ = std::move(searchValue);
     loadRows(std::move(rows));
 }
 
-void TF_PesquisaGlobal7::B_LocalizaClick() {
+void PickListDialog::searchClicked() {
     framework::RunEventHandler(this, [this] { search(); });
 }
 
-void TF_PesquisaGlobal7::search() {
+void PickListDialog::search() {
     const SearchCondition condition = controls_->condition();
     QStringList lines = query_;
     replaceSearchCondition(lines, condition.line);
     reload(std::move(lines), condition.value);
-    if (cdsMain_.recordCount() == 1)
+    if (resultRows_.recordCount() == 1)
         controls_->acceptSoon();
 }
 
-void TF_PesquisaGlobal7::DBGrid1TitleClick(int column) {
+void PickListDialog::columnTitleClicked(int column) {
     framework::RunEventHandler(this, [&] {
         const int field = model_->fieldForColumn(column);
-        if (!cdsMain_.isActive() || field < 0 || field >= cdsMain_.fieldCount())
+        if (!resultRows_.isActive() || field < 0 || field >= resultRows_.fieldCount())
             return;
         QStringList lines = query_;
-        replaceOrdering(lines, cdsMain_.field(field).name());
+        replaceOrdering(lines, resultRows_.field(field).name());
         reload(std::move(lines), searchValue_);
     });
 }
 
-void TF_PesquisaGlobal7::B_OKClick() {
+void PickListDialog::okClicked() {
     accept();
 }
 
-void TF_PesquisaGlobal7::B_CancelaClick() {
+void PickListDialog::cancelClicked() {
     reject();
 }
 
-TF_PesquisaGlobal7* F_PesquisaGlobal7() {
+PickListDialog* pickListDialog() {
     return globalInstance;
 }
 
-void setF_PesquisaGlobal7(TF_PesquisaGlobal7* instance) {
+void setPickListDialog(PickListDialog* instance) {
     globalInstance = instance;
 }
 

@@ -10,10 +10,11 @@
 // exactly one row closes the dialog with OK. A field named ROWID (any case) is never shown and
 // never offered for searching.
 
+#include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/Value.h"
-#include "lookup/SearchCondition.h"
 #include "lookup/LookupRequest.h"
+#include "lookup/SearchCondition.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -28,35 +29,37 @@ class LookupGrid;
 class LookupTableModel;
 class SearchControls;
 
-class TF_PesquisaGlobal7 : public QDialog {
+class PickListDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TF_PesquisaGlobal7(QWidget* owner = nullptr);
-    ~TF_PesquisaGlobal7() override;
+    explicit PickListDialog(QWidget* owner = nullptr);
+    ~PickListDialog() override;
 
     // Shows every row of `SQL` (ordered by the column named `OrderField` when it is not blank)
     // modally and returns, on OK, the value of field number `ResultField` (1-based, over all
     // fields) of the current row, typed as the field is; null on cancel or with no rows.
     // `DefaultField` (1-based over all field names, ROWID included) and `DefaultOperator`
     // (1-based in the operator list) preselect the search; `Style` offers or hides it. No
-    // search runs at showing. Throws DbError when the statement fails: the dialog is not shown.
-    db::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                   pgStyle Style, const QString& OrderField);
+    // search runs at showing. The statement and the searches run on `connection`. Throws DbError
+    // when the statement fails: the dialog is not shown.
+    db::Value Open(db::Connection& connection, const QString& SQL, int ResultField,
+                   int DefaultField, int DefaultOperator, PickListStyle Style,
+                   const QString& OrderField);
 
     // The search on the chosen column; failures are shown in the error box.
-    void B_LocalizaClick();
-    Comparison Predicado(const QString& operador, const QString& valor) const;
+    void searchClicked();
+    Comparison searchComparison(const QString& operador, const QString& valor) const;
     // Orders the list by the column at grid position `column`, ascending; the search stays.
-    void DBGrid1TitleClick(int column);
-    void FormShow();
-    void B_OKClick();
-    void B_CancelaClick();
+    void columnTitleClicked(int column);
+    void handleShow();
+    void okClicked();
+    void cancelClicked();
 
-    const db::Dataset& cdsMain() const { return cdsMain_; }
+    const db::Dataset& resultRows() const { return resultRows_; }
     const QStringList& query() const { return query_; }
     SearchControls* controls() const { return controls_; }
-    LookupGrid* DBGrid1;
+    LookupGrid* resultGrid;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,15 +70,16 @@ private:
     void search();
 
     SearchControls* controls_;
-    db::Dataset cdsMain_;
+    db::Dataset resultRows_;
     LookupTableModel* model_;
+    db::Connection* connection_ = nullptr; // the one Open was given
     QStringList query_;
     std::optional<QString> searchValue_; // bound to the condition in query_, when there is one
-    pgStyle style_ = pgStyle::pgWordSearch;
+    PickListStyle style_ = PickListStyle::WordSearch;
 };
 
 // The module-wide instance while the module is loaded; null before load and after LibExit.
-TF_PesquisaGlobal7* F_PesquisaGlobal7();
-void setF_PesquisaGlobal7(TF_PesquisaGlobal7* instance);
+PickListDialog* pickListDialog();
+void setPickListDialog(PickListDialog* instance);
 
 } // namespace r10::lookup

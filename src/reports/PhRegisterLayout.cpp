@@ -5,6 +5,8 @@
 
 #include "reports/PhRegisterReport.h"
 
+#include "reports/PhRegisterLayoutParts.h"
+
 #include "reportengine/Band.h"
 #include "reportengine/Graphics.h"
 #include "reportengine/Region.h"
@@ -12,6 +14,8 @@
 #include "reportengine/SubReport.h"
 #include "reportengine/TextComponents.h"
 #include "reportengine/Units.h"
+
+#include <QList>
 
 namespace r10::reports {
 
@@ -99,27 +103,42 @@ Label& captionBefore(ComponentContainer& into, const QString& name, const QStrin
                  HAlign::Right);
 }
 
+// The fonts most captions and values use.
+const Font bold8 = arial(8, true);
+const Font plain8 = arial(8);
+const Font bold9 = arial(9, true);
+const Font plain7 = arial(7);
+const Font bold7 = arial(7, true);
+
 } // namespace
 
-void TRelatorioRegistroPH::MontarLayout() {
-    ppRelatorio_ = std::make_unique<Report>(QStringLiteral("ppRelatorio"));
-    Report& r = *ppRelatorio_;
+void PhRegisterReport::buildLayout() {
+    definition_ = std::make_unique<Report>(QStringLiteral("ppRelatorio"));
+    Report& r = *definition_;
     r.setDocumentTitle(QStringLiteral("Report"));
     r.pageSetup() = PageSetup{297.0, 210.0, 6.35, 6.35, 6.35, 6.35}; // A4 landscape
-    r.setPipeline(&ppBDEPipeline1);
+    r.setPipeline(&openingsPipeline);
     r.setPassMode(PassMode::TwoPass);
-    r.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppRelatorioBeforePrint));
-    r.setOnEndFirstPass(timed(&TRelatorioRegistroPH::ppRelatorioEndFirstPass));
+    r.setOnBeforePrint(timed(&PhRegisterReport::beforeReport));
+    r.setOnEndFirstPass(timed(&PhRegisterReport::afterFirstPass));
+    r.setProgressTexts(
+        {QStringLiteral("Calculando página %1"), QStringLiteral("Gerando página %1")});
 
-    const Font bold8 = arial(8, true);
-    const Font plain8 = arial(8);
-    const Font bold9 = arial(9, true);
-    const Font plain7 = arial(7);
-    const Font bold7 = arial(7, true);
+    parts_.pageHeader = buildPageHeader(r);
+    Group& group = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("ID_CAMARA"));
+    group.setNewPage(true);
+    parts_.chamberHeader = buildChamberHeader(group);
+    parts_.carcassRow = buildCarcassGrid(r);
+    buildChamberTotals(group);
+    parts_.summary = buildReportSummary(r);
+    parts_.pageFooter = buildPageFooter(r);
+}
 
-    // --- Page header
+// The page header: logo, title, the request's filter lines, the inspection service and "R10".
+PageHeaderParts PhRegisterReport::buildPageHeader(Report& r) {
     Band& header = r.addBand(BandKind::PageHeader, QStringLiteral("ppHeaderBand1"), 47.625);
-    header.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppHeaderBand1BeforePrint));
+    header.setOnBeforePrint(timed(&PhRegisterReport::beforePageHeader));
+    PageHeaderParts parts;
     auto& image = header.add<Image>(QStringLiteral("ppImage1"), QRectF(0, 1.058, 44.979, 16.404));
     image.setFit({true, true, true});
     label(header, QStringLiteral("ppLabel12"), QStringLiteral("Registro de pH em Meias Carcaças"),
@@ -140,6 +159,7 @@ void TRelatorioRegistroPH::MontarLayout() {
         {"Câmara:", "ppLabel27", "ppLblCamara", "", 34.396},
         {"Situação:", "ppLabel16", "ppDBText15", "SITUACAO_FILTRO", 38.1},
     };
+    QList<Label*> filterLabels; // destination, lot and chamber, in the order of the lines
     for (const FilterLine& line : filterLines) {
         label(header, QString::fromLatin1(line.captionName), QString::fromUtf8(line.caption),
               QRectF(0.5, line.top, 26.488, kTextHeight8), bold8, HAlign::Right);
@@ -149,7 +169,7 @@ void TRelatorioRegistroPH::MontarLayout() {
             field(header, valueName, QString::fromLatin1(line.field), valueRect, plain8,
                   HAlign::Left, QStringLiteral("dd/mm/yyyy"));
         else
-            label(header, valueName, valueName.mid(2), valueRect, plain8);
+            filterLabels.append(&label(header, valueName, valueName.mid(2), valueRect, plain8));
     }
     DataText& sif =
         field(header, QStringLiteral("ppDBText21"), QStringLiteral("SIF"),
@@ -159,13 +179,21 @@ void TRelatorioRegistroPH::MontarLayout() {
         false);
     label(header, QStringLiteral("ppLabel29"), QStringLiteral("R10"),
           QRectF(273.58, 42.0, 10.2, 4.6), arial(11, true), HAlign::Right);
+    parts.logo = &image;
+    parts.destinationFilter = filterLabels.at(0);
+    parts.lotFilter = filterLabels.at(1);
+    parts.chamberFilter = filterLabels.at(2);
+    return parts;
+}
 
-    // --- Chamber group
-    Group& group = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("ID_CAMARA"));
-    group.setNewPage(true);
+// The header of each chamber opening: chamber, maturation, closing and opening times, the
+// collection dates and hours, the carcass count and the list of the opening's lots.
+ChamberHeaderParts PhRegisterReport::buildChamberHeader(Group& group) {
+    ChamberHeaderParts parts;
     Band& gh = group.setHeader(QStringLiteral("ppGroupHeaderBand1"), 21.697);
+    parts.band = &gh;
     gh.setDynamicHeight(true);
-    gh.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppGroupHeaderBand1BeforePrint));
+    gh.setOnBeforePrint(timed(&PhRegisterReport::beforeChamberHeader));
     box(gh, QStringLiteral("ppShape5"), QRectF(0, 0, kWidth, 21.697)).setStretchWithParent(true);
     silverBar(gh, QStringLiteral("ppShape9"), QRectF(0.265, 0.265, 244.475, 4.763));
     label(gh, QStringLiteral("ppLabel3"), QStringLiteral("Câmara:"), QRectF(3.969, 0.794, 13.3, 4),
@@ -183,23 +211,30 @@ void TRelatorioRegistroPH::MontarLayout() {
         const char* field;
         double top;
         double valueLeft;
+        bool collectionDate; // shown only with the collection dates
     };
     const DateLine dateLines[] = {
-        {"Fechamento:", "ppLabel5", "ppDBText2", "DATA_FECHAMENTO_CAMARA", 5.821, 27.216},
-        {"Abertura:", "ppLabel6", "ppDBText3", "DATA_ABERTURA_CAMARA", 9.475, 27.252},
-        {"Data Início Coleta:", "ppLabel23", "ppDBText19", "DATA_INICIO_COLETA", 13.459, 27.252},
-        {"Data Final Coleta:", "ppLabel24", "ppDBText20", "DATA_FIM_COLETA", 17.443, 27.252},
+        {"Fechamento:", "ppLabel5", "ppDBText2", "DATA_FECHAMENTO_CAMARA", 5.821, 27.216, false},
+        {"Abertura:", "ppLabel6", "ppDBText3", "DATA_ABERTURA_CAMARA", 9.475, 27.252, false},
+        {"Data Início Coleta:", "ppLabel23", "ppDBText19", "DATA_INICIO_COLETA", 13.459, 27.252,
+         true},
+        {"Data Final Coleta:", "ppLabel24", "ppDBText20", "DATA_FIM_COLETA", 17.443, 27.252, true},
     };
     for (const DateLine& line : dateLines) {
-        captionBefore(gh, QString::fromLatin1(line.captionName), QString::fromUtf8(line.caption),
-                      line.valueLeft, line.top, bold8);
-        field(gh, QString::fromLatin1(line.valueName), QString::fromLatin1(line.field),
-              QRectF(line.valueLeft, line.top, 40, kTextHeight8), plain8, HAlign::Left, kDataHora);
+        Label& caption =
+            captionBefore(gh, QString::fromLatin1(line.captionName),
+                          QString::fromUtf8(line.caption), line.valueLeft, line.top, bold8);
+        DataText& value = field(
+            gh, QString::fromLatin1(line.valueName), QString::fromLatin1(line.field),
+            QRectF(line.valueLeft, line.top, 40, kTextHeight8), plain8, HAlign::Left, kDataHora);
+        if (line.collectionDate)
+            parts.collectionDateLines.insert(parts.collectionDateLines.end(), {&caption, &value});
     }
-    label(gh, QStringLiteral("ppLabel11"), QStringLiteral("Total Horas:"),
-          QRectF(69.586, 17.179, 17.3, kTextHeight8), bold8);
-    field(gh, QStringLiteral("ppDBText33"), QStringLiteral("TOTAL_HORAS"),
-          QRectF(87.178, 17.443, 25, kTextHeight8), plain8);
+    Label& hoursCaption = label(gh, QStringLiteral("ppLabel11"), QStringLiteral("Total Horas:"),
+                                QRectF(69.586, 17.179, 17.3, kTextHeight8), bold8);
+    DataText& hours = field(gh, QStringLiteral("ppDBText33"), QStringLiteral("TOTAL_HORAS"),
+                            QRectF(87.178, 17.443, 25, kTextHeight8), plain8);
+    parts.collectionDateLines.insert(parts.collectionDateLines.end(), {&hoursCaption, &hours});
     label(gh, QStringLiteral("ppLabel18"), QStringLiteral("Número de Carcaças na Câmara:"),
           QRectF(196.321, 5.661, 48, kTextHeight8), bold8);
     field(gh, QStringLiteral("ppDBText17"), QStringLiteral("TOTAL_CABECAS_CAMARA"),
@@ -212,14 +247,14 @@ void TRelatorioRegistroPH::MontarLayout() {
     // row above 13.228 mm and draws its lots lower in their rows: the lots land where they
     // belong, one line of lots ends with the short header, and each further line grows the
     // header by one row.
-    const double shortHeaderBottom = mmFromInches(kAlturaCabecalhoSemDatas);
+    const double shortHeaderBottom = mmFromInches(kChamberHeaderWithoutDates);
     label(gh, QStringLiteral("ppLabel19"), QStringLiteral("Identificação dos Lotes:"),
           QRectF(196.321, 10.373, 34, shortHeaderBottom - 10.373), bold8);
     const double lotListTop = shortHeaderBottom - kLotRow;
     const double lotTextTop = kLotListDesignTop + 0.5 - lotListTop;
     auto& lots = gh.add<SubReport>(QStringLiteral("ppSubReport2"),
                                    QRectF(231.511, lotListTop, 47.89, kLotRow));
-    lots.report().setPipeline(&ppBDEPipeline5);
+    lots.report().setPipeline(&lotsPipeline);
     lots.report().setColumns({3.81, 9.398, 14.986, 20.574, 26.162, 31.75, 37.338},
                              ColumnFill::LeftToRight);
     Band& lotDetail =
@@ -227,23 +262,28 @@ void TRelatorioRegistroPH::MontarLayout() {
     field(lotDetail, QStringLiteral("ppDBText16"), QStringLiteral("LOTE"),
           QRectF(0, lotTextTop, 5.588, kTextHeight7), arial(7), HAlign::Right)
         .setBlankWhenZero(true);
+    return parts;
+}
 
-    // --- One opening: the two-column grid of half carcasses
+// One chamber opening's half carcasses: a two-column grid, its column header and one row per
+// half carcass.
+CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
+    CarcassRowParts parts;
     Band& detail = r.addBand(BandKind::Detail, QStringLiteral("ppDetailBand1"), 3.704);
     detail.setDynamicHeight(true);
     detail.setMaxRowsPerPage(30);
     auto& grid = detail.add<SubReport>(QStringLiteral("ppSubReport3"), QRectF(0, 0, kWidth, 3.704));
     grid.setKeepTogether(true);
     ChildReport& items = grid.report();
-    items.setPipeline(&ppBDEPipeline2);
+    items.setPipeline(&carcassesPipeline);
     items.setColumns({0, 142.748}, ColumnFill::TopToBottom);
     Band& columnHeader =
         items.addBand(BandKind::ColumnHeader, QStringLiteral("ppColumnHeaderBand5"), 7.144);
     Band& itemBand = items.addBand(BandKind::Detail, QStringLiteral("ppDetailBand5"), 3.704);
     itemBand.setDynamicHeight(true);
-    itemBand.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppDetailBand5BeforePrint));
+    itemBand.setOnBeforePrint(timed(&PhRegisterReport::beforeCarcassRow));
     Band& itemSummary = items.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand5"), 0);
-    itemSummary.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppSummaryBand5BeforePrint));
+    itemSummary.setOnBeforePrint(timed(&PhRegisterReport::loadChamberTotals));
     struct Cell {
         const char* caption;
         double left;
@@ -287,6 +327,8 @@ void TRelatorioRegistroPH::MontarLayout() {
                                      QRectF(textRect.left(), textRect.top(), textRect.width(), 2.6),
                                      arial(6), cell.align);
             status.setWordWrap(true);
+            parts.conformityCell = &cellBox;
+            parts.conformityText = &status;
             continue;
         }
         // Only the "Conforme Para" cell grows with a wrapped text; the others keep their height.
@@ -305,14 +347,17 @@ void TRelatorioRegistroPH::MontarLayout() {
           QRectF(124.285, 1.058, 19.179, kTextHeight7), plain7, HAlign::Centre);
     label(columnHeader, QStringLiteral("ppLabelMotivo2"), QStringLiteral("ssificação"),
           QRectF(124.285, 3.704, 19.179, kTextHeight7), plain7, HAlign::Centre);
+    return parts;
+}
 
-    // --- Chamber totals and legend
+// The chamber's footer: its totals by status and the legend of its destinations' pH limits.
+void PhRegisterReport::buildChamberTotals(Group& group) {
     Band& gf = group.setFooter(QStringLiteral("ppGroupFooterBand1"), 3.969);
     gf.setDynamicHeight(true);
     auto& totals = gf.add<SubReport>(QStringLiteral("ppSubReport1"), QRectF(0, 0, 188.119, 3.969));
     totals.setKeepTogether(true);
     ChildReport& totalsReport = totals.report();
-    totalsReport.setPipeline(&ppBDEPipeline3);
+    totalsReport.setPipeline(&chamberTotalsPipeline);
     Band& totalsTitle =
         totalsReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand1"), 18.256);
     silverBar(totalsTitle, QStringLiteral("ppShape1"), QRectF(0, 6.879, 159.544, 6.35));
@@ -335,19 +380,19 @@ void TRelatorioRegistroPH::MontarLayout() {
     Band& totalsSummary =
         totalsReport.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand2"), 17.992);
     totalsSummary.setDynamicHeight(true);
-    totalsSummary.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppSummaryBand2BeforePrint));
+    totalsSummary.setOnBeforePrint(timed(&PhRegisterReport::loadChamberLegend));
     box(totalsSummary, QStringLiteral("ppShape4"), QRectF(0, 0, 159.544, 4.498));
     verticalLine(totalsSummary, QStringLiteral("ppLine1"), 138.377, 0, 4.498, false);
-    auto& sum1 = totalsSummary.add<Calc>(QStringLiteral("ppDBCalc1"),
-                                         QRectF(141.817, 0.6, 12.171, kTextHeight7));
-    sum1.setField(QStringLiteral("QUANTIDADE"));
-    sum1.setFont(plain7);
-    sum1.setAlignment(HAlign::Right);
+    auto& chamberTotal = totalsSummary.add<Calc>(QStringLiteral("ppDBCalc1"),
+                                                 QRectF(141.817, 0.6, 12.171, kTextHeight7));
+    chamberTotal.setField(QStringLiteral("QUANTIDADE"));
+    chamberTotal.setFont(plain7);
+    chamberTotal.setAlignment(HAlign::Right);
     auto& legend = totalsSummary.add<SubReport>(QStringLiteral("ppSubReport4"),
                                                 QRectF(0, 9.26, 103.981, 3.704));
     legend.setKeepTogether(true);
     ChildReport& legendReport = legend.report();
-    legendReport.setPipeline(&ppBDEPipeline4);
+    legendReport.setPipeline(&chamberLegendPipeline);
     Band& legendTitle =
         legendReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand4"), 13.229);
     silverBar(legendTitle, QStringLiteral("ppShape6"), QRectF(0, 3.44, 103.981, 5.027));
@@ -364,20 +409,23 @@ void TRelatorioRegistroPH::MontarLayout() {
     box(legendDetail, QStringLiteral("ppShape10"), QRectF(0, 0, 103.981, 3.704));
     auto& descricao = field(legendDetail, QStringLiteral("ppDBText13"), QStringLiteral("DESCRICAO"),
                             QRectF(1.323, 0.3, 69.586, kTextHeight7), plain7);
-    descricao.setOnPrint(timed(&TRelatorioRegistroPH::ppDBText13Print));
+    descricao.setOnPrint(timed(&PhRegisterReport::collectOverallLegend));
     verticalLine(legendDetail, QStringLiteral("ppLine2"), 72.231, 0, 3.704);
     field(legendDetail, QStringLiteral("ppDBText14"), QStringLiteral("PH"),
           QRectF(74.613, 0.3, 27.517, kTextHeight7), plain7, HAlign::Right);
+}
 
-    // --- Summary: overall totals, general legend, disqualification reasons
+// The summary page: the overall totals, the general legend and the disqualification reasons.
+ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
+    ReportSummaryParts parts;
     Band& summary = r.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand1"), 11.906);
     summary.setDynamicHeight(true);
     summary.setNewPage(true);
-    summary.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppSummaryBand1BeforePrint));
+    summary.setOnBeforePrint(timed(&PhRegisterReport::beforeReportSummary));
     auto& overall =
         summary.add<SubReport>(QStringLiteral("ppSubReport6"), QRectF(0, 0, kWidth, 3.969));
     ChildReport& overallReport = overall.report();
-    overallReport.setPipeline(&ppBDEPipeline7);
+    overallReport.setPipeline(&overallTotalsPipeline);
     Band& overallTitle =
         overallReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand6"), 19.315);
     silverBar(overallTitle, QStringLiteral("ppShape11"), QRectF(0.265, 0.265, 283.987, 4.763));
@@ -410,10 +458,10 @@ void TRelatorioRegistroPH::MontarLayout() {
     auto& general = overallSummary.add<SubReport>(QStringLiteral("ppSubReport7"),
                                                   QRectF(0, 7.144, 110.42, 4.233));
     ChildReport& generalReport = general.report();
-    generalReport.setPipeline(&ppBDEPipeline8);
+    generalReport.setPipeline(&overallLegendPipeline);
     Band& generalTitle =
         generalReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand5"), 9.26);
-    generalTitle.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppTitleBand5BeforePrint));
+    generalTitle.setOnBeforePrint(timed(&PhRegisterReport::beforeOverallLegend));
     silverBar(generalTitle, QStringLiteral("ppShape16"), QRectF(0.18, 0, 110.243, 4.41));
     label(generalTitle, QStringLiteral("ppLabel21"), QStringLiteral("Legenda"),
           QRectF(1.3, 0.3, 60, 4), bold9);
@@ -438,7 +486,7 @@ void TRelatorioRegistroPH::MontarLayout() {
     reasons.setKeepTogether(true);
     reasons.setShiftRelativeTo(&overall);
     ChildReport& reasonsReport = reasons.report();
-    reasonsReport.setPipeline(&ppBDEPipeline6);
+    reasonsReport.setPipeline(&reasonLegendPipeline);
     Band& reasonsTitle =
         reasonsReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand8"), 14.552);
     label(reasonsTitle, QStringLiteral("ppLabel28"), QStringLiteral("Motivo Desclassificações"),
@@ -470,15 +518,21 @@ void TRelatorioRegistroPH::MontarLayout() {
     box(reasonsSummary, QStringLiteral("ppShape25"), QRectF(0.265, 0, 166.159, 4.763));
     label(reasonsSummary, QStringLiteral("ppLabel33"), QStringLiteral("Total"),
           QRectF(15.3, 0.6, 40, kTextHeight8), bold8);
-    auto& sum2 = reasonsSummary.add<Calc>(QStringLiteral("ppDBCalc2"),
-                                          QRectF(149.0, 0.6, 16.9, kTextHeight8));
-    sum2.setField(QStringLiteral("QTDE"));
-    sum2.setFont(plain8);
-    sum2.setAlignment(HAlign::Right);
+    auto& reasonsTotal = reasonsSummary.add<Calc>(QStringLiteral("ppDBCalc2"),
+                                                  QRectF(149.0, 0.6, 16.9, kTextHeight8));
+    reasonsTotal.setField(QStringLiteral("QTDE"));
+    reasonsTotal.setFont(plain8);
+    reasonsTotal.setAlignment(HAlign::Right);
+    parts.reasons = &reasons;
+    return parts;
+}
 
-    // --- Page footer
+// The page footer: the three signature lines, the software, the user, the print date and the
+// page number.
+PageFooterParts PhRegisterReport::buildPageFooter(Report& r) {
+    PageFooterParts parts;
     Band& footer = r.addBand(BandKind::PageFooter, QStringLiteral("ppFooterBand1"), 22.49);
-    footer.setOnBeforePrint(timed(&TRelatorioRegistroPH::ppFooterBand1BeforePrint));
+    footer.setOnBeforePrint(timed(&PhRegisterReport::beforePageFooter));
     auto& signatures =
         footer.add<Region>(QStringLiteral("ppRegion1"), QRectF(0, 4.498, kWidth, 13.758));
     const double signatureLefts[] = {3.44, 112.713, 224.632};
@@ -488,9 +542,12 @@ void TRelatorioRegistroPH::MontarLayout() {
     for (int i = 0; i < 3; ++i) {
         horizontalLine(signatures, QStringLiteral("ppLineAssinatura%1").arg(i + 1),
                        signatureLefts[i], 12.965, 58.738);
-        label(signatures, QString::fromLatin1(signatureNames[i]),
-              QString::fromUtf8(signatureCaptions[i]),
-              QRectF(signatureLefts[i], 13.494, 58.738, kTextHeight8), bold8, HAlign::Centre);
+        Label& role =
+            label(signatures, QString::fromLatin1(signatureNames[i]),
+                  QString::fromUtf8(signatureCaptions[i]),
+                  QRectF(signatureLefts[i], 13.494, 58.738, kTextHeight8), bold8, HAlign::Centre);
+        if (i == 1)
+            parts.signatureRole = &role;
     }
     horizontalLine(footer, QStringLiteral("ppLine9"), 0, 19.05, kWidth);
     label(footer, QStringLiteral("ppLabelSoftware"), QStringLiteral("BREVANTO Software"),
@@ -499,18 +556,22 @@ void TRelatorioRegistroPH::MontarLayout() {
           QRectF(104.511, 19.4, 13, kTextHeight8), plain8);
     field(footer, QStringLiteral("ppDBTextUsuario"), QStringLiteral("USUARIO"),
           QRectF(117.6, 19.4, 60, kTextHeight8), plain8);
-    label(footer, QStringLiteral("ppLabel7"), QStringLiteral("Emissão:"),
-          QRectF(221.986, 19.4, 13, kTextHeight8), plain8);
+    parts.printDateCaption = &label(footer, QStringLiteral("ppLabel7"), QStringLiteral("Emissão:"),
+                                    QRectF(221.986, 19.4, 13, kTextHeight8), plain8);
     auto& printDate = footer.add<SystemVariable>(QStringLiteral("ppSystemVariable1"),
                                                  QRectF(235.2, 19.4, 25, kTextHeight8));
     printDate.setVariable(SystemVariableKind::PrintDate);
     printDate.setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
     printDate.setFont(plain8);
+    parts.printDate = &printDate;
     auto& pages = footer.add<SystemVariable>(QStringLiteral("ppSystemVariable2"),
                                              QRectF(268.553, 19.4, 15.747, kTextHeight8));
     pages.setVariable(SystemVariableKind::PageNofM);
+    pages.setPageSetText(QStringLiteral("Página %1 de %2"));
     pages.setFont(plain8);
     pages.setAlignment(HAlign::Right);
+    parts.signatures = &signatures;
+    return parts;
 }
 
 } // namespace r10::reports

@@ -13,7 +13,7 @@ QString quoted(QString text) {
 
 } // namespace
 
-QString DestinoLookupSql() {
+QString destinationLookupSql() {
     return QStringLiteral(
         "select 0 SEL       ,d.sigla \"Destino\"       ,d.descricao \"Descrição\"       , "
         "d.ativo     from kavro_pec.destino_abate d  where d.tipo_destino = 'P'    and not "
@@ -21,7 +21,7 @@ QString DestinoLookupSql() {
         "order by prioridade ");
 }
 
-QString LoteLookupSql(const QString& empresa, const QString& dataTexto) {
+QString lotLookupSql(const QString& empresa, const QString& dataTexto) {
     return QStringLiteral(
                "select 0 SEL       ,l.sequencia \"Sequência\"      ,'( '||l.sequencia||' )'||"
                "kavro_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||' - '||"
@@ -34,8 +34,8 @@ QString LoteLookupSql(const QString& empresa, const QString& dataTexto) {
            QStringLiteral(" order by l.sequencia ");
 }
 
-QString CamaraLookupSql(const QString& empresa, QDate dataAbate) {
-    const QDate dia = dataAbate.isValid() ? dataAbate : QDate(1899, 12, 30);
+QString chamberLookupSql(const QString& empresa, QDate slaughterDate) {
+    const QDate dia = slaughterDate.isValid() ? slaughterDate : QDate(1899, 12, 30);
     return QStringLiteral(
                "SELECT 0 SEL,        C.CODIGO_CAMARA \"Código\",        C.DESCRICAO "
                "\"Descrição\" ,        C.ATIVO                     FROM KAVRO_MAT.CAMARA C  "

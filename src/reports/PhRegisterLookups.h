@@ -11,15 +11,15 @@
 namespace r10::reports {
 
 // Destinations of type 'P' not yet in key 3 (the destination memo), by priority.
-QString DestinoLookupSql();
+QString destinationLookupSql();
 
 // Lots of `empresa`'s purchase orders dated `dataTexto` (the date box's text) not yet in key 4
 // (the lot memo), by sequence, each with its cattle owner and farm.
-QString LoteLookupSql(const QString& empresa, const QString& dataTexto);
+QString lotLookupSql(const QString& empresa, const QString& dataTexto);
 
 // Chambers of type 'C' not yet in key 1 (the chamber memo) with a storage address in a warehouse
-// of `empresa` and an opening on `dataAbate` (written in the module's short date format; a null
+// of `empresa` and an opening on `slaughterDate` (written in the module's short date format; a null
 // date is day 0, 30/12/1899, on which nothing opens).
-QString CamaraLookupSql(const QString& empresa, QDate dataAbate);
+QString chamberLookupSql(const QString& empresa, QDate slaughterDate);
 
 } // namespace r10::reports

@@ -3,13 +3,13 @@
 // The statements of the pH register report, as the database expects them, in one place (the
 // tests of the embedded server run these same texts). The item statement is a template: its id
 // placeholders are replaced by IN lists before it runs
-// (TRelatorioRegistroPH::PrepararConsultaItens).
+// (PhRegisterReport::openCarcasses).
 
 namespace r10::reports::statements {
 
 // Master rows: the chamber openings of one line and slaughter date (SITUACAO,
 // ID_LINHA_PRODUCAO, DATA_ABATE, FILTRARCAMARA, FILTRARPROCEDENCIA, FILTRARLOTE).
-inline constexpr const char* kQ_Relatorio = R"SQL(SELECT * /*PRG#8431*/ FROM (
+inline constexpr const char* kOpeningsSql = R"SQL(SELECT * /*PRG#8431*/ FROM (
 SELECT DISTINCT H.*,
        'Serviço de Inspeção Federal - '||CASE WHEN (NOT (L.SIF IS NULL)) AND (NOT (L.LOCAL_PRODUCAO IS NULL)) THEN
                                  L.SIF||' - '||L.LOCAL_PRODUCAO
@@ -68,7 +68,7 @@ SELECT DISTINCT H.*,
 ORDER BY DESCRICAO_CAMARA)SQL";
 // Item rows: the half carcasses of the openings; template with ":ID_HISTORICO_ABERTURA_CAMARA"
 // (twice) and ":ID_CAMARA" (once), plus SITUACAO, FILTRARPROCEDENCIA, FILTRARLOTE.
-inline constexpr const char* kQ_RelatorioItem = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.*,
+inline constexpr const char* kCarcassesSql = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.*,
        MAX(T.LOTE) OVER(PARTITION BY T.LOTE, T.SEQUENCIAL, T.BANDA ORDER BY T.LOTE, T.SEQUENCIAL, T.BANDA),
        COUNT(*) OVER(PARTITION BY DESCRICAO_CAMARA, STATUS ORDER BY DESCRICAO_CAMARA, STATUS) TOTAL_CABECAS
   FROM(
@@ -181,7 +181,7 @@ SELECT I.ID_HISTORICO_ABERTURA_CAMARA,
 )T
 ORDER BY T.LOTE, T.SEQUENCIAL, T.BANDA)SQL";
 // Production lines of the companies the user may see, the working company's first.
-inline constexpr const char* kQ_LinhaProducao = R"SQL(select /*PRG#8431*/ *
+inline constexpr const char* kProductionLinesSql = R"SQL(select /*PRG#8431*/ *
  from(
 select l.id_linha_producao,
        l.codigo_empresa,
@@ -195,7 +195,7 @@ where l.codigo_empresa = e.codigo_empresa
   AND l.tipo_processo = 'M'
 )order by campo_ordem, descricao)SQL";
 // Distinct lots of one opening.
-inline constexpr const char* kQ_Lotes = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.LOTE
+inline constexpr const char* kLotsSql = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.LOTE
   FROM(
 SELECT
        H.ID_CAMARA,
@@ -290,7 +290,7 @@ SELECT I.ID_HISTORICO_ABERTURA_CAMARA,
 )T
 ORDER BY T.LOTE)SQL";
 // Half carcasses of one opening counted per result and conformity text.
-inline constexpr const char* kQ_Total = R"SQL(SELECT /*PRG#8431*/ status,
+inline constexpr const char* kChamberTotalsSql = R"SQL(SELECT /*PRG#8431*/ status,
        decode(status1, 'EX', 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
        quantidade,
        SUM(quantidade) over() qtde_total
@@ -381,7 +381,7 @@ SELECT i.Id_Historico_Abertura_Camara,
  GROUP BY t.status1, t.status2
 ))SQL";
 // Destination and anomaly list of every half carcass of the request.
-inline constexpr const char* kQ_Anomalias = R"SQL(SELECT * /*PRG#8431*/ FROM (
+inline constexpr const char* kAnomaliesSql = R"SQL(SELECT * /*PRG#8431*/ FROM (
 SELECT SUBSTR(KAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(HI.BANDA,1,'A','B') , 'AB') ),0,40) ANOMALIAS,
        DA.SIGLA
   FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,
@@ -469,7 +469,7 @@ SELECT SUBSTR(KAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.
         (:FILTRARLOTE = 0))
 ))SQL";
 // pH legend of one opening (destinations under key 5).
-inline constexpr const char* kQ_Legenda = R"SQL(SELECT  /*PRG#8431*/
+inline constexpr const char* kChamberLegendSql = R"SQL(SELECT  /*PRG#8431*/
         CLASSIFICACAO_RASTREABILIDADE
        ,DESCRICAO
        ,DECODE(MATURACAO,0,PH,PH_MATURADO) PH
@@ -527,8 +527,8 @@ SELECT  A.CLASSIFICACAO_RASTREABILIDADE
           ,DESCRICAO_PH
           ,MATURACAO
  ORDER BY CLASSIFICACAO_RASTREABILIDADE)SQL";
-// Q_Total over every opening under key 8.
-inline constexpr const char* kQ_TotalGeral = R"SQL(SELECT /*PRG#8431*/ status,
+// chamberTotalsQuery over every opening under key 8.
+inline constexpr const char* kOverallTotalsSql = R"SQL(SELECT /*PRG#8431*/ status,
        decode(status1, 'EX', 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
        quantidade,
        SUM(quantidade) over() qtde_total

@@ -1,13 +1,13 @@
 #include "reports/PhRegisterWindow.h"
 
 #include "db/Dataset.h"
-#include "framework/ErrorDisplay.h"
-#include "framework/PrintDialog.h"
 #include "framework/DatasetComboBox.h"
 #include "framework/DateEdit.h"
+#include "framework/ErrorDisplay.h"
 #include "framework/LineListEdit.h"
-#include "lookup/MultiSelectDialog.h"
+#include "framework/PrintDialog.h"
 #include "framework/WaitCursor.h"
+#include "lookup/MultiSelectDialog.h"
 #include "reportengine/Renderer.h"
 #include "reports/FilterPreparation.h"
 #include "reports/PhRegisterLookups.h"
@@ -31,9 +31,8 @@ namespace r10::reports {
 
 using framework::Bind;
 
-const QString TF_RMapaRegistroPHV6::kTitulo =
-    QStringLiteral("R10 - Registro de pH em Meias Carcaças");
-const QString TF_RMapaRegistroPHV6::kInformeDataAbate =
+const QString PhRegisterWindow::kTitle = QStringLiteral("R10 - Registro de pH em Meias Carcaças");
+const QString PhRegisterWindow::kAskSlaughterDate =
     QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. ");
 
 namespace {
@@ -46,8 +45,8 @@ const QColor kNavy(0x00, 0x00, 0x80);
 const QString kTodas = QStringLiteral("<Todas>");
 const QString kTodos = QStringLiteral("<Todos>");
 
-QPointer<TF_RMapaRegistroPHV6>& lastWindow() {
-    static QPointer<TF_RMapaRegistroPHV6> window;
+QPointer<PhRegisterWindow>& lastWindow() {
+    static QPointer<PhRegisterWindow> window;
     return window;
 }
 
@@ -94,51 +93,50 @@ QLabel* hintLabel(QWidget* parent, const QString& name, int left, int top) {
 
 } // namespace
 
-TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(db::Connection& connection, QWidget* owner)
-    : TCF_Print_Form7(owner), connection_(connection),
-      relatorio_(std::make_unique<TRelatorioRegistroPH>(connection)) {
+PhRegisterWindow::PhRegisterWindow(db::Connection& connection, QWidget* owner)
+    : ReportRequestFrame(owner), connection_(connection),
+      phReport_(std::make_unique<PhRegisterReport>(connection)) {
     setObjectName(QStringLiteral("F_RMapaRegistroPHV6"));
-    setWindowTitle(kTitulo);
-    SetClientSize(kClientWidth, kClientHeight);
-    BuildControls();
+    setWindowTitle(kTitle);
+    setClientSize(kClientWidth, kClientHeight);
+    buildControls();
     // Both toolbar commands make the request; the frame's guard wraps them at creation.
-    B_Imprime->SetOnClick(Bind(this, &TF_RMapaRegistroPHV6::B_VisualizaClick));
+    printButton->setOnClick(Bind(this, &PhRegisterWindow::previewClicked));
 }
 
-TF_RMapaRegistroPHV6::~TF_RMapaRegistroPHV6() {
+PhRegisterWindow::~PhRegisterWindow() {
     // The controls outlive this part of the window (the base classes hide and free them, which
     // moves the focus): they must not call its handlers any more, nor read the report's
     // dataset once the report is gone.
-    DBLookupComboBoxLinha->SetOnCloseUp({});
-    DBLookupComboBoxLinha->SetListSource(nullptr, {}, {});
-    for (framework::TMemo* memo : {edtDestinos, edtLote, edtCamara}) {
-        memo->SetOnExit({});
-        memo->SetOnKeyDown({});
+    lineBox->setOnCloseUp({});
+    lineBox->setListSource(nullptr, {}, {});
+    for (framework::LineListEdit* memo : {destinationsEdit, lotsEdit, chambersEdit}) {
+        memo->setOnExit({});
+        memo->setOnKeyDown({});
     }
-    cxDateEditDataAbate->SetOnExit({});
+    slaughterDateEdit->setOnExit({});
 }
 
-void TF_RMapaRegistroPHV6::BuildControls() {
-    Label1 = rightLabel(this, QStringLiteral("Label1"), QStringLiteral("Linha Produção"), 87);
-    DBLookupComboBoxLinha = new framework::TDBLookupComboBox(this);
-    DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
-    DBLookupComboBoxLinha->setGeometry(133, 84, 353, kLineHeight);
-    DBLookupComboBoxLinha->SetListSource(&relatorio_->cds_LinhaProducao,
-                                         QStringLiteral("ID_LINHA_PRODUCAO"),
-                                         QStringLiteral("DESCRICAO"));
-    DBLookupComboBoxLinha->SetOnCloseUp(
-        Bind(this, &TF_RMapaRegistroPHV6::DBLookupComboBoxLinhaCloseUp));
+void PhRegisterWindow::buildControls() {
+    lineLabel = rightLabel(this, QStringLiteral("Label1"), QStringLiteral("Linha Produção"), 87);
+    lineBox = new framework::DatasetComboBox(this);
+    lineBox->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
+    lineBox->setGeometry(133, 84, 353, kLineHeight);
+    lineBox->setListSource(&phReport_->productionLines, QStringLiteral("ID_LINHA_PRODUCAO"),
+                           QStringLiteral("DESCRICAO"));
+    lineBox->setOnCloseUp(Bind(this, &PhRegisterWindow::lineBoxClosedUp));
 
-    Label2 = rightLabel(this, QStringLiteral("Label2"), QStringLiteral("Data do Abate"), 114);
-    cxDateEditDataAbate = new framework::TDateEdit(this);
-    cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
-    cxDateEditDataAbate->setGeometry(133, 110, 140, kLineHeight);
+    slaughterDateLabel =
+        rightLabel(this, QStringLiteral("Label2"), QStringLiteral("Data do Abate"), 114);
+    slaughterDateEdit = new framework::DateEdit(this);
+    slaughterDateEdit->setObjectName(QStringLiteral("cxDateEditDataAbate"));
+    slaughterDateEdit->setGeometry(133, 110, 140, kLineHeight);
 
     const QIcon icon = lookupIcon();
     auto memoRow = [&](const QString& memoName, int top, const QString& buttonName, int buttonTop,
                        int buttonHeight, const QString& hintName, int hintTop,
                        framework::FlatButton*& button, QLabel*& hint) {
-        auto* memo = new framework::TMemo(this);
+        auto* memo = new framework::LineListEdit(this);
         memo->setObjectName(memoName);
         memo->setGeometry(133, top, 81, 72);
         button = new framework::FlatButton(this);
@@ -150,117 +148,117 @@ void TF_RMapaRegistroPHV6::BuildControls() {
         hint = hintLabel(this, hintName, 241, hintTop);
         return memo;
     };
-    lblDestino = label(this, QStringLiteral("lblDestino"), QStringLiteral("Habilitação"));
-    lblDestino->move(76, 137);
-    edtDestinos =
+    destinationsLabel = label(this, QStringLiteral("lblDestino"), QStringLiteral("Habilitação"));
+    destinationsLabel->move(76, 137);
+    destinationsEdit =
         memoRow(QStringLiteral("edtDestinos"), 136, QStringLiteral("b_pesquisaDestino"), 136, 22,
-                QStringLiteral("lblDestinos"), 139, b_pesquisaDestino, lblDestinos);
-    lblLote = rightLabel(this, QStringLiteral("lblLote"), QStringLiteral("Lote"), 215);
-    edtLote = memoRow(QStringLiteral("edtLote"), 214, QStringLiteral("btnLote"), 214, 23,
-                      QStringLiteral("txtLote"), 217, btnLote, txtLote);
-    lblCamara = rightLabel(this, QStringLiteral("lblCamara"), QStringLiteral("Câmara"), 292);
-    edtCamara = memoRow(QStringLiteral("edtCamara"), 292, QStringLiteral("btnCamara"), 291, 23,
-                        QStringLiteral("txtCamara"), 294, btnCamara, txtCamara);
+                QStringLiteral("lblDestinos"), 139, destinationLookupButton, destinationsHint);
+    lotsLabel = rightLabel(this, QStringLiteral("lblLote"), QStringLiteral("Lote"), 215);
+    lotsEdit = memoRow(QStringLiteral("edtLote"), 214, QStringLiteral("btnLote"), 214, 23,
+                       QStringLiteral("txtLote"), 217, lotLookupButton, lotsHint);
+    chambersLabel = rightLabel(this, QStringLiteral("lblCamara"), QStringLiteral("Câmara"), 292);
+    chambersEdit = memoRow(QStringLiteral("edtCamara"), 292, QStringLiteral("btnCamara"), 291, 23,
+                           QStringLiteral("txtCamara"), 294, chamberLookupButton, chambersHint);
 
-    b_pesquisaDestino->SetOnClick(Bind(this, &TF_RMapaRegistroPHV6::b_pesquisaDestinoClick));
-    btnLote->SetOnClick(Bind(this, &TF_RMapaRegistroPHV6::btnLoteClick));
-    btnCamara->SetOnClick(Bind(this, &TF_RMapaRegistroPHV6::btnCamaraClick));
-    edtDestinos->SetOnExit(Bind(this, &TF_RMapaRegistroPHV6::edtDestinosExit));
-    edtLote->SetOnExit(Bind(this, &TF_RMapaRegistroPHV6::edtLoteExit));
-    edtCamara->SetOnExit(Bind(this, &TF_RMapaRegistroPHV6::edtCamaraExit));
-    edtDestinos->SetOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-        edtDestinosKeyDown(sender, key, shift);
+    destinationLookupButton->setOnClick(Bind(this, &PhRegisterWindow::destinationLookupClicked));
+    lotLookupButton->setOnClick(Bind(this, &PhRegisterWindow::lotLookupClicked));
+    chamberLookupButton->setOnClick(Bind(this, &PhRegisterWindow::chamberLookupClicked));
+    destinationsEdit->setOnExit(Bind(this, &PhRegisterWindow::destinationsLeft));
+    lotsEdit->setOnExit(Bind(this, &PhRegisterWindow::lotsLeft));
+    chambersEdit->setOnExit(Bind(this, &PhRegisterWindow::chambersLeft));
+    destinationsEdit->setOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+        destinationsKeyDown(sender, key, shift);
     });
-    edtLote->SetOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-        edtLoteKeyDown(sender, key, shift);
+    lotsEdit->setOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+        lotsKeyDown(sender, key, shift);
     });
 
-    rgSituacao = new QGroupBox(QStringLiteral("Situação"), this);
-    rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
-    rgSituacao->setGeometry(133, 370, 204, 81);
-    rgSituacaoItems = new QButtonGroup(rgSituacao);
+    situationGroup = new QGroupBox(QStringLiteral("Situação"), this);
+    situationGroup->setObjectName(QStringLiteral("rgSituacao"));
+    situationGroup->setGeometry(133, 370, 204, 81);
+    situationButtons = new QButtonGroup(situationGroup);
     const QString situacoes[] = {QStringLiteral("Conforme"), QStringLiteral("Não Conforme"),
                                  QStringLiteral("Todas")};
     for (int i = 0; i < 3; ++i) {
-        auto* item = new QRadioButton(situacoes[i], rgSituacao);
+        auto* item = new QRadioButton(situacoes[i], situationGroup);
         item->setObjectName(QStringLiteral("rgSituacao%1").arg(i));
         item->setGeometry(8, 18 + i * 20, 188, 18);
-        rgSituacaoItems->addButton(item, i);
+        situationButtons->addButton(item, i);
     }
-    rgSituacaoItems->button(Todas)->setChecked(true);
+    situationButtons->button(AllSituations)->setChecked(true);
 
-    lblAssinatura =
+    signatureLabel =
         rightLabel(this, QStringLiteral("lblAssinatura"), QStringLiteral("Assinatura"), 462);
-    rgAssinatura = new QFrame(this);
-    rgAssinatura->setObjectName(QStringLiteral("rgAssinatura"));
-    rgAssinatura->setFrameShape(QFrame::NoFrame);
-    rgAssinatura->setGeometry(133, 457, 351, 24);
-    rgAssinaturaItems = new QButtonGroup(rgAssinatura);
+    signatureGroup = new QFrame(this);
+    signatureGroup->setObjectName(QStringLiteral("rgAssinatura"));
+    signatureGroup->setFrameShape(QFrame::NoFrame);
+    signatureGroup->setGeometry(133, 457, 351, 24);
+    signatureButtons = new QButtonGroup(signatureGroup);
     const QString assinaturas[] = {QStringLiteral("Supervisor de Qualidade"),
                                    QStringLiteral("Responsável do Setor")};
     for (int i = 0; i < 2; ++i) {
-        auto* item = new QRadioButton(assinaturas[i], rgAssinatura);
+        auto* item = new QRadioButton(assinaturas[i], signatureGroup);
         item->setObjectName(QStringLiteral("rgAssinatura%1").arg(i));
         item->setGeometry(2 + i * 175, 3, 170, 18);
-        rgAssinaturaItems->addButton(item, i);
+        signatureButtons->addButton(item, i);
     }
-    rgAssinaturaItems->button(0)->setChecked(true);
+    signatureButtons->button(0)->setChecked(true);
 
-    ckbImprimirAssinatura =
+    signaturesLastPageBox =
         new QCheckBox(QStringLiteral("Imprimir assinaturas apenas na última página"), this);
-    ckbImprimirAssinatura->setObjectName(QStringLiteral("ckbImprimirAssinatura"));
-    ckbImprimirAssinatura->setGeometry(143, 496, 378, 17);
-    ckbImprimirData =
+    signaturesLastPageBox->setObjectName(QStringLiteral("ckbImprimirAssinatura"));
+    signaturesLastPageBox->setGeometry(143, 496, 378, 17);
+    collectionDatesBox =
         new QCheckBox(QStringLiteral("Imprimir data de início e fim da coleta"), this);
-    ckbImprimirData->setObjectName(QStringLiteral("ckbImprimirData"));
-    ckbImprimirData->setGeometry(143, 519, 378, 17);
-    ckbImprimirData->setChecked(true);
+    collectionDatesBox->setObjectName(QStringLiteral("ckbImprimirData"));
+    collectionDatesBox->setGeometry(143, 519, 378, 17);
+    collectionDatesBox->setChecked(true);
 
     // Tab order: line, date, the three memos, situation, signature, the two options. The
     // lookup buttons never take the focus.
-    QWidget* order[] = {DBLookupComboBoxLinha,
-                        cxDateEditDataAbate,
-                        edtDestinos,
-                        edtLote,
-                        edtCamara,
-                        rgSituacaoItems->checkedButton(),
-                        rgAssinaturaItems->checkedButton(),
-                        ckbImprimirAssinatura,
-                        ckbImprimirData};
+    QWidget* order[] = {lineBox,
+                        slaughterDateEdit,
+                        destinationsEdit,
+                        lotsEdit,
+                        chambersEdit,
+                        situationButtons->checkedButton(),
+                        signatureButtons->checkedButton(),
+                        signaturesLastPageBox,
+                        collectionDatesBox};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
 
-void TF_RMapaRegistroPHV6::showEvent(QShowEvent* event) {
-    TCF_Print_Form7::showEvent(event);
-    framework::RunEventHandler(this, [this] { FormShow(this); });
+void PhRegisterWindow::showEvent(QShowEvent* event) {
+    ReportRequestFrame::showEvent(event);
+    framework::RunEventHandler(this, [this] { handleShow(this); });
 }
 
 // --- Showing and the line list ---------------------------------------------------------------
 
-void TF_RMapaRegistroPHV6::FormShow(QObject*) {
-    cxDateEditDataAbate->SetDate(QDate::currentDate());
-    relatorio_->AbrirLinhasProducao();
-    relatorio_->cds_LinhaProducao.first();
-    DBLookupComboBoxLinha->Load();
-    rgSituacaoItems->button(Todas)->setChecked(true);
-    if (!relatorio_->cds_LinhaProducao.isEmpty())
-        relatorio_->CarregarDataEmissao(EmpresaLinha());
-    DBLookupComboBoxLinha->setFocus(Qt::OtherFocusReason);
+void PhRegisterWindow::handleShow(QObject*) {
+    slaughterDateEdit->setDate(QDate::currentDate());
+    phReport_->openProductionLines();
+    phReport_->productionLines.first();
+    lineBox->Load();
+    situationButtons->button(AllSituations)->setChecked(true);
+    if (!phReport_->productionLines.isEmpty())
+        phReport_->loadPrintDateSetting(lineCompany());
+    lineBox->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_RMapaRegistroPHV6::DBLookupComboBoxLinhaCloseUp(QObject*) {
-    if (!relatorio_->cds_LinhaProducao.isActive() || relatorio_->cds_LinhaProducao.isEmpty())
+void PhRegisterWindow::lineBoxClosedUp(QObject*) {
+    if (!phReport_->productionLines.isActive() || phReport_->productionLines.isEmpty())
         return;
-    relatorio_->CarregarDataEmissao(EmpresaLinha());
+    phReport_->loadPrintDateSetting(lineCompany());
 }
 
-double TF_RMapaRegistroPHV6::EmpresaLinha() const {
-    return relatorio_->cds_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDouble();
+double PhRegisterWindow::lineCompany() const {
+    return phReport_->productionLines.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDouble();
 }
 
-QString TF_RMapaRegistroPHV6::EmpresaLinhaTexto() const {
-    const db::Dataset& linhas = relatorio_->cds_LinhaProducao;
+QString PhRegisterWindow::lineCompanyText() const {
+    const db::Dataset& linhas = phReport_->productionLines;
     if (!linhas.isActive() || linhas.isEmpty())
         return {};
     return linhas.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value().toString();
@@ -268,130 +266,130 @@ QString TF_RMapaRegistroPHV6::EmpresaLinhaTexto() const {
 
 // --- Lookups -----------------------------------------------------------------------------------
 
-void TF_RMapaRegistroPHV6::PreencherChave(qint32 chave, const framework::TMemo& memo,
-                                          bool comoNumero) {
-    session::ExcluiClausulaIn(connection_, chave);
-    for (const QString& linha : memo.Lines()) {
+void PhRegisterWindow::fillFilterKey(qint32 chave, const framework::LineListEdit& memo,
+                                     bool comoNumero) {
+    session::clearInList(connection_, chave);
+    for (const QString& linha : memo.lines()) {
         if (linha.trimmed().isEmpty())
             continue;
-        session::IncluiClausulaIn(connection_, chave,
-                                  comoNumero ? db::Value::int32(textToInt32(linha))
-                                             : db::Value::text(linha));
+        session::insertInList(connection_, chave,
+                              comoNumero ? db::Value::int32(textToInt32(linha))
+                                         : db::Value::text(linha));
     }
 }
 
-void TF_RMapaRegistroPHV6::Pesquisar(const QString& sql, framework::TMemo& memo,
-                                     void (TF_RMapaRegistroPHV6::*exit)(QObject*)) {
-    lookup::TF_PesquisaGlobal7Report* dialog = lookup::F_PesquisaGlobal7Report();
+void PhRegisterWindow::runLookup(const QString& sql, framework::LineListEdit& memo,
+                                 void (PhRegisterWindow::*exit)(QObject*)) {
+    lookup::MultiSelectDialog* dialog = lookup::multiSelectDialog();
     if (!dialog)
         throw std::runtime_error("O diálogo de pesquisa não está disponível.");
-    dialog->parametrosPesquisa.Sql = sql;
-    dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
-    const std::optional<QStringList> escolhidos = dialog->Open();
+    dialog->lookupRequest.Sql = sql;
+    dialog->lookupRequest.multiSelection = true;
+    const std::optional<QStringList> escolhidos = dialog->Open(connection_);
     if (!escolhidos)
         return;
     for (const QString& valor : *escolhidos)
-        memo.AddLine(valor);
+        memo.addLine(valor);
     memo.setFocus(Qt::OtherFocusReason);
     (this->*exit)(&memo);
 }
 
-void TF_RMapaRegistroPHV6::b_pesquisaDestinoClick(QObject*) {
-    PreencherChave(3, *edtDestinos, false);
-    Pesquisar(DestinoLookupSql(), *edtDestinos, &TF_RMapaRegistroPHV6::edtDestinosExit);
+void PhRegisterWindow::destinationLookupClicked(QObject*) {
+    fillFilterKey(3, *destinationsEdit, false);
+    runLookup(destinationLookupSql(), *destinationsEdit, &PhRegisterWindow::destinationsLeft);
 }
 
-void TF_RMapaRegistroPHV6::btnLoteClick(QObject*) {
-    const QDate data = cxDateEditDataAbate->Date();
+void PhRegisterWindow::lotLookupClicked(QObject*) {
+    const QDate data = slaughterDateEdit->Date();
     if (!data.isValid() || data <= QDate(1899, 12, 30)) {
-        QMessageBox::warning(this, kTitulo, kInformeDataAbate);
+        QMessageBox::warning(this, kTitle, kAskSlaughterDate);
         return;
     }
-    PreencherChave(4, *edtLote, true);
-    Pesquisar(LoteLookupSql(EmpresaLinhaTexto(), cxDateEditDataAbate->DateText()), *edtLote,
-              &TF_RMapaRegistroPHV6::edtLoteExit);
+    fillFilterKey(4, *lotsEdit, true);
+    runLookup(lotLookupSql(lineCompanyText(), slaughterDateEdit->dateText()), *lotsEdit,
+              &PhRegisterWindow::lotsLeft);
 }
 
-void TF_RMapaRegistroPHV6::btnCamaraClick(QObject*) {
-    PreencherChave(1, *edtCamara, true);
-    Pesquisar(CamaraLookupSql(EmpresaLinhaTexto(), cxDateEditDataAbate->Date()), *edtCamara,
-              &TF_RMapaRegistroPHV6::edtCamaraExit);
+void PhRegisterWindow::chamberLookupClicked(QObject*) {
+    fillFilterKey(1, *chambersEdit, true);
+    runLookup(chamberLookupSql(lineCompanyText(), slaughterDateEdit->Date()), *chambersEdit,
+              &PhRegisterWindow::chambersLeft);
 }
 
 // --- Memos -------------------------------------------------------------------------------------
 
-void TF_RMapaRegistroPHV6::AtualizarDica(const framework::TMemo& memo, QLabel& dica,
-                                         const QString& vazia) {
+void PhRegisterWindow::updateHint(const framework::LineListEdit& memo, QLabel& dica,
+                                  const QString& vazia) {
     dica.setText(memo.toPlainText().trimmed().isEmpty() ? vazia : QString());
 }
 
-void TF_RMapaRegistroPHV6::edtDestinosExit(QObject*) {
-    AtualizarDica(*edtDestinos, *lblDestinos, kTodas);
+void PhRegisterWindow::destinationsLeft(QObject*) {
+    updateHint(*destinationsEdit, *destinationsHint, kTodas);
 }
 
-void TF_RMapaRegistroPHV6::edtLoteExit(QObject*) {
-    AtualizarDica(*edtLote, *txtLote, kTodos);
+void PhRegisterWindow::lotsLeft(QObject*) {
+    updateHint(*lotsEdit, *lotsHint, kTodos);
 }
 
-void TF_RMapaRegistroPHV6::edtCamaraExit(QObject*) {
-    AtualizarDica(*edtCamara, *txtCamara, kTodas);
+void PhRegisterWindow::chambersLeft(QObject*) {
+    updateHint(*chambersEdit, *chambersHint, kTodas);
 }
 
-void TF_RMapaRegistroPHV6::edtDestinosKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+void PhRegisterWindow::destinationsKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
     if (Key == Qt::Key_F3) {
         Key = 0;
-        b_pesquisaDestino->click();
+        destinationLookupButton->click();
     }
 }
 
-void TF_RMapaRegistroPHV6::edtLoteKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+void PhRegisterWindow::lotsKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
     if (Key == Qt::Key_F3) {
         Key = 0;
-        btnLoteClick(btnLote);
+        lotLookupClicked(lotLookupButton);
     }
 }
 
 // --- The request -------------------------------------------------------------------------------
 
-TParametrosRelatorio TF_RMapaRegistroPHV6::Parametros() const {
-    TParametrosRelatorio p;
-    p.linhaProducao = DBLookupComboBoxLinha->KeyValue().toDouble();
-    const db::Dataset& linhas = relatorio_->cds_LinhaProducao;
-    p.empresaLinha = linhas.isActive() && !linhas.isEmpty() ? EmpresaLinha() : 0;
+PhRegisterRequest PhRegisterWindow::currentRequest() const {
+    PhRegisterRequest p;
+    p.productionLine = lineBox->keyValue().toDouble();
+    const db::Dataset& linhas = phReport_->productionLines;
+    p.lineCompany = linhas.isActive() && !linhas.isEmpty() ? lineCompany() : 0;
     // An empty date box is day 0, on which nothing was slaughtered.
-    const QDate data = cxDateEditDataAbate->Date();
-    p.dataAbate = data.isValid() ? data : QDate(1899, 12, 30);
-    p.situacao = rgSituacaoItems->checkedId();
-    p.destinos = edtDestinos->Lines();
-    p.lotes = edtLote->Lines();
-    p.camaras = edtCamara->Lines();
-    p.assinatura = rgAssinaturaItems->checkedButton()->text();
-    p.assinaturaUltimaPagina = ckbImprimirAssinatura->isChecked();
-    p.imprimirDataColeta = ckbImprimirData->isChecked();
+    const QDate data = slaughterDateEdit->Date();
+    p.slaughterDate = data.isValid() ? data : QDate(1899, 12, 30);
+    p.situation = situationButtons->checkedId();
+    p.destinations = destinationsEdit->lines();
+    p.lots = lotsEdit->lines();
+    p.chambers = chambersEdit->lines();
+    p.signature = signatureButtons->checkedButton()->text();
+    p.signaturesOnLastPageOnly = signaturesLastPageBox->isChecked();
+    p.printCollectionDates = collectionDatesBox->isChecked();
     return p;
 }
 
-void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender) {
+void PhRegisterWindow::previewClicked(QObject* Sender) {
     bool encontrado = false;
     {
-        const lookup::WaitCursor wait;
-        encontrado = relatorio_->PrepararRelatorio(Parametros());
+        const framework::WaitCursor wait;
+        encontrado = phReport_->prepare(currentRequest());
     }
     if (!encontrado) {
-        QMessageBox::information(this, kTitulo, kNenhumMapeamento);
+        QMessageBox::information(this, kTitle, kNothingFound);
         return;
     }
-    if (Sender == B_Visualiza)
-        Preview(Sender, relatorio_->ppRelatorio());
-    else if (Sender == B_Imprime)
-        Imprimir();
+    if (Sender == previewButton)
+        showPreview(Sender, phReport_->definition());
+    else if (Sender == printButton)
+        printReport();
 }
 
-void TF_RMapaRegistroPHV6::Imprimir() {
+void PhRegisterWindow::printReport() {
     reportengine::PageModel pages;
     {
-        const lookup::WaitCursor wait;
-        pages = relatorio_->GerarPaginas();
+        const framework::WaitCursor wait;
+        pages = phReport_->generatePages();
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(pages.title());
@@ -402,11 +400,11 @@ void TF_RMapaRegistroPHV6::Imprimir() {
 
 // --- The module-wide reference -----------------------------------------------------------------
 
-TF_RMapaRegistroPHV6* F_RMapaRegistroPHV6() {
+PhRegisterWindow* phRegisterWindow() {
     return lastWindow();
 }
 
-void setF_RMapaRegistroPHV6(TF_RMapaRegistroPHV6* window) {
+void setPhRegisterWindow(PhRegisterWindow* window) {
     lastWindow() = window;
 }
 

@@ -6,31 +6,31 @@
 
 namespace r10::session {
 namespace {
-TGlobal_Library* globalInstance = nullptr;
+DataModule* globalInstance = nullptr;
 const QString kDefaultCompany = QStringLiteral("DEFAULT COMPANY");
 const QString kRole = QStringLiteral("KAVRO_USER");
 } // namespace
 
-TGlobal_Library::TGlobal_Library(std::unique_ptr<db::Driver> driver,
-                                 std::unique_ptr<db::Driver> secondDriver, QObject* owner)
-    : QObject(owner), dbxConnection_(std::make_unique<db::Connection>(std::move(driver))),
+DataModule::DataModule(std::unique_ptr<db::Driver> driver, std::unique_ptr<db::Driver> secondDriver,
+                       QObject* owner)
+    : QObject(owner), mainConnection_(std::make_unique<db::Connection>(std::move(driver))),
       threadsConnection_(std::make_unique<db::Connection>(std::move(secondDriver))) {
     setObjectName(QStringLiteral("Global_Library"));
-    dbxConnection_->setAfterConnect([this](db::Connection&) { DBXConnectionAfterConnect(); });
-    FormCreate();
+    mainConnection_->setAfterConnect([this](db::Connection&) { afterConnect(); });
+    handleCreate();
 }
 
-TGlobal_Library::~TGlobal_Library() {
+DataModule::~DataModule() {
     if (globalInstance == this)
         globalInstance = nullptr;
 }
 
-void TGlobal_Library::FormCreate() {
+void DataModule::handleCreate() {
     threadsConnection_->close();
 }
 
-void TGlobal_Library::DBXConnectionAfterConnect() {
-    db::Query statement(*dbxConnection_);
+void DataModule::afterConnect() {
+    db::Query statement(*mainConnection_);
 
     // The password is read at every connect, so a changed setting takes effect at the next
     // logon, and it travels as a quoted identifier that cannot change the statement.
@@ -42,7 +42,7 @@ void TGlobal_Library::DBXConnectionAfterConnect() {
 
     statement.setSql({QStringLiteral("BEGIN KAVRO.PKG_KAVRO.SET_EMPRESA(:empresa); END;")});
     statement.bindFloat(QStringLiteral("empresa"),
-                        defaultCompanyValue(dbxConnection_->parameter(kDefaultCompany)));
+                        defaultCompanyValue(mainConnection_->parameter(kDefaultCompany)));
     statement.exec();
 }
 
@@ -50,10 +50,10 @@ double defaultCompanyValue(const QString& text) {
     return formatSettings().parseDecimal(text).value_or(0.0);
 }
 
-TGlobal_Library* Global_Library() {
+DataModule* dataModule() {
     return globalInstance;
 }
-void setGlobal_Library(TGlobal_Library* instance) {
+void setDataModule(DataModule* instance) {
     globalInstance = instance;
 }
 

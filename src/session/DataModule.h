@@ -11,32 +11,32 @@
 
 namespace r10::session {
 
-class TGlobal_Library : public QObject {
+class DataModule : public QObject {
     Q_OBJECT
 public:
     // `driver` reaches the plant's database server; `secondDriver` serves the idle second
     // connection (nothing opens it). The main connection starts closed and without values.
-    TGlobal_Library(std::unique_ptr<db::Driver> driver, std::unique_ptr<db::Driver> secondDriver,
-                    QObject* owner = nullptr);
-    ~TGlobal_Library() override;
+    DataModule(std::unique_ptr<db::Driver> driver, std::unique_ptr<db::Driver> secondDriver,
+               QObject* owner = nullptr);
+    ~DataModule() override;
 
-    // The main connection. Its after-connect hook is DBXConnectionAfterConnect.
-    db::Connection& DBXConnection() { return *dbxConnection_; }
+    // The main connection. Its after-connect hook is afterConnect.
+    db::Connection& mainConnection() { return *mainConnection_; }
     // A second connection kept closed.
-    db::Connection& SQLconectionThreads() { return *threadsConnection_; }
+    db::Connection& threadsConnection() { return *threadsConnection_; }
 
     // Creation handler: closes the second connection.
-    void FormCreate();
+    void handleCreate();
 
-    // The session set-up, run after every successful opening of DBXConnection, in this order:
+    // The session set-up, run after every successful opening of mainConnection, in this order:
     // enable the role KAVRO_USER with the role password setting; set the regional parameters;
     // set the working company from the "DEFAULT COMPANY" parameter (0 when missing, empty or
     // not a number). A failing statement stops the set-up there; the error propagates and the
     // connection stays open.
-    void DBXConnectionAfterConnect();
+    void afterConnect();
 
 private:
-    std::unique_ptr<db::Connection> dbxConnection_;
+    std::unique_ptr<db::Connection> mainConnection_;
     std::unique_ptr<db::Connection> threadsConnection_;
 };
 
@@ -45,7 +45,7 @@ private:
 double defaultCompanyValue(const QString& text);
 
 // The single instance while the module is loaded; null before load and after release.
-TGlobal_Library* Global_Library();
-void setGlobal_Library(TGlobal_Library* instance);
+DataModule* dataModule();
+void setDataModule(DataModule* instance);
 
 } // namespace r10::session

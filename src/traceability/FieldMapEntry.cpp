@@ -8,18 +8,17 @@ namespace {
 std::atomic<int> liveCount{0};
 }
 
-TDeDadosParaJSON::TDeDadosParaJSON(QString ANomeColunaDataSet, QString ANomeColunaAPI,
-                                   TJSONTipoCampo ATipoDoCampoJSon)
-    : nomeColunaDataSet_(std::move(ANomeColunaDataSet)), nomeColunaAPI_(std::move(ANomeColunaAPI)),
-      tipoDoCampoJSON_(ATipoDoCampoJSon) {
+FieldMapEntry::FieldMapEntry(QString datasetColumn, QString apiField, JsonFieldType jsonType)
+    : datasetColumn_(std::move(datasetColumn)), apiField_(std::move(apiField)),
+      jsonType_(jsonType) {
     ++liveCount;
 }
 
-TDeDadosParaJSON::~TDeDadosParaJSON() {
+FieldMapEntry::~FieldMapEntry() {
     --liveCount;
 }
 
-int TDeDadosParaJSON::liveInstances() {
+int FieldMapEntry::liveInstances() {
     return liveCount.load();
 }
 

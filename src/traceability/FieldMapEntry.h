@@ -5,39 +5,30 @@
 namespace r10::traceability {
 
 // How a value is written in the traceability service's JSON.
-enum class TJSONTipoCampo {
-    tpString,
-    tpNumeric,
-    tpInteger,
-    tpBoolean,
-    tpDate,
-    tpDateTime,
-    tpMoney
-};
+enum class JsonFieldType { String, Numeric, Integer, Boolean, Date, DateTime, Money };
 
 // One pairing of a dataset column with a field of the traceability service's JSON.
-class TDeDadosParaJSON {
+class FieldMapEntry {
 public:
-    TDeDadosParaJSON(QString ANomeColunaDataSet, QString ANomeColunaAPI,
-                     TJSONTipoCampo ATipoDoCampoJSon);
-    ~TDeDadosParaJSON();
-    TDeDadosParaJSON(const TDeDadosParaJSON&) = delete;
-    TDeDadosParaJSON& operator=(const TDeDadosParaJSON&) = delete;
+    FieldMapEntry(QString datasetColumn, QString apiField, JsonFieldType jsonType);
+    ~FieldMapEntry();
+    FieldMapEntry(const FieldMapEntry&) = delete;
+    FieldMapEntry& operator=(const FieldMapEntry&) = delete;
 
-    const QString& NomeColunaDataSet() const { return nomeColunaDataSet_; }
-    void setNomeColunaDataSet(const QString& value) { nomeColunaDataSet_ = value; }
-    const QString& NomeColunaAPI() const { return nomeColunaAPI_; }
-    void setNomeColunaAPI(const QString& value) { nomeColunaAPI_ = value; }
-    TJSONTipoCampo TipoDoCampoJSON() const { return tipoDoCampoJSON_; }
-    void setTipoDoCampoJSON(TJSONTipoCampo value) { tipoDoCampoJSON_ = value; }
+    const QString& datasetColumn() const { return datasetColumn_; }
+    void setDatasetColumn(const QString& value) { datasetColumn_ = value; }
+    const QString& apiField() const { return apiField_; }
+    void setApiField(const QString& value) { apiField_ = value; }
+    JsonFieldType jsonType() const { return jsonType_; }
+    void setJsonType(JsonFieldType value) { jsonType_ = value; }
 
     // Entries alive in the process; lets tests check that unloading frees them all.
     static int liveInstances();
 
 private:
-    QString nomeColunaDataSet_;
-    QString nomeColunaAPI_;
-    TJSONTipoCampo tipoDoCampoJSON_;
+    QString datasetColumn_;
+    QString apiField_;
+    JsonFieldType jsonType_;
 };
 
 } // namespace r10::traceability

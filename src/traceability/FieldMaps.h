@@ -17,31 +17,31 @@ namespace r10::traceability {
 // The map owns its entries.
 class FieldMap {
 public:
-    void add(const QString& nomeColunaDataSet, TJSONTipoCampo tipo, const QString& nomeColunaAPI);
+    void add(const QString& nomeColunaDataSet, JsonFieldType tipo, const QString& nomeColunaAPI);
     int count() const { return static_cast<int>(entries_.size()); }
-    const TDeDadosParaJSON& at(int index) const { return *entries_.at(index); }
+    const FieldMapEntry& at(int index) const { return *entries_.at(index); }
     // The first entry filed under the column name (exact match), or nullptr.
-    const TDeDadosParaJSON* find(const QString& nomeColunaDataSet) const;
+    const FieldMapEntry* find(const QString& nomeColunaDataSet) const;
     // Frees every entry; a failure on one entry does not keep the others.
     void clear() noexcept;
 
 private:
-    std::vector<std::unique_ptr<TDeDadosParaJSON>> entries_;
+    std::vector<std::unique_ptr<FieldMapEntry>> entries_;
 };
 
 inline constexpr int kMapCount = 8;
 
 // Column that carries the traceability service's own id of a slaughter lot.
-inline constexpr const char* kColunaLoteRastreabilidade = "NUMERO_LOTE_RASTREABILIDADE";
+inline constexpr const char* kTraceabilityLotColumn = "NUMERO_LOTE_RASTREABILIDADE";
 
 // The eight maps, numbered 1 to 8 as `map(1)` ... `map(8)`.
-class MapeamentoDadosParaJSON {
+class FieldMaps {
 public:
     // Builds the maps 1 to 8, each in its fixed order.
-    MapeamentoDadosParaJSON();
-    ~MapeamentoDadosParaJSON();
-    MapeamentoDadosParaJSON(const MapeamentoDadosParaJSON&) = delete;
-    MapeamentoDadosParaJSON& operator=(const MapeamentoDadosParaJSON&) = delete;
+    FieldMaps();
+    ~FieldMaps();
+    FieldMaps(const FieldMaps&) = delete;
+    FieldMaps& operator=(const FieldMaps&) = delete;
 
     const FieldMap& map(int number) const { return maps_.at(static_cast<size_t>(number - 1)); }
     int totalEntries() const;
@@ -54,6 +54,6 @@ private:
 // unload. fieldMaps() is null outside that span.
 void initializeFieldMaps();
 void finalizeFieldMaps() noexcept;
-const MapeamentoDadosParaJSON* fieldMaps();
+const FieldMaps* fieldMaps();
 
 } // namespace r10::traceability

@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(test::ShowActive(form));
     }
 
-    TCF_Global_Form7 form;
+    BaseWindow form;
     QStandardItemModel model;
     QLineEdit* edit = nullptr;
     QPlainTextEdit* memo = nullptr;
@@ -126,14 +126,14 @@ TEST_F(EnterNavigationTest, OtherCharactersReachTheFocusedControl) {
 }
 
 // A derived window may change the characters it previews.
-class UpperCaseForm : public TCF_Global_Form7 {
+class UpperCaseForm : public BaseWindow {
 public:
-    void FormKeyPress(QObject* sender, QChar& key) override {
+    void windowKeyPress(QObject* sender, QChar& key) override {
         if (key == u'!')
             throw std::runtime_error("tecla proibida");
         if (key.isLower())
             key = key.toUpper();
-        TCF_Global_Form7::FormKeyPress(sender, key);
+        BaseWindow::windowKeyPress(sender, key);
     }
 };
 
@@ -151,8 +151,8 @@ TEST(FormKeyPressTest, AReplacedCharacterIsTypedInsteadAndAFailureSwallowsIt) {
     EXPECT_TRUE(next->hasFocus());
 }
 
-TEST(TCF_Global_Form7Test, LooksLikeTheModulesDataWindows) {
-    TCF_Global_Form7 form;
+TEST(BaseWindowTest, LooksLikeTheModulesDataWindows) {
+    BaseWindow form;
     EXPECT_EQ(form.windowTitle(), "<Inserir um Título>");
     EXPECT_EQ(form.size(), QSize(615, 335));
     EXPECT_EQ(form.minimumSize(), form.maximumSize()); // the user cannot resize it
@@ -177,7 +177,7 @@ class FakeFields : public ProviderFlagFields {
 public:
     struct FieldState {
         QString name;
-        TProviderFlags flags;
+        ProviderFlagSet flags;
         bool required;
     };
 
@@ -192,8 +192,8 @@ public:
         }
         throw std::out_of_range("Field '" + name.toStdString() + "' not found");
     }
-    TProviderFlags ProviderFlags(int index) const override { return at(index).flags; }
-    void SetProviderFlags(int index, TProviderFlags flags) override { at(index).flags = flags; }
+    ProviderFlagSet ProviderFlags(int index) const override { return at(index).flags; }
+    void SetProviderFlags(int index, ProviderFlagSet flags) override { at(index).flags = flags; }
     void SetRequired(int index, bool required) override { at(index).required = required; }
 
     std::vector<FieldState> fields;
@@ -203,7 +203,7 @@ private:
     FieldState& at(int index) { return fields.at(static_cast<size_t>(index)); }
 };
 
-constexpr TProviderFlags kKey = pfInUpdate | pfInWhere | pfInKey;
+constexpr ProviderFlagSet kKey = pfInUpdate | pfInWhere | pfInKey;
 
 class FieldFlagTest : public ::testing::Test {
 protected:
@@ -214,8 +214,8 @@ protected:
         {"DESCR", pfInUpdate | pfInKey, true},
     }};
 
-    std::vector<TProviderFlags> Flags() const {
-        std::vector<TProviderFlags> out;
+    std::vector<ProviderFlagSet> Flags() const {
+        std::vector<ProviderFlagSet> out;
         for (const auto& f : fields.fields)
             out.push_back(f.flags);
         return out;
@@ -229,40 +229,39 @@ protected:
 };
 
 TEST_F(FieldFlagTest, SetFlagKeyMarksTheKeysAndTakesTheRestOutOfTheWhereClause) {
-    TCF_Global_Form7::SetFlagKey(fields, {"ID", "CODIGO"});
-    EXPECT_EQ(Flags(), (std::vector<TProviderFlags>{kKey, kKey, pfInUpdate | pfHidden,
-                                                    pfInUpdate | pfInKey}));
+    BaseWindow::setKeyFields(fields, {"ID", "CODIGO"});
+    EXPECT_EQ(Flags(), (std::vector<ProviderFlagSet>{kKey, kKey, pfInUpdate | pfHidden,
+                                                     pfInUpdate | pfInKey}));
     EXPECT_EQ(Required(), (std::vector<bool>{true, false, true, true})); // untouched
 }
 
 TEST_F(FieldFlagTest, SetFlagKeyWithUnknownOrMiscasedNamesMarksNoKey) {
-    TCF_Global_Form7::SetFlagKey(fields, {"id", "NADA"});
-    EXPECT_EQ(Flags(), (std::vector<TProviderFlags>{pfInUpdate | pfHidden, pfInUpdate,
-                                                    pfInUpdate | pfHidden, pfInUpdate | pfInKey}));
+    BaseWindow::setKeyFields(fields, {"id", "NADA"});
+    EXPECT_EQ(Flags(), (std::vector<ProviderFlagSet>{pfInUpdate | pfHidden, pfInUpdate,
+                                                     pfInUpdate | pfHidden, pfInUpdate | pfInKey}));
 }
 
 TEST_F(FieldFlagTest, EmptyListsChangeNothing) {
     const auto flags = Flags();
-    TCF_Global_Form7::SetFlagKey(fields, {});
-    TCF_Global_Form7::SetFlagField(fields, {}, pfHidden);
+    BaseWindow::setKeyFields(fields, {});
+    BaseWindow::setFieldFlags(fields, {}, pfHidden);
     EXPECT_EQ(Flags(), flags);
     EXPECT_EQ(Required(), (std::vector<bool>{true, false, true, true}));
 }
 
 TEST_F(FieldFlagTest, SetFlagFieldSetsExactlyTheFlagsAndClearsRequired) {
-    TCF_Global_Form7::SetFlagField(fields, {"nome", "DESCR"}, pfInUpdate);
+    BaseWindow::setFieldFlags(fields, {"nome", "DESCR"}, pfInUpdate);
     EXPECT_EQ(Flags(),
-              (std::vector<TProviderFlags>{kDefaultProviderFlags | pfHidden, kDefaultProviderFlags,
-                                           pfInUpdate, pfInUpdate}));
+              (std::vector<ProviderFlagSet>{kDefaultProviderFlags | pfHidden, kDefaultProviderFlags,
+                                            pfInUpdate, pfInUpdate}));
     EXPECT_EQ(Required(), (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(FieldFlagTest, SetFlagFieldStopsAtAnUnknownName) {
-    EXPECT_THROW(TCF_Global_Form7::SetFlagField(fields, {"ID", "FALTA", "NOME"}, {}),
-                 std::out_of_range);
+    EXPECT_THROW(BaseWindow::setFieldFlags(fields, {"ID", "FALTA", "NOME"}, {}), std::out_of_range);
     EXPECT_EQ(
         Flags(),
-        (std::vector<TProviderFlags>{
+        (std::vector<ProviderFlagSet>{
             {}, kDefaultProviderFlags, kDefaultProviderFlags | pfHidden, pfInUpdate | pfInKey}));
     EXPECT_EQ(Required(), (std::vector<bool>{false, false, true, true}));
 }

@@ -21,9 +21,9 @@ protected:
             rows.rows.push_back(
                 {db::Value::float64(id), db::Value::text(QString("Linha %1").arg(id))});
         lines_.open(rows);
-        box_.SetListSource(&lines_, "ID", "NOME");
+        box_.setListSource(&lines_, "ID", "NOME");
         box_.Load();
-        box_.SetOnCloseUp([this](QObject*) { closeUps_ << lines_.fieldByName("ID").asDouble(); });
+        box_.setOnCloseUp([this](QObject*) { closeUps_ << lines_.fieldByName("ID").asDouble(); });
         box_.show();
         QApplication::setActiveWindow(&box_);
         box_.setFocus();
@@ -32,7 +32,7 @@ protected:
     static void Settle() { QTest::qWait(20); }
 
     db::Dataset lines_{"lines"};
-    TDBLookupComboBox box_;
+    DatasetComboBox box_;
     QList<double> closeUps_;
 };
 
@@ -43,7 +43,7 @@ TEST_F(LookupComboBoxTest, AChoiceInTheDropDownIsTheCurrentRowWhenItsCloseUpRuns
     QTest::keyClick(box_.view(), Qt::Key_Return);
     Settle();
     EXPECT_EQ(closeUps_, QList<double>({20}));
-    EXPECT_EQ(box_.KeyValue().toDouble(), 20);
+    EXPECT_EQ(box_.keyValue().toDouble(), 20);
 
     // Closed without a choice, the same item or another highlighted: one close-up each, on the
     // row that stays.

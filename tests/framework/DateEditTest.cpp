@@ -1,7 +1,7 @@
 #include "framework/DateEdit.h"
 
-#include "framework/FrameworkTestSupport.h"
 #include "framework/BaseWindow.h"
+#include "framework/FrameworkTestSupport.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,10 +16,10 @@ namespace {
 class DateEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window_ = CreateForm<TCF_Global_Form7>();
-        edit_ = new TDateEdit(window_.get());
+        window_ = createWindow<BaseWindow>();
+        edit_ = new DateEdit(window_.get());
         next_ = new QLineEdit(window_.get());
-        edit_->SetOnExit([this](QObject*) { ++exits_; });
+        edit_->setOnExit([this](QObject*) { ++exits_; });
         window_->show();
         QApplication::setActiveWindow(window_.get());
         edit_->setFocus(Qt::TabFocusReason);
@@ -29,8 +29,8 @@ protected:
         QApplication::processEvents();
     }
 
-    std::unique_ptr<TCF_Global_Form7> window_;
-    TDateEdit* edit_ = nullptr;
+    std::unique_ptr<BaseWindow> window_;
+    DateEdit* edit_ = nullptr;
     QLineEdit* next_ = nullptr;
     int exits_ = 0;
 };
@@ -56,29 +56,29 @@ TEST_F(DateEditTest, TypedDatesEmptyBoxesAndTextsThatAreNoDate) {
         edit_->setCursorPosition(0);
         QTest::keyClicks(edit_, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit_->Date(), c.date);
-        EXPECT_EQ(edit_->IsEmpty(), *c.typed == 0);
-        EXPECT_EQ(edit_->DateText(), c.date.isValid() ? c.date.toString("dd/MM/yyyy") : QString());
+        EXPECT_EQ(edit_->isEmpty(), *c.typed == 0);
+        EXPECT_EQ(edit_->dateText(), c.date.isValid() ? c.date.toString("dd/MM/yyyy") : QString());
         Leave();
         EXPECT_EQ(errors.messages.size(), c.error ? 1 : 0)
             << errors.messages.join('|').toStdString();
         if (c.error) {
             EXPECT_TRUE(errors.messages[0].contains("não é uma data válida"));
-            EXPECT_FALSE(edit_->IsEmpty()) << "the text stays to be mended";
+            EXPECT_FALSE(edit_->isEmpty()) << "the text stays to be mended";
         }
     }
     EXPECT_EQ(exits_, 3) << "the exit handler runs only for dates and empty boxes";
 }
 
 TEST_F(DateEditTest, TheCalendarDropsDownOnTheBoxsDateAndPicksOne) {
-    edit_->SetDate(QDate(2026, 12, 14));
+    edit_->setDate(QDate(2026, 12, 14));
     QTest::keyClick(edit_, Qt::Key_Down, Qt::AltModifier);
-    ASSERT_TRUE(edit_->Calendar()->isVisible());
-    EXPECT_EQ(edit_->Calendar()->selectedDate(), QDate(2026, 12, 14));
-    emit edit_->Calendar()->activated(QDate(2026, 12, 1));
-    EXPECT_FALSE(edit_->Calendar()->isVisible());
+    ASSERT_TRUE(edit_->calendar()->isVisible());
+    EXPECT_EQ(edit_->calendar()->selectedDate(), QDate(2026, 12, 14));
+    emit edit_->calendar()->activated(QDate(2026, 12, 1));
+    EXPECT_FALSE(edit_->calendar()->isVisible());
     EXPECT_EQ(edit_->Date(), QDate(2026, 12, 1));
-    edit_->SetDate(QDate());
-    EXPECT_TRUE(edit_->IsEmpty());
+    edit_->setDate(QDate());
+    EXPECT_TRUE(edit_->isEmpty());
 }
 
 } // namespace

@@ -10,24 +10,24 @@
 namespace r10::framework {
 namespace {
 
-TEST(TMemo, LinesAreTheValuesTypedOnePerLine) {
-    TMemo memo;
-    EXPECT_TRUE(memo.Lines().isEmpty());
+TEST(LineListEdit, LinesAreTheValuesTypedOnePerLine) {
+    LineListEdit memo;
+    EXPECT_TRUE(memo.lines().isEmpty());
     memo.setPlainText(QStringLiteral("12\n 7 \n\n"));
-    EXPECT_EQ(memo.Lines(), QStringList({"12", " 7 ", ""})) << "only the last empty line goes";
-    memo.AddLine(QStringLiteral("EU"));
-    EXPECT_EQ(memo.Lines(), QStringList({"12", " 7 ", "", "EU"}));
-    TMemo empty;
-    empty.AddLine(QStringLiteral("1"));
+    EXPECT_EQ(memo.lines(), QStringList({"12", " 7 ", ""})) << "only the last empty line goes";
+    memo.addLine(QStringLiteral("EU"));
+    EXPECT_EQ(memo.lines(), QStringList({"12", " 7 ", "", "EU"}));
+    LineListEdit empty;
+    empty.addLine(QStringLiteral("1"));
     EXPECT_EQ(empty.toPlainText(), QStringLiteral("1"));
 }
 
-TEST(TMemo, EnterMovesOnAndCtrlEnterStartsANewLineInAWindow) {
-    auto window = CreateForm<TCF_Global_Form7>();
-    auto* memo = new TMemo(window.get());
+TEST(LineListEdit, EnterMovesOnAndCtrlEnterStartsANewLineInAWindow) {
+    auto window = createWindow<BaseWindow>();
+    auto* memo = new LineListEdit(window.get());
     auto* next = new QLineEdit(window.get());
     int exits = 0;
-    memo->SetOnExit([&](QObject*) { ++exits; });
+    memo->setOnExit([&](QObject*) { ++exits; });
     window->show();
     QApplication::setActiveWindow(window.get());
     memo->setFocus(Qt::TabFocusReason);
@@ -35,12 +35,12 @@ TEST(TMemo, EnterMovesOnAndCtrlEnterStartsANewLineInAWindow) {
     QTest::keyClicks(memo, QStringLiteral("12"));
     QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClicks(memo, QStringLiteral("7"));
-    EXPECT_EQ(memo->Lines(), QStringList({"12", "7"}));
+    EXPECT_EQ(memo->lines(), QStringList({"12", "7"}));
     EXPECT_EQ(QApplication::focusWidget(), memo);
 
     QTest::keyClick(memo, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), next);
-    EXPECT_EQ(memo->Lines(), QStringList({"12", "7"}));
+    EXPECT_EQ(memo->lines(), QStringList({"12", "7"}));
     EXPECT_EQ(exits, 1);
 }
 

@@ -50,22 +50,22 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TNumEditKeyTest : public ::testing::TestWithParam<KeyCase> {
+class NumberEditKeyTest : public ::testing::TestWithParam<KeyCase> {
 protected:
     test::ScopedSeparators separators{u',', u'.'};
 };
 
-TEST_P(TNumEditKeyTest, TypingKeepsTheTextANumber) {
+TEST_P(NumberEditKeyTest, TypingKeepsTheTextANumber) {
     const KeyCase& c = GetParam();
-    TNumEdit edit;
+    NumberEdit edit;
     edit.resize(200, 24);
-    edit.SetDecimals(static_cast<std::uint8_t>(c.decimals));
+    edit.setDecimals(static_cast<std::uint8_t>(c.decimals));
     edit.setText(QString::fromUtf8(c.before));
     if (c.selectionLength > 0)
         edit.setSelection(c.selectionStart, c.selectionLength);
     else
         edit.setCursorPosition(c.selectionStart);
-    QSignalSpy beeps(&edit, &TNumEdit::beeped);
+    QSignalSpy beeps(&edit, &NumberEdit::beeped);
 
     c.press.SendTo(&edit);
 
@@ -75,7 +75,7 @@ TEST_P(TNumEditKeyTest, TypingKeepsTheTextANumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    KeyTable, TNumEditKeyTest,
+    KeyTable, NumberEditKeyTest,
     ::testing::Values(
         // decimals, before, caret/selection, key -> after, caret after, beep
         KeyCase{"BackspaceInDecimals", 2, "1,23", 3, 0, Key(Qt::Key_Backspace), "1,3", 2, false},
@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ShiftedDigitRefused", 2, "15", 2, 0, Char('*'), "15", 2, true}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-TEST(TNumEditKeyTest, PointDecimalSeparatorFromTheRegionalSettings) {
+TEST(NumberEditKeyTest, PointDecimalSeparatorFromTheRegionalSettings) {
     test::ScopedSeparators separators{u'.', u','};
-    TNumEdit edit;
+    NumberEdit edit;
     edit.resize(200, 24);
     edit.setText("12");
     edit.setCursorPosition(2);
@@ -119,9 +119,9 @@ TEST(TNumEditKeyTest, PointDecimalSeparatorFromTheRegionalSettings) {
     EXPECT_EQ(edit.Value(), 12.34L);
 }
 
-TEST(TNumEditKeyTest, PastedTextIsNotFilteredAndReadsLeniently) {
+TEST(NumberEditKeyTest, PastedTextIsNotFilteredAndReadsLeniently) {
     test::ScopedSeparators separators{u',', u'.'};
-    TNumEdit edit;
+    NumberEdit edit;
     edit.resize(200, 24);
     QApplication::clipboard()->setText("1.234,5x");
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
@@ -129,22 +129,22 @@ TEST(TNumEditKeyTest, PastedTextIsNotFilteredAndReadsLeniently) {
     EXPECT_EQ(edit.Value(), 1234.5L);
 }
 
-TEST(TNumEditKeyTest, KeyHandlersRunBeforeTheFilter) {
+TEST(NumberEditKeyTest, KeyHandlersRunBeforeTheFilter) {
     test::ScopedSeparators separators{u',', u'.'};
-    TNumEdit edit;
+    NumberEdit edit;
     edit.resize(200, 24);
     QStringList seen;
-    edit.SetOnKeyDown([&](QObject*, int& key, Qt::KeyboardModifiers) {
+    edit.setOnKeyDown([&](QObject*, int& key, Qt::KeyboardModifiers) {
         seen << QString("down %1").arg(key);
         if (key == Qt::Key_9)
             key = 0; // swallowed
     });
-    edit.SetOnKeyPress([&](QObject*, QChar& key) {
+    edit.setOnKeyPress([&](QObject*, QChar& key) {
         seen << QString("press ") + key;
         if (key == u'x')
             key = u'5'; // replaced before the filter sees it
     });
-    QSignalSpy beeps(&edit, &TNumEdit::beeped);
+    QSignalSpy beeps(&edit, &NumberEdit::beeped);
 
     QTest::keyClick(&edit, '9');
     QTest::keyClick(&edit, 'x');

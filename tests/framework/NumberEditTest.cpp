@@ -16,22 +16,22 @@ namespace r10::framework {
 namespace {
 
 // A window with the edit between two plain boxes, so the focus can arrive and leave by Tab.
-class TNumEditWindowTest : public ::testing::Test {
+class NumberEditWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window.setFixedSize(240, 120);
         auto* layout = new QVBoxLayout(&window);
         before = new QLineEdit(&window);
-        edit = new TNumEdit(&window);
+        edit = new NumberEdit(&window);
         after = new QLineEdit(&window);
         layout->addWidget(before);
         layout->addWidget(edit);
         layout->addWidget(after);
-        edit->SetOnEnter([this](QObject* sender) {
+        edit->setOnEnter([this](QObject* sender) {
             EXPECT_EQ(sender, edit);
             events << "enter";
         });
-        edit->SetOnExit([this](QObject* sender) {
+        edit->setOnExit([this](QObject* sender) {
             EXPECT_EQ(sender, edit);
             events << "exit";
         });
@@ -48,23 +48,23 @@ protected:
     test::ScopedSeparators separators{u',', u'.'};
     QWidget window;
     QLineEdit* before = nullptr;
-    TNumEdit* edit = nullptr;
+    NumberEdit* edit = nullptr;
     QLineEdit* after = nullptr;
     QStringList events;
 };
 
-TEST_F(TNumEditWindowTest, ValueAndDecimalsRewriteTheText) {
-    edit->SetValue(1234.5L);
+TEST_F(NumberEditWindowTest, ValueAndDecimalsRewriteTheText) {
+    edit->setValue(1234.5L);
     EXPECT_EQ(edit->text(), "1234,50");
     EXPECT_EQ(edit->Value(), 1234.5L);
-    edit->SetDecimals(0);
+    edit->setDecimals(0);
     EXPECT_EQ(edit->text(), "1235");
-    edit->SetDecimals(3);
+    edit->setDecimals(3);
     EXPECT_EQ(edit->text(), "1235,000");
 
     edit->setText("");
     EXPECT_EQ(edit->Value(), 0);
-    // A box named NumEdit1 that still shows its name holds no number (the name ends in 1).
+    // A box named pageBox that still shows its name holds no number (the name ends in 1).
     edit->setObjectName("NumEdit1");
     edit->setText("NumEdit1");
     EXPECT_EQ(edit->Value(), 0);
@@ -72,7 +72,7 @@ TEST_F(TNumEditWindowTest, ValueAndDecimalsRewriteTheText) {
     EXPECT_EQ(edit->Value(), 12);
 }
 
-TEST_F(TNumEditWindowTest, EnteringRewritesFixedAndSelectsAll) {
+TEST_F(NumberEditWindowTest, EnteringRewritesFixedAndSelectsAll) {
     edit->setText("12,3");
     EnterByTab();
     EXPECT_EQ(edit->text(), "12,30");
@@ -80,28 +80,28 @@ TEST_F(TNumEditWindowTest, EnteringRewritesFixedAndSelectsAll) {
     EXPECT_EQ(events, QStringList{"enter"});
 
     // Setting the value while focused selects the new text too.
-    edit->SetValue(7);
+    edit->setValue(7);
     EXPECT_EQ(edit->selectedText(), "7,00");
 }
 
-TEST_F(TNumEditWindowTest, LeavingInRangeRaisesExit) {
-    edit->SetMinValue(1);
-    edit->SetMaxValue(10);
+TEST_F(NumberEditWindowTest, LeavingInRangeRaisesExit) {
+    edit->setMinimum(1);
+    edit->setMaximum(10);
     EnterByTab();
-    edit->SetValue(10);
+    edit->setValue(10);
     test::PressKey(Qt::Key_Tab);
     EXPECT_TRUE(after->hasFocus());
     EXPECT_EQ(events, QStringList({"enter", "exit"}));
 }
 
-TEST_F(TNumEditWindowTest, LeavingOutOfRangeKeepsTheFocusWithoutExit) {
-    edit->SetMinValue(1);
-    edit->SetMaxValue(10);
+TEST_F(NumberEditWindowTest, LeavingOutOfRangeKeepsTheFocusWithoutExit) {
+    edit->setMinimum(1);
+    edit->setMaximum(10);
     QList<QObject*> outOfRange;
-    edit->SetOnOutOfRange([&](QObject* sender) { outOfRange << sender; });
-    QSignalSpy beeps(edit, &TNumEdit::beeped);
+    edit->setOnOutOfRange([&](QObject* sender) { outOfRange << sender; });
+    QSignalSpy beeps(edit, &NumberEdit::beeped);
     EnterByTab();
-    edit->SetValue(11);
+    edit->setValue(11);
     edit->setCursorPosition(1);
 
     test::PressKey(Qt::Key_Tab);
@@ -114,24 +114,24 @@ TEST_F(TNumEditWindowTest, LeavingOutOfRangeKeepsTheFocusWithoutExit) {
     EXPECT_EQ(beeps.count(), 0);
 
     // Once the value is in range the focus leaves normally.
-    edit->SetValue(5);
+    edit->setValue(5);
     test::PressKey(Qt::Key_Tab);
     EXPECT_TRUE(after->hasFocus());
     EXPECT_EQ(events, QStringList({"enter", "exit"}));
 }
 
-TEST_F(TNumEditWindowTest, OutOfRangeWithoutHandlerBeeps) {
-    edit->SetMinValue(1);
-    edit->SetMaxValue(10);
-    QSignalSpy beeps(edit, &TNumEdit::beeped);
+TEST_F(NumberEditWindowTest, OutOfRangeWithoutHandlerBeeps) {
+    edit->setMinimum(1);
+    edit->setMaximum(10);
+    QSignalSpy beeps(edit, &NumberEdit::beeped);
     EnterByTab();
-    edit->SetValue(0);
+    edit->setValue(0);
     after->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_TRUE(edit->hasFocus());
 }
 
-TEST_F(TNumEditWindowTest, RangeBounds) {
+TEST_F(NumberEditWindowTest, RangeBounds) {
     struct Case {
         long double min, max, value;
         bool inRange;
@@ -152,17 +152,17 @@ TEST_F(TNumEditWindowTest, RangeBounds) {
         {5, 0, 5, false},
     };
     int handled = 0;
-    edit->SetOnOutOfRange([&](QObject*) { ++handled; });
+    edit->setOnOutOfRange([&](QObject*) { ++handled; });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "min " << static_cast<double>(c.min) << " max "
                      << static_cast<double>(c.max) << " value " << static_cast<double>(c.value));
-        edit->SetMinValue(0);
-        edit->SetMaxValue(0);
+        edit->setMinimum(0);
+        edit->setMaximum(0);
         EnterByTab();
-        edit->SetMinValue(c.min);
-        edit->SetMaxValue(c.max);
-        edit->SetValue(c.value);
+        edit->setMinimum(c.min);
+        edit->setMaximum(c.max);
+        edit->setValue(c.value);
         const int handledBefore = handled;
         after->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(after->hasFocus(), c.inRange);
@@ -170,8 +170,8 @@ TEST_F(TNumEditWindowTest, RangeBounds) {
     }
 }
 
-TEST_F(TNumEditWindowTest, ClickThatBringsTheFocusSelectsAll) {
-    edit->SetValue(1234.5L);
+TEST_F(NumberEditWindowTest, ClickThatBringsTheFocusSelectsAll) {
+    edit->setValue(1234.5L);
     after->setFocus();
     const QPoint nearLeft(6, edit->height() / 2);
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, nearLeft);
@@ -183,7 +183,7 @@ TEST_F(TNumEditWindowTest, ClickThatBringsTheFocusSelectsAll) {
     EXPECT_FALSE(edit->hasSelectedText());
 }
 
-TEST_F(TNumEditWindowTest, FocusLostToAnotherWindowIsNoExit) {
+TEST_F(NumberEditWindowTest, FocusLostToAnotherWindowIsNoExit) {
     EnterByTab();
     QWidget other;
     ASSERT_TRUE(test::ShowActive(other));
@@ -192,7 +192,7 @@ TEST_F(TNumEditWindowTest, FocusLostToAnotherWindowIsNoExit) {
     EXPECT_EQ(events, QStringList{"enter"});
 }
 
-TEST_F(TNumEditWindowTest, AcceptsNoMoreTextThanFitsItsWidth) {
+TEST_F(NumberEditWindowTest, AcceptsNoMoreTextThanFitsItsWidth) {
     edit->setFixedWidth(60);
     EnterByTab();
     edit->clear();
@@ -204,25 +204,25 @@ TEST_F(TNumEditWindowTest, AcceptsNoMoreTextThanFitsItsWidth) {
 }
 
 // The unfocused box draws its display text exactly where a plain line edit draws the same text.
-class TNumEditDisplayTest : public ::testing::TestWithParam<Qt::Alignment> {
+class NumberEditDisplayTest : public ::testing::TestWithParam<Qt::Alignment> {
 protected:
     test::ScopedSeparators separators{u',', u'.'};
 };
 
-TEST_P(TNumEditDisplayTest, UnfocusedBoxShowsTheDisplayFormat) {
+TEST_P(NumberEditDisplayTest, UnfocusedBoxShowsTheDisplayFormat) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* focusHolder = new QLineEdit(&window);
-    auto* edit = new TNumEdit(&window);
+    auto* edit = new NumberEdit(&window);
     auto* reference = new QLineEdit(&window);
     for (QLineEdit* box : {static_cast<QLineEdit*>(edit), reference}) {
         box->setFixedSize(150, 26);
         layout->addWidget(box);
     }
     layout->insertWidget(0, focusHolder);
-    edit->SetAlignment(GetParam());
+    edit->setTextAlignment(GetParam());
     reference->setAlignment(GetParam() | Qt::AlignVCenter);
-    edit->SetValue(1234.5L);
+    edit->setValue(1234.5L);
     ASSERT_TRUE(test::ShowActive(window));
     focusHolder->setFocus();
 
@@ -231,15 +231,15 @@ TEST_P(TNumEditDisplayTest, UnfocusedBoxShowsTheDisplayFormat) {
         const char* shown;
     };
     for (const Case c : {Case{true, "1.234,50"}, Case{false, "1234,50"}}) {
-        edit->SetShowSeparator(c.showSeparator);
+        edit->setShowSeparator(c.showSeparator);
         reference->setText(c.shown);
-        EXPECT_EQ(edit->DisplayText(), c.shown);
+        EXPECT_EQ(edit->unfocusedText(), c.shown);
         EXPECT_EQ(edit->text(), "1234,50"); // the text itself is untouched
         EXPECT_EQ(edit->grab().toImage(), reference->grab().toImage()) << c.shown;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Alignments, TNumEditDisplayTest,
+INSTANTIATE_TEST_SUITE_P(Alignments, NumberEditDisplayTest,
                          ::testing::Values(Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter),
                          [](const ::testing::TestParamInfo<Qt::Alignment>& info) {
                              return info.param == Qt::AlignLeft    ? std::string("Left")

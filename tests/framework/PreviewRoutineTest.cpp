@@ -1,28 +1,25 @@
-// Preview of the request frame hands the report to the routine the preview window installs.
+// The request frame's showPreview hands the report to a replaced preview routine, and the
+// preview window comes back once the routine is restored.
 
-#include "framework/PreviewHook.h"
 #include "framework/ReportRequestFrame.h"
 
 #include "reportengine/Report.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace r10::framework {
 namespace {
 
-TEST(PreviewHookTest, PreviewRunsTheInstalledRoutine) {
-    auto frame = CreateForm<TCF_Print_Form7>();
+TEST(PreviewRoutineTest, ShowPreviewRunsTheReplacedRoutine) {
+    auto frame = createWindow<ReportRequestFrame>();
     reportengine::Report report("relatorio");
-    const PreviewRoutine none = SetPreviewRoutine({});
-    EXPECT_THROW(frame->Preview(frame.get(), report), std::logic_error);
-
     reportengine::Report* shown = nullptr;
-    SetPreviewRoutine([&](reportengine::Report& r) { shown = &r; });
-    frame->Preview(frame.get(), report);
+    const PreviewRoutine previous = setPreviewRoutine([&](reportengine::Report& r) { shown = &r; });
+    EXPECT_FALSE(previous) << "the preview window is the default";
+    frame->showPreview(frame.get(), report);
     EXPECT_EQ(shown, &report);
-    SetPreviewRoutine(none);
+    const PreviewRoutine replaced = setPreviewRoutine(previous);
+    EXPECT_TRUE(replaced);
 }
 
 } // namespace

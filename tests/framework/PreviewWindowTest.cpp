@@ -40,48 +40,48 @@ int PdfPageCount(const QString& path) {
 
 class PreviewTest : public ::testing::Test {
 protected:
-    // Shows the window as Execute does, but without its modal loop.
+    // Shows the window as showReport does, but without its modal loop.
     void Open(int pages) {
         source = std::make_unique<SyntheticReport>(pages);
-        window = std::make_unique<TCF_Preview7>();
-        window->ppViewer1->SetReport(&source->report);
+        window = std::make_unique<PreviewWindow>();
+        window->pageViewer->SetReport(&source->report);
         window->resize(900, 700);
         ASSERT_TRUE(test::ShowActive(*window));
-        ASSERT_EQ(QApplication::focusWidget(), window->NumEdit1);
+        ASSERT_EQ(QApplication::focusWidget(), window->pageBox);
     }
 
-    PageViewer& viewer() { return *window->ppViewer1; }
+    PageViewer& viewer() { return *window->pageViewer; }
 
     // Types `text` into the page box as a paste would and presses `key`.
     void EnterPage(const QString& text, Qt::Key key = Qt::Key_Return) {
-        window->NumEdit1->setFocus();
-        window->NumEdit1->setText(text);
+        window->pageBox->setFocus();
+        window->pageBox->setText(text);
         PressKey(key);
     }
 
     void PickZoom(int item) {
-        window->AdrockComboBox1->setCurrentIndex(item);
-        emit window->AdrockComboBox1->activated(item);
+        window->zoomBox->setCurrentIndex(item);
+        emit window->zoomBox->activated(item);
     }
 
     test::ErrorBoxRecorder errors;
     std::unique_ptr<SyntheticReport> source;
-    std::unique_ptr<TCF_Preview7> window;
+    std::unique_ptr<PreviewWindow> window;
 };
 
 TEST_F(PreviewTest, GeneratesOnceOnTheFirstEntryIntoThePageBox) {
     Open(5);
-    EXPECT_TRUE(window->IsExecuted());
+    EXPECT_TRUE(window->isReportShown());
     EXPECT_EQ(source->generations, 1);
     EXPECT_EQ(viewer().PageCount(), 5);
     EXPECT_EQ(viewer().AbsolutePageNo(), 1);
-    EXPECT_EQ(window->NumEdit1->text(), "1");
+    EXPECT_EQ(window->pageBox->text(), "1");
 
     PressKey(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window->AdrockComboBox1);
+    EXPECT_EQ(QApplication::focusWidget(), window->zoomBox);
     PressKey(Qt::Key_G, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit1);
-    QTest::mouseClick(window->NumEdit1, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window->pageBox);
+    QTest::mouseClick(window->pageBox, Qt::LeftButton);
     EXPECT_EQ(source->generations, 1);
     EXPECT_TRUE(errors.messages.isEmpty());
 }
@@ -94,14 +94,15 @@ TEST_F(PreviewTest, NavigationButtonsMoveThePageAndStopAtTheEnds) {
         int expected;
     };
     const Case cases[] = {
-        {window->SpeedButton3, 3, 1}, {window->SpeedButton4, 3, 2}, {window->SpeedButton5, 3, 4},
-        {window->SpeedButton6, 3, 5}, {window->SpeedButton4, 1, 1}, {window->SpeedButton5, 5, 5},
+        {window->firstPageButton, 3, 1},    {window->previousPageButton, 3, 2},
+        {window->nextPageButton, 3, 4},     {window->lastPageButton, 3, 5},
+        {window->previousPageButton, 1, 1}, {window->nextPageButton, 5, 5},
     };
     for (const Case& c : cases) {
         viewer().GotoPage(c.from);
         QTest::mouseClick(c.button, Qt::LeftButton);
         EXPECT_EQ(viewer().AbsolutePageNo(), c.expected) << c.button->objectName().toStdString();
-        EXPECT_EQ(window->NumEdit1->Value(), c.expected);
+        EXPECT_EQ(window->pageBox->Value(), c.expected);
     }
     EXPECT_EQ(viewer().Status(), "Página 5 de 5");
 }
@@ -110,12 +111,12 @@ TEST_F(PreviewTest, EnterOrTabInThePageBoxGoesToTheTypedPage) {
     Open(8);
     EnterPage(QStringLiteral("5"));
     EXPECT_EQ(viewer().AbsolutePageNo(), 5);
-    EXPECT_EQ(window->NumEdit1->text(), "5");
-    EXPECT_EQ(QApplication::focusWidget(), window->NumEdit1);
+    EXPECT_EQ(window->pageBox->text(), "5");
+    EXPECT_EQ(QApplication::focusWidget(), window->pageBox);
 
     EnterPage(QStringLiteral("7"), Qt::Key_Tab);
     EXPECT_EQ(viewer().AbsolutePageNo(), 7);
-    EXPECT_EQ(window->NumEdit1->Value(), 7);
+    EXPECT_EQ(window->pageBox->Value(), 7);
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 
@@ -185,7 +186,7 @@ TEST_F(PreviewTest, PageBoxKeysScrollAndTurnPages) {
 
     PressKey(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(viewer().AbsolutePageNo(), 3);
-    EXPECT_EQ(window->NumEdit1->Value(), 3);
+    EXPECT_EQ(window->pageBox->Value(), 3);
     PressKey(Qt::Key_End);
     PressKey(Qt::Key_PageDown);
     EXPECT_EQ(viewer().AbsolutePageNo(), 3);
@@ -223,11 +224,11 @@ TEST_F(PreviewTest, ZoomItemsGiveTheirZoomAndReturnToThePageBox) {
     for (const Case& c : cases) {
         PressKey(Qt::Key_Z, Qt::ControlModifier);
         PickZoom(c.item);
-        const std::string item = TCF_Preview7::ZoomItems()[c.item].toStdString();
+        const std::string item = PreviewWindow::zoomItems()[c.item].toStdString();
         EXPECT_EQ(viewer().GetZoomSetting(), c.setting) << item;
         EXPECT_DOUBLE_EQ(viewer().PixelsPerMm(), c.pixelsPerMm) << item;
-        EXPECT_EQ(QApplication::focusWidget(), window->NumEdit1) << item;
-        EXPECT_EQ(window->NumEdit1->selectedText(), window->NumEdit1->text()) << item;
+        EXPECT_EQ(QApplication::focusWidget(), window->pageBox) << item;
+        EXPECT_EQ(window->pageBox->selectedText(), window->pageBox->text()) << item;
         // The page is drawn at the zoom's own resolution, not scaled from another one.
         const QImage& page = viewer().RenderedPage();
         EXPECT_NEAR(page.width() / page.devicePixelRatio(),
@@ -238,17 +239,17 @@ TEST_F(PreviewTest, ZoomItemsGiveTheirZoomAndReturnToThePageBox) {
 
 TEST_F(PreviewTest, StatusStripFollowsTheViewer) {
     source = std::make_unique<SyntheticReport>(3);
-    window = std::make_unique<TCF_Preview7>();
-    EXPECT_EQ(window->L_Status->text(), "...");
+    window = std::make_unique<PreviewWindow>();
+    EXPECT_EQ(window->statusLabel->text(), "...");
     QStringList shown;
-    QObject::connect(window->ppViewer1, &PageViewer::statusChanged, window.get(),
-                     [&] { shown.append(window->L_Status->text()); });
-    window->ppViewer1->SetReport(&source->report);
+    QObject::connect(window->pageViewer, &PageViewer::statusChanged, window.get(),
+                     [&] { shown.append(window->statusLabel->text()); });
+    window->pageViewer->SetReport(&source->report);
     ASSERT_TRUE(test::ShowActive(*window));
     EXPECT_EQ(shown, QStringList({"Gerando página 1", "Gerando página 2", "Gerando página 3",
                                   "Página 1 de 3"}));
     PressKey(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(window->L_Status->text(), "Página 3 de 3");
+    EXPECT_EQ(window->statusLabel->text(), "Página 3 de 3");
 }
 
 TEST_F(PreviewTest, PrintsTheChosenPageRangeThroughThePrintDialog) {
@@ -265,7 +266,7 @@ TEST_F(PreviewTest, PrintsTheChosenPageRangeThroughThePrintDialog) {
         pages.addRange(2, 3);
         return pages;
     }());
-    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     EXPECT_EQ(PdfPageCount(dir.file("range.pdf")), 2);
     EXPECT_EQ(source->generations, 1) << "printing uses the pages on view";
     EXPECT_TRUE(errors.messages.isEmpty());
@@ -276,7 +277,7 @@ TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
     test::TempDir dir;
     QString suggested;
     QString answer = dir.file("saved.pdf");
-    const auto previous = TCF_Preview7::SetSaveFileNameRoutine([&](QWidget*, const QString& name) {
+    const auto previous = PreviewWindow::setSaveFileNameRoutine([&](QWidget*, const QString& name) {
         suggested = name;
         return answer;
     });
@@ -286,15 +287,15 @@ TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
     EXPECT_TRUE(errors.messages.isEmpty());
 
     answer = dir.file("missing-folder/saved.pdf");
-    QTest::mouseClick(window->B_SalvaPDF, Qt::LeftButton);
+    QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
     EXPECT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(window->isVisible());
 
     answer.clear();
     errors.messages.clear();
-    QTest::mouseClick(window->B_SalvaPDF, Qt::LeftButton);
+    QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
     EXPECT_TRUE(errors.messages.isEmpty()) << "a cancelled dialog saves nothing";
-    TCF_Preview7::SetSaveFileNameRoutine(previous);
+    PreviewWindow::setSaveFileNameRoutine(previous);
 }
 
 TEST_F(PreviewTest, EscClosesFromThePageBoxAndFromTheZoomList) {
@@ -309,14 +310,15 @@ TEST_F(PreviewTest, EscClosesFromThePageBoxAndFromTheZoomList) {
 }
 
 TEST_F(PreviewTest, AReportWithoutPagesOpensAnEmptyPreviewThatClosesNormally) {
-    window = std::make_unique<TCF_Preview7>();
-    window->ppViewer1->SetPages(reportengine::PageModel(QSizeF(200, 100), QStringLiteral("vazio")));
+    window = std::make_unique<PreviewWindow>();
+    window->pageViewer->SetPages(
+        reportengine::PageModel(QSizeF(200, 100), QStringLiteral("vazio")));
     ASSERT_TRUE(test::ShowActive(*window));
     EXPECT_EQ(viewer().PageCount(), 0);
     EXPECT_EQ(viewer().AbsolutePageNo(), 0);
-    EXPECT_EQ(window->L_Status->text(), "Relatório sem páginas");
-    for (FlatButton* button :
-         {window->SpeedButton3, window->SpeedButton4, window->SpeedButton5, window->SpeedButton6})
+    EXPECT_EQ(window->statusLabel->text(), "Relatório sem páginas");
+    for (FlatButton* button : {window->firstPageButton, window->previousPageButton,
+                               window->nextPageButton, window->lastPageButton})
         QTest::mouseClick(button, Qt::LeftButton);
     EnterPage(QStringLiteral("4"));
     PressKey(Qt::Key_PageDown);
@@ -332,28 +334,27 @@ TEST_F(PreviewTest, AReportWithoutPagesOpensAnEmptyPreviewThatClosesNormally) {
     EXPECT_FALSE(window->isVisible());
 }
 
-// The request frame's Preview opens the installed preview window modally, maximised, and
+// The request frame's showPreview opens the preview window modally, maximised, and
 // returns when the user closes it; the window is released afterwards.
 TEST(PreviewRoutineTest, FramePreviewRunsThePreviewWindowUntilItCloses) {
     test::ErrorBoxRecorder errors;
-    InstallPreviewWindow();
     SyntheticReport source(2);
-    auto frame = CreateForm<TCF_Print_Form7>();
+    auto frame = createWindow<ReportRequestFrame>();
     bool maximised = false;
     int pageShown = 0;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(CF_Preview7);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(CF_Preview7));
-        maximised = CF_Preview7->isMaximized();
-        pageShown = CF_Preview7->ppViewer1->AbsolutePageNo();
+        ASSERT_TRUE(currentPreviewWindow);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(currentPreviewWindow));
+        maximised = currentPreviewWindow->isMaximized();
+        pageShown = currentPreviewWindow->pageViewer->AbsolutePageNo();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
-    frame->Preview(frame.get(), source.report);
+    frame->showPreview(frame.get(), source.report);
     EXPECT_TRUE(maximised);
     EXPECT_EQ(pageShown, 1);
     EXPECT_EQ(source.generations, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(CF_Preview7.isNull());
+    EXPECT_TRUE(currentPreviewWindow.isNull());
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-// The report request frame: its toolbar, the guard around Preview and Print, the menu, the
+// The report request frame: its toolbar, the guard around showPreview and Print, the menu, the
 // accelerators and the preview routine.
 
 #include "framework/ReportRequestFrame.h"
@@ -25,22 +25,22 @@ namespace r10::framework {
 namespace {
 
 // A request window as a report would derive it: a filter box with exit handling, another
-// field, and Preview and Print handlers that log and then do what the test asks.
-class RequestWindow : public TCF_Print_Form7 {
+// field, and showPreview and Print handlers that log and then do what the test asks.
+class RequestWindow : public ReportRequestFrame {
 public:
     RequestWindow() {
         setWindowTitle("Teste - Registro de pH");
-        SetClientSize(360, 150);
+        setClientSize(360, 150);
         auto* label = new QLabel("Peso mínimo", this);
         label->setGeometry(4, 62, 80, 20);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* otherLabel = new QLabel("Lote", this);
         otherLabel->setGeometry(4, 92, 80, 20);
         otherLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        filtro = new TNumEdit(this);
+        filtro = new NumberEdit(this);
         filtro->setObjectName("edtFiltro");
         filtro->setGeometry(90, 60, 120, 22);
-        filtro->SetOnExit([this](QObject*) {
+        filtro->setOnExit([this](QObject*) {
             log << "exit";
             if (onExit)
                 onExit();
@@ -49,20 +49,20 @@ public:
         outro->setGeometry(90, 90, 120, 22);
     }
 
-    void B_VisualizaClick(QObject* sender) override {
+    void previewClicked(QObject* sender) override {
         log << "visualiza";
         senders << sender;
         if (onPreview)
             onPreview();
     }
-    void B_ImprimeClick(QObject* sender) override {
+    void printClicked(QObject* sender) override {
         log << "imprime";
         senders << sender;
         if (onPrint)
             onPrint();
     }
 
-    TNumEdit* filtro;
+    NumberEdit* filtro;
     QLineEdit* outro;
     QStringList log;
     QList<QObject*> senders;
@@ -79,26 +79,26 @@ protected:
     }
 
     test::ErrorBoxRecorder errors;
-    std::unique_ptr<RequestWindow> window = CreateForm<RequestWindow>();
+    std::unique_ptr<RequestWindow> window = createWindow<RequestWindow>();
 };
 
 TEST_F(GuardTest, ExitHandlingOfTheFocusedFieldRunsBeforeTheHandler) {
     window->filtro->setFocus();
-    window->B_Visualiza->click();
+    window->previewButton->click();
     EXPECT_EQ(window->log, QStringList({"exit", "visualiza"}));
-    EXPECT_EQ(window->senders, QList<QObject*>{window->B_Visualiza});
+    EXPECT_EQ(window->senders, QList<QObject*>{window->previewButton});
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 
 TEST_F(GuardTest, AnOutOfRangeFilterKeepsItsFocusAndTheCommandStillRuns) {
     int outOfRange = 0;
-    window->filtro->SetMinValue(1);
-    window->filtro->SetMaxValue(10);
-    window->filtro->SetOnOutOfRange([&](QObject*) { ++outOfRange; });
+    window->filtro->setMinimum(1);
+    window->filtro->setMaximum(10);
+    window->filtro->setOnOutOfRange([&](QObject*) { ++outOfRange; });
     window->filtro->setFocus();
-    window->filtro->SetValue(11);
-    window->B_Visualiza->click();
+    window->filtro->setValue(11);
+    window->previewButton->click();
     EXPECT_EQ(outOfRange, 1);
     EXPECT_EQ(window->log, QStringList{"visualiza"});
     EXPECT_TRUE(window->filtro->hasFocus());
@@ -114,12 +114,12 @@ TEST_F(GuardTest, AClickWhileACommandRunsIsDroppedSilently) {
         SCOPED_TRACE(std::string(c.first) + " then " + c.second);
         window->log.clear();
         FlatButton* first =
-            QString(c.first) == "visualiza" ? window->B_Visualiza : window->B_Imprime;
+            QString(c.first) == "visualiza" ? window->previewButton : window->printButton;
         FlatButton* second =
-            QString(c.second) == "visualiza" ? window->B_Visualiza : window->B_Imprime;
+            QString(c.second) == "visualiza" ? window->previewButton : window->printButton;
         // The running command lets the application process a click on the other button.
         std::function<void()> clickDuringRun = [&] { second->click(); };
-        (first == window->B_Visualiza ? window->onPreview : window->onPrint) = clickDuringRun;
+        (first == window->previewButton ? window->onPreview : window->onPrint) = clickDuringRun;
 
         first->click();
         EXPECT_EQ(window->log, QStringList{c.first});
@@ -138,19 +138,19 @@ TEST_F(GuardTest, AFailingHandlerIsShownAndTheNextClickRuns) {
         if (++calls == 1)
             throw std::runtime_error("Falha ao gerar o relatório");
     };
-    window->B_Visualiza->click();
+    window->previewButton->click();
     EXPECT_EQ(errors.messages, QStringList{"Falha ao gerar o relatório."});
-    window->B_Visualiza->click();
-    window->B_Imprime->click();
+    window->previewButton->click();
+    window->printButton->click();
     EXPECT_EQ(window->log, QStringList({"visualiza", "visualiza", "imprime"}));
     EXPECT_EQ(errors.messages.size(), 1);
 }
 
 TEST_F(GuardTest, ASilentAbortFromTheHandlerShowsNothing) {
     window->onPrint = [] { Abort(); };
-    window->B_Imprime->click();
+    window->printButton->click();
     window->onPrint = nullptr;
-    window->B_Imprime->click();
+    window->printButton->click();
     EXPECT_EQ(window->log, QStringList({"imprime", "imprime"}));
     EXPECT_TRUE(errors.messages.isEmpty());
 }
@@ -158,26 +158,26 @@ TEST_F(GuardTest, ASilentAbortFromTheHandlerShowsNothing) {
 TEST_F(GuardTest, AFailingExitHandlingStopsTheCommand) {
     window->onExit = [] { throw std::runtime_error("Peso inválido"); };
     window->filtro->setFocus();
-    window->B_Visualiza->click();
+    window->previewButton->click();
     EXPECT_EQ(window->log, QStringList{"exit"});
     EXPECT_EQ(errors.messages, QStringList{"Peso inválido."});
 
     window->onExit = nullptr;
     window->filtro->setFocus();
-    window->B_Visualiza->click();
+    window->previewButton->click();
     EXPECT_EQ(window->log, QStringList({"exit", "exit", "visualiza"}));
 }
 
 TEST_F(GuardTest, MenuItemsRunTheButtonsThroughTheSameGuard) {
-    window->Imprime1->trigger();
-    EXPECT_EQ(window->senders, QList<QObject*>{window->B_Imprime});
+    window->printAction->trigger();
+    EXPECT_EQ(window->senders, QList<QObject*>{window->printButton});
 
-    window->onPreview = [this] { window->Imprime1->trigger(); };
-    window->Visualiza1->trigger();
+    window->onPreview = [this] { window->printAction->trigger(); };
+    window->previewAction->trigger();
     EXPECT_EQ(window->log, QStringList({"imprime", "visualiza"}));
-    EXPECT_EQ(window->senders, (QList<QObject*>{window->B_Imprime, window->B_Visualiza}));
+    EXPECT_EQ(window->senders, (QList<QObject*>{window->printButton, window->previewButton}));
 
-    window->Sair1->trigger();
+    window->closeAction->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(errors.messages.isEmpty());
 }
@@ -197,62 +197,64 @@ TEST_F(GuardTest, AltAcceleratorsClickTheButtonsAndTheMenuShortcutsWaitForTheMen
     QTest::qWait(50);
     EXPECT_EQ(window->log.size(), 2);
 
-    window->AttachPrintPopupMenu();
+    window->attachPrintMenu();
     window->outro->setFocus();
     test::PressKey(Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(window->log, QStringList({"visualiza", "imprime", "imprime"}));
 }
 
-TEST(TCF_Print_Form7Test, AFrameWithoutHandlersOnlyTakesTheFocusAway) {
+TEST(ReportRequestFrameTest, AFrameWithoutHandlersOnlyTakesTheFocusAway) {
     test::ErrorBoxRecorder errors;
-    auto frame = CreateForm<TCF_Print_Form7>();
+    auto frame = createWindow<ReportRequestFrame>();
     auto* field = new QLineEdit(frame.get());
     field->setGeometry(20, 60, 100, 22);
     ASSERT_TRUE(test::ShowActive(*frame));
     field->setFocus();
-    frame->B_Visualiza->click();
-    frame->B_Imprime->click();
+    frame->previewButton->click();
+    frame->printButton->click();
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(errors.messages.isEmpty());
-    frame->B_Sair->click();
+    frame->closeButton->click();
     EXPECT_FALSE(frame->isVisible());
 }
 
 // One handler serving both buttons tells them apart by Sender.
-class SharedHandlerWindow : public TCF_Print_Form7 {
+class SharedHandlerWindow : public ReportRequestFrame {
 public:
-    SharedHandlerWindow() { B_Imprime->SetOnClick(Bind(this, &TCF_Print_Form7::B_VisualizaClick)); }
-    void B_VisualizaClick(QObject* sender) override {
-        log << (sender == B_Visualiza ? "tela" : sender == B_Imprime ? "impressora" : "?");
+    SharedHandlerWindow() {
+        printButton->setOnClick(Bind(this, &ReportRequestFrame::previewClicked));
+    }
+    void previewClicked(QObject* sender) override {
+        log << (sender == previewButton ? "tela" : sender == printButton ? "impressora" : "?");
         if (reenter)
-            B_Imprime->click();
+            printButton->click();
     }
     QStringList log;
     bool reenter = false;
 };
 
-TEST(TCF_Print_Form7Test, OneHandlerForBothButtonsIsGuardedOnBoth) {
-    auto window = CreateForm<SharedHandlerWindow>();
-    window->B_Visualiza->click();
-    window->Imprime1->trigger();
+TEST(ReportRequestFrameTest, OneHandlerForBothButtonsIsGuardedOnBoth) {
+    auto window = createWindow<SharedHandlerWindow>();
+    window->previewButton->click();
+    window->printAction->trigger();
     window->reenter = true;
-    window->B_Visualiza->click();
+    window->previewButton->click();
     EXPECT_EQ(window->log, QStringList({"tela", "impressora", "tela"}));
 }
 
-TEST(TCF_Print_Form7Test, ShowingAWindowNotMadeByCreateFormStillInstallsTheGuard) {
+TEST(ReportRequestFrameTest, ShowingAWindowNotMadeByCreateFormStillInstallsTheGuard) {
     RequestWindow window;
-    window.onPreview = [&] { window.B_Visualiza->click(); };
+    window.onPreview = [&] { window.previewButton->click(); };
     ASSERT_TRUE(test::ShowActive(window));
     window.outro->setFocus();
     window.log.clear();
-    window.B_Visualiza->click();
+    window.previewButton->click();
     EXPECT_EQ(window.log, QStringList{"visualiza"});
 }
 
-TEST(TCF_Print_Form7Test, ToolbarAndMenuAsDesigned) {
-    auto frame = CreateForm<TCF_Print_Form7>();
+TEST(ReportRequestFrameTest, ToolbarAndMenuAsDesigned) {
+    auto frame = createWindow<ReportRequestFrame>();
     EXPECT_EQ(frame->windowTitle(), "Relatorio");
     EXPECT_EQ(frame->size(), QSize(481, 199));
     EXPECT_FALSE(frame->windowFlags() &
@@ -267,9 +269,9 @@ TEST(TCF_Print_Form7Test, ToolbarAndMenuAsDesigned) {
         int left;
     };
     for (const Button& b :
-         {Button{frame->B_Visualiza, "&Visualiza", "Exibir o relatório em vídeo", 5},
-          Button{frame->B_Imprime, "&Imprime", "Imprimir o relatório", 70},
-          Button{frame->B_Sair, "&Sair", "Fechar a janela", 143}}) {
+         {Button{frame->previewButton, "&Visualiza", "Exibir o relatório em vídeo", 5},
+          Button{frame->printButton, "&Imprime", "Imprimir o relatório", 70},
+          Button{frame->closeButton, "&Sair", "Fechar a janela", 143}}) {
         SCOPED_TRACE(b.caption);
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
         EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
@@ -283,7 +285,7 @@ TEST(TCF_Print_Form7Test, ToolbarAndMenuAsDesigned) {
         const char* caption;
         QKeySequence shortcut;
     };
-    const QList<QAction*> actions = frame->Print_PopupMenu->actions();
+    const QList<QAction*> actions = frame->printMenu->actions();
     ASSERT_EQ(actions.size(), 4);
     EXPECT_TRUE(actions[2]->isSeparator());
     for (const Item& i : {Item{actions[0], "&Visualiza", QKeySequence("Ctrl+I")},
@@ -292,12 +294,12 @@ TEST(TCF_Print_Form7Test, ToolbarAndMenuAsDesigned) {
         EXPECT_EQ(i.action->text(), i.caption);
         EXPECT_EQ(i.action->shortcut(), i.shortcut);
     }
-    EXPECT_TRUE(frame->PrintDialog1()->testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_TRUE(frame->printDialog()->testOption(QAbstractPrintDialog::PrintPageRange));
 }
 
-TEST(TCF_Print_Form7Test, ScreenshotOfADerivedWindow) {
+TEST(ReportRequestFrameTest, ScreenshotOfADerivedWindow) {
     RequestWindow window;
-    window.filtro->SetValue(1234.5L);
+    window.filtro->setValue(1234.5L);
     window.outro->setText("1042");
     ASSERT_TRUE(test::ShowActive(window));
     window.outro->setFocus();

@@ -26,28 +26,29 @@ const QString kDestinations = QStringLiteral(
 
 class PickListTest : public test::LookupDatabaseTest {
 protected:
-    void SetUp() override { dialog = std::make_unique<TF_PesquisaGlobal7>(); }
+    void SetUp() override { dialog = std::make_unique<PickListDialog>(); }
 
     db::Value open(const QString& sql, int resultField, const std::function<void()>& steps,
-                   pgStyle style = pgStyle::pgWordSearch, const QString& orderField = {},
+                   PickListStyle style = PickListStyle::WordSearch, const QString& orderField = {},
                    int defaultField = 2, int defaultOperator = 3) {
         return runModal(*dialog, steps, [&] {
-            return dialog->Open(sql, resultField, defaultField, defaultOperator, style, orderField);
+            return dialog->Open(connection(), sql, resultField, defaultField, defaultOperator,
+                                style, orderField);
         });
     }
 
-    QStringList shown(const QString& field) const { return texts(dialog->cdsMain(), field); }
+    QStringList shown(const QString& field) const { return texts(dialog->resultRows(), field); }
 
     SearchControls& controls() const { return *dialog->controls(); }
 
     test::ErrorBoxRecorder errors;
-    std::unique_ptr<TF_PesquisaGlobal7> dialog;
+    std::unique_ptr<PickListDialog> dialog;
 };
 
 TEST_F(PickListTest, FirstListHoldsEveryRowAndRowIdIsNeitherShownNorSearchable) {
     const QStringList all = column(QStringLiteral(
         "select sigla from kavro_pec.destino_abate where tipo_destino = 'P' order by sigla"));
-    controls().Word_Search->setText(QStringLiteral("texto que nada encontra"));
+    controls().searchBox->setText(QStringLiteral("texto que nada encontra"));
     QStringList rows, searchColumns;
     QString preselected;
     bool rowIdHidden = false, searchFocused = false;
@@ -56,17 +57,17 @@ TEST_F(PickListTest, FirstListHoldsEveryRowAndRowIdIsNeitherShownNorSearchable) 
         kDestinations, 2,
         [&] {
             rows = shown(QStringLiteral("Destino"));
-            rowIdHidden = dialog->DBGrid1->isColumnHidden(0) && !dialog->DBGrid1->isColumnHidden(1);
-            for (int i = 0; i < controls().ComboBox1->count(); ++i)
-                searchColumns.append(controls().ComboBox1->itemText(i));
-            preselected = controls().ComboBox1->currentText();
-            searchFocused =
-                QTest::qWaitForWindowActive(dialog.get()) &&
-                QApplication::focusWidget() == controls().Word_Search &&
-                controls().Word_Search->selectedText() == controls().Word_Search->text();
-            dialog->B_CancelaClick();
+            rowIdHidden =
+                dialog->resultGrid->isColumnHidden(0) && !dialog->resultGrid->isColumnHidden(1);
+            for (int i = 0; i < controls().columnBox->count(); ++i)
+                searchColumns.append(controls().columnBox->itemText(i));
+            preselected = controls().columnBox->currentText();
+            searchFocused = QTest::qWaitForWindowActive(dialog.get()) &&
+                            QApplication::focusWidget() == controls().searchBox &&
+                            controls().searchBox->selectedText() == controls().searchBox->text();
+            dialog->cancelClicked();
         },
-        pgStyle::pgWordSearch, QStringLiteral(" Destino "), 3);
+        PickListStyle::WordSearch, QStringLiteral(" Destino "), 3);
 
     EXPECT_TRUE(value.isNull());
     EXPECT_EQ(rows, all);
@@ -82,11 +83,11 @@ TEST_F(PickListTest, OneRowFoundClosesWithTheTypedValue) {
     const QStringList all = column(QStringLiteral(
         "select sigla from kavro_pec.destino_abate where tipo_destino = 'P' order by prioridade"));
     ASSERT_GE(all.size(), 2);
-    controls().Word_Search->setText(all[1]);
+    controls().searchBox->setText(all[1]);
     const db::Value priority = open(kDestinations, 4, [&] {
-        controls().ComboBox1->setCurrentText(QStringLiteral("Destino"));
-        controls().ComboBox2->setCurrentText(QStringLiteral("="));
-        dialog->B_LocalizaClick();
+        controls().columnBox->setCurrentText(QStringLiteral("Destino"));
+        controls().operatorBox->setCurrentText(QStringLiteral("="));
+        dialog->searchClicked();
     });
     ASSERT_TRUE(priority.isNumber()) << db::kindName(priority.kind()).toStdString();
     EXPECT_EQ(priority.toString(),
@@ -98,9 +99,9 @@ TEST_F(PickListTest, OneRowFoundClosesWithTheTypedValue) {
     const QString lots = QStringLiteral(
         "select l.id_lote_abate \"Lote\", l.data \"Data\" from kavro_pec.lote_abate l "
         "where l.data = '14/12/2026'");
-    controls().Word_Search->setText(column(lots).value(0));
+    controls().searchBox->setText(column(lots).value(0));
     const db::Value date = open(
-        lots, 2, [&] { dialog->B_LocalizaClick(); }, pgStyle::pgWordSearch, {}, 1, 4);
+        lots, 2, [&] { dialog->searchClicked(); }, PickListStyle::WordSearch, {}, 1, 4);
     ASSERT_EQ(date.kind(), db::ValueKind::DateTime);
     EXPECT_EQ(date.toDate(), QDate(2026, 12, 14));
 }
@@ -114,20 +115,20 @@ TEST_F(PickListTest, OrderingKeepsTheSearchAndSearchKeepsTheOrdering) {
     ASSERT_GE(byDescription.size(), 3);
     ASSERT_NE(byDescription, bySigla);
     QStringList afterOrdering, afterSearch, afterSecondOrdering;
-    controls().Word_Search->setText(QStringLiteral("a"));
+    controls().searchBox->setText(QStringLiteral("a"));
 
     const auto steps = [&] {
-        dialog->B_LocalizaClick();
-        dialog->DBGrid1TitleClick(2); // "Descrição"
+        dialog->searchClicked();
+        dialog->columnTitleClicked(2); // "Descrição"
         afterOrdering = shown(QStringLiteral("Destino"));
-        controls().Word_Search->setText(QStringLiteral("A"));
-        dialog->B_LocalizaClick();
+        controls().searchBox->setText(QStringLiteral("A"));
+        dialog->searchClicked();
         afterSearch = shown(QStringLiteral("Destino"));
-        dialog->DBGrid1TitleClick(1); // "Destino"
+        dialog->columnTitleClicked(1); // "Destino"
         afterSecondOrdering = shown(QStringLiteral("Destino"));
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     };
-    open(kDestinations, 2, steps, pgStyle::pgWordSearch, {}, 3); // 3: "Descrição"
+    open(kDestinations, 2, steps, PickListStyle::WordSearch, {}, 3); // 3: "Descrição"
 
     EXPECT_EQ(afterOrdering, byDescription);
     EXPECT_EQ(afterSearch, byDescription);
@@ -146,13 +147,13 @@ TEST_F(PickListTest, TitleWithADoubleQuoteOrdersByThatColumn) {
     const db::Value key = open(
         sql, 2,
         [&] {
-            QHeaderView& titles = *dialog->DBGrid1->horizontalHeader();
+            QHeaderView& titles = *dialog->resultGrid->horizontalHeader();
             QTest::mouseClick(titles.viewport(), Qt::LeftButton, {},
                               QPoint(titles.sectionViewportPosition(0) + 5, titles.height() / 2));
             rows = shown(QStringLiteral("Nome \"X\""));
-            dialog->B_OKClick();
+            dialog->okClicked();
         },
-        pgStyle::pgSingle);
+        PickListStyle::Single);
 
     EXPECT_EQ(errors.messages, QStringList());
     EXPECT_EQ(rows, (QStringList{"a", "b"}));
@@ -162,8 +163,8 @@ TEST_F(PickListTest, TitleWithADoubleQuoteOrdersByThatColumn) {
 
 TEST_F(PickListTest, EmptyListAndCancelBothGiveNull) {
     const QString none = QStringLiteral("select sigla from kavro_pec.destino_abate where 1 = 0");
-    EXPECT_TRUE(open(none, 1, [&] { dialog->B_OKClick(); }).isNull());
-    EXPECT_TRUE(open(kDestinations, 2, [&] { dialog->B_CancelaClick(); }).isNull());
+    EXPECT_TRUE(open(none, 1, [&] { dialog->okClicked(); }).isNull());
+    EXPECT_TRUE(open(kDestinations, 2, [&] { dialog->cancelClicked(); }).isNull());
 }
 
 TEST_F(PickListTest, FailingStatementReachesTheCallerWithoutShowingTheDialog) {
@@ -172,7 +173,7 @@ TEST_F(PickListTest, FailingStatementReachesTheCallerWithoutShowingTheDialog) {
                       [&] { shownOpen = true; }),
                  db::DbError);
     EXPECT_FALSE(shownOpen);
-    EXPECT_FALSE(dialog->cdsMain().isActive());
+    EXPECT_FALSE(dialog->resultRows().isActive());
 }
 
 TEST_F(PickListTest, PlainListHasNoSearchAndEnterTakesTheCurrentRow) {
@@ -183,20 +184,21 @@ TEST_F(PickListTest, PlainListHasNoSearchAndEnterTakesTheCurrentRow) {
     const QString sql =
         QStringLiteral("select d.sigla \"Destino\", d.descricao from kavro_pec.destino_abate d "
                        "where d.tipo_destino = 'P' order by d.prioridade");
-    controls().Word_Search->setText(QStringLiteral("nada"));
+    controls().searchBox->setText(QStringLiteral("nada"));
 
     const db::Value key = open(
         sql, 1,
         [&] {
             ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-            panelShown = controls().Panel1->isVisible() || controls().B_Localiza->isVisible();
-            gridFocused = dialog->DBGrid1->hasFocus();
-            QTest::keyClick(dialog->DBGrid1, Qt::Key_F3);
-            rowsAfterF3 = dialog->cdsMain().recordCount();
-            dialog->DBGrid1->setCurrentIndex(dialog->DBGrid1->model()->index(1, 0));
-            QTest::keyClick(dialog->DBGrid1, Qt::Key_Return);
+            panelShown =
+                controls().searchPanel->isVisible() || controls().searchButton->isVisible();
+            gridFocused = dialog->resultGrid->hasFocus();
+            QTest::keyClick(dialog->resultGrid, Qt::Key_F3);
+            rowsAfterF3 = dialog->resultRows().recordCount();
+            dialog->resultGrid->setCurrentIndex(dialog->resultGrid->model()->index(1, 0));
+            QTest::keyClick(dialog->resultGrid, Qt::Key_Return);
         },
-        pgStyle::pgSingle);
+        PickListStyle::Single);
 
     EXPECT_FALSE(panelShown);
     EXPECT_TRUE(gridFocused);

@@ -1,3 +1,6 @@
+// The multi-selection lookup dialog on a demo day, running the request window's own lookup
+// statements (destinations, lots, chambers) besides statements of its own.
+
 #include "lookup/MultiSelectDialog.h"
 
 #include "framework/FlatButton.h"
@@ -6,6 +9,7 @@
 #include "lookup/LookupTableModel.h"
 #include "lookup/LookupTestSupport.h"
 #include "lookup/SearchControls.h"
+#include "reports/PhRegisterLookups.h"
 #include "session/SharedRoutines.h"
 
 #include <QCheckBox>
@@ -24,6 +28,18 @@ namespace {
 
 using test::runModal;
 
+// The report request window's three lookups, as the window builds them.
+QString destinationLookup() {
+    return reports::destinationLookupSql();
+}
+QString lotLookup(int company, const QString& date) {
+    return reports::lotLookupSql(QString::number(company), date);
+}
+QString chamberLookup(int company, const QString& date) {
+    return reports::chamberLookupSql(QString::number(company),
+                                     QDate::fromString(date, QStringLiteral("dd/MM/yyyy")));
+}
+
 const QString kActiveDestinations = QStringLiteral(
     "select sigla from kavro_pec.destino_abate where tipo_destino = 'P' and ativo = 1 "
     "order by prioridade");
@@ -41,21 +57,21 @@ const QString kHostileRows = QStringLiteral(
 
 class MultiSelectionTest : public test::LookupDatabaseTest {
 protected:
-    void SetUp() override { dialog = std::make_unique<TF_PesquisaGlobal7Report>(); }
+    void SetUp() override { dialog = std::make_unique<MultiSelectDialog>(); }
 
     // Fills the parameters as the report's callers do and runs Open with `steps` inside.
     std::optional<QStringList> open(const QString& sql, const std::function<void()>& steps,
                                     bool multiSelection = true) {
-        dialog->parametrosPesquisa.Sql = sql;
-        dialog->parametrosPesquisa.utilizaMultiplasSelecao = multiSelection;
-        return runModal(*dialog, steps, [&] { return dialog->Open(); });
+        dialog->lookupRequest.Sql = sql;
+        dialog->lookupRequest.multiSelection = multiSelection;
+        return runModal(*dialog, steps, [&] { return dialog->Open(connection()); });
     }
 
-    QStringList shown(const QString& field) const { return texts(dialog->cdsMain(), field); }
+    QStringList shown(const QString& field) const { return texts(dialog->resultRows(), field); }
 
-    QAbstractItemModel& model() const { return *dialog->cxGrid1->model(); }
+    QAbstractItemModel& model() const { return *dialog->resultGrid->model(); }
     void tick(int row, bool ticked = true) {
-        model().setData(model().index(row, TF_PesquisaGlobal7Report::grdColunSelecionado),
+        model().setData(model().index(row, MultiSelectDialog::kTickColumn),
                         ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
     QList<int> tickedRows() const {
@@ -65,21 +81,21 @@ protected:
                 rows.append(row);
         return rows;
     }
-    QLineEdit& searchBox() const { return *dialog->controls()->Word_Search; }
+    QLineEdit& searchBox() const { return *dialog->controls()->searchBox; }
 
     void expectParametersReset() const {
-        const TParametrosPesquisa& p = dialog->parametrosPesquisa;
+        const LookupRequest& p = dialog->lookupRequest;
         EXPECT_TRUE(p.Sql.isEmpty());
-        EXPECT_FALSE(p.utilizaMultiplasSelecao);
-        EXPECT_TRUE(p.nomeCampoAtivo.isEmpty());
+        EXPECT_FALSE(p.multiSelection);
+        EXPECT_TRUE(p.activeColumn.isEmpty());
         EXPECT_EQ(p.ResultField, db::Value::int32(1));
         EXPECT_EQ(p.DefaultField, db::Value::int32(2));
         EXPECT_EQ(p.DefaultOperator, db::Value::int32(3));
-        EXPECT_EQ(p.Style, pgStyle::pgWordSearch);
+        EXPECT_EQ(p.Style, PickListStyle::WordSearch);
     }
 
     test::ErrorBoxRecorder errors;
-    std::unique_ptr<TF_PesquisaGlobal7Report> dialog;
+    std::unique_ptr<MultiSelectDialog> dialog;
 };
 
 TEST_F(MultiSelectionTest, DestinationLookupListsActiveRowsAndReturnsTheTickedKeys) {
@@ -89,23 +105,23 @@ TEST_F(MultiSelectionTest, DestinationLookupListsActiveRowsAndReturnsTheTickedKe
     QString searchColumn, searchOperator;
     bool activeRowShown = false, activeColumnHidden = false, selectionHeaderEmpty = false;
 
-    const auto keys = open(test::destinationLookup(), [&] {
+    const auto keys = open(destinationLookup(), [&] {
         for (int c = 1; c <= 3; ++c)
             headers.append(model().headerData(c, Qt::Horizontal).toString());
         selectionHeaderEmpty = model().headerData(0, Qt::Horizontal).toString().isEmpty();
-        activeColumnHidden = dialog->cxGrid1->isColumnHidden(3) &&
-                             dialog->cxGrid1->isColumnHidden(TF_PesquisaGlobal7Report::grdAtivo);
-        QComboBox* list = dialog->controls()->ComboBox1;
+        activeColumnHidden = dialog->resultGrid->isColumnHidden(3) &&
+                             dialog->resultGrid->isColumnHidden(MultiSelectDialog::kActiveColumn);
+        QComboBox* list = dialog->controls()->columnBox;
         for (int i = 0; i < list->count(); ++i)
             searchColumns.append(list->itemText(i));
         searchColumn = list->currentText();
-        searchOperator = dialog->controls()->ComboBox2->currentText();
-        activeRowShown = dialog->pnlAtivo->isVisible() && dialog->chkAtivos->isChecked() &&
-                         !dialog->chkInativos->isChecked();
+        searchOperator = dialog->controls()->operatorBox->currentText();
+        activeRowShown = dialog->activePanel->isVisible() && dialog->activeBox->isChecked() &&
+                         !dialog->inactiveBox->isChecked();
         rows = shown(QStringLiteral("Destino"));
         tick(2);
         tick(0);
-        dialog->B_OKClick();
+        dialog->okClicked();
     });
 
     // Quoted aliases keep accents and case; the unquoted column comes back in upper case.
@@ -119,11 +135,11 @@ TEST_F(MultiSelectionTest, DestinationLookupListsActiveRowsAndReturnsTheTickedKe
     EXPECT_EQ(rows, active);
     ASSERT_TRUE(keys.has_value());
     EXPECT_EQ(*keys, (QStringList{active[0], active[2]}));
-    EXPECT_EQ(dialog->query(), (QStringList{"SELECT T.*  FROM (", test::destinationLookup(), ") T ",
+    EXPECT_EQ(dialog->query(), (QStringList{"SELECT T.*  FROM (", destinationLookup(), ") T ",
                                             "/* Clausula WHERE */",
                                             "WHERE Upper(\"Descrição\") LIKE :VALOR_PESQUISA",
                                             "/* Clausula ORDER BY */", "AND ATIVO = 1"}));
-    EXPECT_FALSE(dialog->cdsMain().isActive());
+    EXPECT_FALSE(dialog->resultRows().isActive());
     expectParametersReset();
 }
 
@@ -135,14 +151,14 @@ TEST_F(MultiSelectionTest, BothBoxesListInactiveRowsInRed) {
     QList<bool> red;
     QString lastLine;
 
-    const auto keys = open(test::destinationLookup(), [&] {
-        dialog->chkInativos->click();
+    const auto keys = open(destinationLookup(), [&] {
+        dialog->inactiveBox->click();
         rows = shown(QStringLiteral("Destino"));
         for (int row = 0; row < model().rowCount(); ++row)
             red.append(model().index(row, 1).data(Qt::ForegroundRole).value<QColor>() ==
                        QColor(255, 0, 0));
         lastLine = dialog->query().last();
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
 
     EXPECT_FALSE(keys.has_value());
@@ -169,19 +185,19 @@ TEST_F(MultiSelectionTest, GridDrawsTheCurrentRowInBlueAndInactiveRowsInRed) {
     QList<QRect> rowRects;
     QStringList rows;
 
-    open(test::destinationLookup(), [&] {
-        dialog->chkInativos->click();
+    open(destinationLookup(), [&] {
+        dialog->inactiveBox->click();
         tick(1);
-        dialog->cxGrid1->setCurrentIndex(model().index(0, 1));
+        dialog->resultGrid->setCurrentIndex(model().index(0, 1));
         QCoreApplication::processEvents();
         rows = shown(QStringLiteral("Destino"));
         for (int row = 0; row < model().rowCount(); ++row)
-            rowRects.append(dialog->cxGrid1->visualRect(model().index(row, 1)));
-        grid = dialog->cxGrid1->viewport()->grab().toImage();
+            rowRects.append(dialog->resultGrid->visualRect(model().index(row, 1)));
+        grid = dialog->resultGrid->viewport()->grab().toImage();
         const QString folder = qEnvironmentVariable("R10_TEST_TMP", QDir::tempPath());
         QDir().mkpath(folder);
         dialog->grab().save(folder + QStringLiteral("/lookup-destinations.png"));
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
 
     ASSERT_GE(rows.size(), 3);
@@ -204,13 +220,13 @@ TEST_F(MultiSelectionTest, NeitherBoxShowsTheMessageAndKeepsTheRows) {
     QStringList queryBefore, queryAfter;
     test::MessageBoxAnswer answer;
 
-    open(test::destinationLookup(), [&] {
-        rowsBefore = dialog->cdsMain().recordCount();
+    open(destinationLookup(), [&] {
+        rowsBefore = dialog->resultRows().recordCount();
         queryBefore = dialog->query();
-        dialog->chkAtivos->click();
-        rowsAfter = dialog->cdsMain().recordCount();
+        dialog->activeBox->click();
+        rowsAfter = dialog->resultRows().recordCount();
         queryAfter = dialog->query();
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
 
     EXPECT_EQ(answer.count, 1);
@@ -232,14 +248,14 @@ TEST_F(MultiSelectionTest, OneRowFromAnActiveBoxStaysOpenAndOkReturnsItUnticked)
     bool openAfterBoxSearch = false;
     int rows = -1;
 
-    dialog->parametrosPesquisa.DefaultField = db::Value::int32(1);
-    dialog->parametrosPesquisa.DefaultOperator = db::Value::int32(4); // "="
-    const auto keys = open(test::destinationLookup(), [&] {
-        dialog->chkInativos->click();
+    dialog->lookupRequest.DefaultField = db::Value::int32(1);
+    dialog->lookupRequest.DefaultOperator = db::Value::int32(4); // "="
+    const auto keys = open(destinationLookup(), [&] {
+        dialog->inactiveBox->click();
         QCoreApplication::processEvents();
-        rows = dialog->cdsMain().recordCount();
+        rows = dialog->resultRows().recordCount();
         openAfterBoxSearch = dialog->isVisible();
-        dialog->B_OKClick();
+        dialog->okClicked();
     });
 
     EXPECT_EQ(rows, 1);
@@ -256,17 +272,17 @@ TEST_F(MultiSelectionTest, TextLeftFromTheLastLookupIsSearchedAtShowingAndOneRow
             .value(0);
     ASSERT_FALSE(description.isEmpty());
 
-    const auto cancelled = open(test::destinationLookup(), [&] {
+    const auto cancelled = open(destinationLookup(), [&] {
         searchBox().setText(QStringLiteral("  ") + description.toLower() + u' ');
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
     EXPECT_FALSE(cancelled.has_value());
     expectParametersReset();
 
     bool userCouldAct = false;
-    const auto keys = open(test::destinationLookup(), [&] {
+    const auto keys = open(destinationLookup(), [&] {
         userCouldAct = true;
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
     EXPECT_FALSE(userCouldAct);
     ASSERT_TRUE(keys.has_value());
@@ -275,7 +291,7 @@ TEST_F(MultiSelectionTest, TextLeftFromTheLastLookupIsSearchedAtShowingAndOneRow
 }
 
 TEST_F(MultiSelectionTest, OkWithNothingTickedGivesAnEmptyList) {
-    const auto keys = open(test::destinationLookup(), [&] { dialog->B_OKClick(); });
+    const auto keys = open(destinationLookup(), [&] { dialog->okClicked(); });
     ASSERT_TRUE(keys.has_value());
     EXPECT_TRUE(keys->isEmpty());
 }
@@ -284,23 +300,23 @@ TEST_F(MultiSelectionTest, SelectionCommandsWalkEveryRowAndNewSearchesClearTheTi
     int rowCount = 0, currentAfterWalk = -1;
     QList<int> all, none, inverted, afterSearch, afterBoxSearch;
 
-    open(test::destinationLookup(), [&] {
+    open(destinationLookup(), [&] {
         rowCount = model().rowCount();
-        dialog->cxGrid1->setCurrentIndex(model().index(1, 1));
-        dialog->b_SelecionarTodos->click();
+        dialog->resultGrid->setCurrentIndex(model().index(1, 1));
+        dialog->tickAllButton->click();
         all = tickedRows();
-        currentAfterWalk = dialog->cdsMain().recNo();
-        dialog->b_DesmarcarTodos->click();
+        currentAfterWalk = dialog->resultRows().recNo();
+        dialog->untickAllButton->click();
         none = tickedRows();
         tick(0);
-        dialog->b_InverterSelecao->click();
+        dialog->invertTicksButton->click();
         inverted = tickedRows();
-        dialog->B_LocalizaClick();
+        dialog->searchClicked();
         afterSearch = tickedRows();
         tick(0);
-        dialog->chkInativos->click();
+        dialog->inactiveBox->click();
         afterBoxSearch = tickedRows();
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
 
     ASSERT_GE(rowCount, 3);
@@ -317,9 +333,9 @@ TEST_F(MultiSelectionTest, SelectionCommandsWalkEveryRowAndNewSearchesClearTheTi
 
 TEST_F(MultiSelectionTest, DoubleClickTicksTheRowAndCloses) {
     const QStringList active = column(kActiveDestinations);
-    const auto keys = open(test::destinationLookup(), [&] {
+    const auto keys = open(destinationLookup(), [&] {
         tick(0);
-        QAbstractItemView& grid = *dialog->cxGrid1;
+        QAbstractItemView& grid = *dialog->resultGrid;
         const QPoint cell = grid.visualRect(model().index(2, 1)).center();
         // A real double click: a click, then the second press that the system reports as one.
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
@@ -331,10 +347,10 @@ TEST_F(MultiSelectionTest, DoubleClickTicksTheRowAndCloses) {
 
 TEST_F(MultiSelectionTest, EmptyContendoListsEveryRowWithASearchValue) {
     QStringList keys;
-    dialog->controls()->RadioIdentico->setChecked(true);
+    dialog->controls()->exactCaseRadio->setChecked(true);
     open(kHostileRows, [&] {
         keys = shown(QStringLiteral("Chave"));
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
     EXPECT_EQ(keys, (QStringList{"1", "2", "3", "4", "5"}));
 }
@@ -346,8 +362,8 @@ TEST_F(MultiSelectionTest, SearchTextIsBoundAndFindsOnlyItself) {
         int operatorPosition; // 1 "Iniciado", 4 "="
         QStringList expected;
     };
-    QRadioButton* exact = dialog->controls()->RadioIdentico;
-    QRadioButton* upper = dialog->controls()->RadioMaiuscula;
+    QRadioButton* exact = dialog->controls()->exactCaseRadio;
+    QRadioButton* upper = dialog->controls()->upperCaseRadio;
     const QString megabyte = QString(512 * 1024, u'x') + QString(512 * 1024, u'\'');
     const std::vector<Case> cases = {
         {QStringLiteral("O'Brien"), exact, 4, {"1"}},
@@ -366,7 +382,7 @@ TEST_F(MultiSelectionTest, SearchTextIsBoundAndFindsOnlyItself) {
         SCOPED_TRACE(c.text.left(60).toStdString());
         c.mode->setChecked(true);
         searchBox().setText(c.text);
-        dialog->parametrosPesquisa.DefaultOperator = db::Value::int32(c.operatorPosition);
+        dialog->lookupRequest.DefaultOperator = db::Value::int32(c.operatorPosition);
         QStringList found;
         QStringList statement;
         bool shownOpen = false;
@@ -374,7 +390,7 @@ TEST_F(MultiSelectionTest, SearchTextIsBoundAndFindsOnlyItself) {
             shownOpen = true;
             found = shown(QStringLiteral("Chave"));
             statement = dialog->query();
-            dialog->B_CancelaClick();
+            dialog->cancelClicked();
         });
         if (!shownOpen) { // one row: accepted at once
             ASSERT_TRUE(keys.has_value());
@@ -392,7 +408,7 @@ TEST_F(MultiSelectionTest, SearchTextIsBoundAndFindsOnlyItself) {
 
 TEST_F(MultiSelectionTest, StatementTheServerRejectsGivesNoListAndNoWindow) {
     bool shownOpen = false;
-    dialog->parametrosPesquisa.DefaultField = db::Value::int32(1);
+    dialog->lookupRequest.DefaultField = db::Value::int32(1);
     const auto keys = open(QStringLiteral("select 0 SEL, x from kavro_pec.tabela_inexistente"),
                            [&] { shownOpen = true; });
     EXPECT_FALSE(keys.has_value());
@@ -408,13 +424,13 @@ TEST_F(MultiSelectionTest, FailingSearchShowsTheErrorAndKeepsTheRows) {
     QStringList rows, rowsAfterSecondFailure;
     bool stillOpen = false;
 
-    dialog->parametrosPesquisa.nomeCampoAtivo = QStringLiteral("SITUACAO");
-    const auto keys = open(test::destinationLookup(), [&] {
+    dialog->lookupRequest.activeColumn = QStringLiteral("SITUACAO");
+    const auto keys = open(destinationLookup(), [&] {
         rows = shown(QStringLiteral("Destino"));
-        dialog->B_LocalizaClick();
+        dialog->searchClicked();
         rowsAfterSecondFailure = shown(QStringLiteral("Destino"));
         stillOpen = dialog->isVisible();
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
 
     EXPECT_FALSE(keys.has_value());
@@ -435,13 +451,13 @@ TEST_F(MultiSelectionTest, LotLookupReturnsTheTickedSequences) {
     QStringList headers, owners;
     bool activeRowShown = true;
 
-    const auto keys = open(test::lotLookup(1, day()), [&] {
+    const auto keys = open(lotLookup(1, day()), [&] {
         headers = {model().headerData(1, Qt::Horizontal).toString(),
                    model().headerData(2, Qt::Horizontal).toString()};
-        activeRowShown = dialog->pnlAtivo->isVisible();
+        activeRowShown = dialog->activePanel->isVisible();
         owners = shown(QStringLiteral("Propriedade Rural"));
-        dialog->b_SelecionarTodos->click();
-        dialog->B_OKClick();
+        dialog->tickAllButton->click();
+        dialog->okClicked();
     });
 
     EXPECT_EQ(headers, (QStringList{"Sequência", "Propriedade Rural"}));
@@ -457,24 +473,24 @@ TEST_F(MultiSelectionTest, ChamberLookupLeavesOutTheChambersAlreadyChosen) {
         QStringLiteral("select distinct c.codigo_camara from kavro_mat.camara c, "
                        "kavro_pec.historico_abertura_camara h where h.id_camara = c.id_camara and "
                        "c.tipo_camara = 'C' and h.data_abate = '14/12/2026' order by 1"));
-    session::ExcluiClausulaIn(1);
+    session::clearInList(1);
     QStringList offered;
-    open(test::chamberLookup(1, day()), [&] {
+    open(chamberLookup(1, day()), [&] {
         offered = shown(QStringLiteral("Código"));
-        dialog->B_CancelaClick();
+        dialog->cancelClicked();
     });
     ASSERT_GE(offered.size(), 3);
     for (const QString& chamber : offered)
         EXPECT_TRUE(openedOnTheDay.contains(chamber)) << chamber.toStdString();
 
-    session::IncluiClausulaIn(1, db::Value::int32(offered[0].toInt()));
+    session::insertInList(1, db::Value::int32(offered[0].toInt()));
     QStringList offeredAgain;
-    const auto keys = open(test::chamberLookup(1, day()), [&] {
+    const auto keys = open(chamberLookup(1, day()), [&] {
         offeredAgain = shown(QStringLiteral("Código"));
         tick(1);
-        dialog->B_OKClick();
+        dialog->okClicked();
     });
-    session::ExcluiClausulaIn(1);
+    session::clearInList(1);
 
     EXPECT_EQ(offeredAgain, offered.mid(1));
     ASSERT_TRUE(keys.has_value());
@@ -491,12 +507,12 @@ TEST_F(MultiSelectionTest, SingleSelectionReturnsTheCurrentRowsKey) {
                        "from kavro_pec.destino_abate d where "
                        "d.tipo_destino = 'P' order by d.prioridade"),
         [&] {
-            selectionShown = !dialog->cxGrid1->isColumnHidden(0);
-            bottomBarShown = dialog->pnlMultiplasSelecao->isVisible();
+            selectionShown = !dialog->resultGrid->isColumnHidden(0);
+            bottomBarShown = dialog->tickPanel->isVisible();
             firstHeader = model().headerData(1, Qt::Horizontal).toString();
-            dialog->chkInativos->click();
-            dialog->cxGrid1->setCurrentIndex(model().index(2, 1));
-            dialog->B_OKClick();
+            dialog->inactiveBox->click();
+            dialog->resultGrid->setCurrentIndex(model().index(2, 1));
+            dialog->okClicked();
         },
         false);
 
@@ -511,19 +527,19 @@ TEST_F(MultiSelectionTest, KeyboardSearchesFromTheBoxAndClosesFromTheGrid) {
     bool searchButtonEnabled = true, openAfterEnter = false, gridHasFocus = false;
     int rowsAfterEnter = -1, rowsAfterF3 = -1;
 
-    const auto keys = open(test::destinationLookup(), [&] {
+    const auto keys = open(destinationLookup(), [&] {
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         searchBox().setFocus();
         QTest::keyClicks(&searchBox(), QStringLiteral("zzz"));
         QTest::keyClick(&searchBox(), Qt::Key_Return);
-        rowsAfterEnter = dialog->cdsMain().recordCount();
+        rowsAfterEnter = dialog->resultRows().recordCount();
         openAfterEnter = dialog->isVisible();
-        gridHasFocus = dialog->cxGrid1->hasFocus();
+        gridHasFocus = dialog->resultGrid->hasFocus();
         searchBox().clear();
-        searchButtonEnabled = dialog->controls()->B_Localiza->isEnabled();
-        QTest::keyClick(dialog->cxGrid1, Qt::Key_F3);
-        rowsAfterF3 = dialog->cdsMain().recordCount();
-        QTest::keyClick(dialog->cxGrid1, Qt::Key_Return);
+        searchButtonEnabled = dialog->controls()->searchButton->isEnabled();
+        QTest::keyClick(dialog->resultGrid, Qt::Key_F3);
+        rowsAfterF3 = dialog->resultRows().recordCount();
+        QTest::keyClick(dialog->resultGrid, Qt::Key_Return);
     });
 
     EXPECT_EQ(rowsAfterEnter, 0);
@@ -535,7 +551,7 @@ TEST_F(MultiSelectionTest, KeyboardSearchesFromTheBoxAndClosesFromTheGrid) {
     EXPECT_TRUE(keys->isEmpty());
 
     const auto cancelled =
-        open(test::destinationLookup(), [&] { QTest::keyClick(&searchBox(), Qt::Key_Escape); });
+        open(destinationLookup(), [&] { QTest::keyClick(&searchBox(), Qt::Key_Escape); });
     EXPECT_FALSE(cancelled.has_value());
 }
 

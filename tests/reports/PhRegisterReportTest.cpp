@@ -23,11 +23,11 @@ namespace {
 
 using reportengine::PageModel;
 
-TParametrosRelatorio request(QDate date = QDate(2026, 12, 14)) {
-    TParametrosRelatorio p;
-    p.linhaProducao = 1;
-    p.empresaLinha = 1;
-    p.dataAbate = date;
+PhRegisterRequest request(QDate date = QDate(2026, 12, 14)) {
+    PhRegisterRequest p;
+    p.productionLine = 1;
+    p.lineCompany = 1;
+    p.slaughterDate = date;
     return p;
 }
 
@@ -57,9 +57,9 @@ int redCells(const PageModel& model, int page) {
 
 class RegistroPH : public ::testing::Test {
 protected:
-    PageModel run(const TParametrosRelatorio& parametros) {
-        EXPECT_TRUE(relatorio.PrepararRelatorio(parametros));
-        return relatorio.GerarPaginas();
+    PageModel run(const PhRegisterRequest& phRequest) {
+        EXPECT_TRUE(relatorio.prepare(phRequest));
+        return relatorio.generatePages();
     }
     std::vector<double> key(int chave) {
         db::Query query(plant.connection(),
@@ -73,11 +73,11 @@ protected:
     }
 
     FixturePlant plant;
-    TRelatorioRegistroPH relatorio{plant.connection()};
+    PhRegisterReport relatorio{plant.connection()};
 };
 
 TEST_F(RegistroPH, EachChamberHasItsPageAndTheSummaryComesLast) {
-    relatorio.CarregarDataEmissao(1);
+    relatorio.loadPrintDateSetting(1);
     const PageModel model = run(request());
     ASSERT_EQ(model.pageCount(), 3);
     EXPECT_EQ(pagesWith(model, "01 - Resfriamento 01"), QList<int>{0});
@@ -147,8 +147,8 @@ TEST_F(RegistroPH, EachChamberHasItsPageAndTheSummaryComesLast) {
 TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
     struct Case {
         const char* what;
-        int situacao;
-        QStringList camaras, lotes, destinos;
+        int situation;
+        QStringList chambers, lots, destinations;
         QStringList chambers; // chamber captions printed, in page order
         // Texts of the rendering carcass on the first page: its grid rows, plus one totals row
         // when the chamber's last opening holds it.
@@ -172,11 +172,11 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TParametrosRelatorio p = request();
-        p.situacao = c.situacao;
-        p.camaras = c.camaras;
-        p.lotes = c.lotes;
-        p.destinos = c.destinos;
+        PhRegisterRequest p = request();
+        p.situation = c.situation;
+        p.chambers = c.chambers;
+        p.lots = c.lots;
+        p.destinations = c.destinations;
         const PageModel model = run(p);
         ASSERT_EQ(model.pageCount(), c.chambers.size() + 1);
         for (int i = 0; i < c.chambers.size(); ++i)
@@ -187,18 +187,18 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
 }
 
 TEST_F(RegistroPH, ARequestThatMatchesNothingStopsBeforeTheItems) {
-    TParametrosRelatorio p = request();
-    p.destinos = {"MI"}; // only ever on side B, and the openings are chosen by side A
-    EXPECT_FALSE(relatorio.PrepararRelatorio(p));
-    EXPECT_EQ(relatorio.listaProcedenciaFiltro, "MI");
-    EXPECT_FALSE(relatorio.PrepararRelatorio(request(QDate(2026, 12, 1))));
+    PhRegisterRequest p = request();
+    p.destinations = {"MI"}; // only ever on side B, and the openings are chosen by side A
+    EXPECT_FALSE(relatorio.prepare(p));
+    EXPECT_EQ(relatorio.destinationFilterText, "MI");
+    EXPECT_FALSE(relatorio.prepare(request(QDate(2026, 12, 1))));
 }
 
 TEST_F(RegistroPH, ALotLineThatIsNoNumberStopsTheRequestWithTheConversionError) {
-    TParametrosRelatorio p = request();
-    p.lotes = {"3", "12a", "5"};
+    PhRegisterRequest p = request();
+    p.lots = {"3", "12a", "5"};
     try {
-        relatorio.PrepararRelatorio(p);
+        relatorio.prepare(p);
         FAIL() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
@@ -235,11 +235,11 @@ TEST_F(RegistroPH, TheItemStatementIsRebuiltFromItsTemplateForEveryRequest) {
 }
 
 TEST_F(RegistroPH, SignatureAndDateOptions) {
-    TParametrosRelatorio p = request();
-    p.assinatura = "Responsável do Setor";
-    p.assinaturaUltimaPagina = true;
-    p.imprimirDataColeta = false;
-    relatorio.CarregarDataEmissao(2);
+    PhRegisterRequest p = request();
+    p.signature = "Responsável do Setor";
+    p.signaturesOnLastPageOnly = true;
+    p.printCollectionDates = false;
+    relatorio.loadPrintDateSetting(2);
     const PageModel last = run(p);
     ASSERT_EQ(last.pageCount(), 3);
     EXPECT_EQ(pagesWith(last, "Responsável do Setor"), QList<int>{2});
@@ -249,18 +249,18 @@ TEST_F(RegistroPH, SignatureAndDateOptions) {
     EXPECT_TRUE(pagesWith(last, "Data Início Coleta:").isEmpty());
     EXPECT_TRUE(pagesWith(last, "Total Horas:").isEmpty());
     EXPECT_EQ(pagesWith(last, "Fechamento:"), (QList<int>{0, 1}));
-    EXPECT_TRUE(relatorio.FSecondPass);
+    EXPECT_TRUE(relatorio.secondPass_);
 
-    relatorio.CarregarDataEmissao(1);
+    relatorio.loadPrintDateSetting(1);
     const PageModel every = run(request());
     EXPECT_EQ(pagesWith(every, "Inspetor de Qualidade"), (QList<int>{0, 1, 2}));
     EXPECT_EQ(pagesWith(every, "Data Início Coleta:"), (QList<int>{0, 1}));
-    EXPECT_FALSE(relatorio.FSecondPass);
+    EXPECT_FALSE(relatorio.secondPass_);
 
     // Without the collection dates the chamber header is 0.5208 in (13.228 mm) instead of
     // 0.8542 in (21.697 mm), so the grid below starts that much higher.
     EXPECT_NEAR(
-        relatorio.ppRelatorio().find<reportengine::Band>("ppGroupHeaderBand1")->heightInches(),
+        relatorio.definition().find<reportengine::Band>("ppGroupHeaderBand1")->heightInches(),
         0.8542, 1e-9);
     auto gridTop = [](const PageModel& model) {
         for (const auto& found : model.texts())
@@ -320,11 +320,11 @@ INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
   ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO,
   ID_DESTINO_ABATE) SELECT 100 + i, 10, 200 + (i + 1) / 2, 2 - i % 2, 5.6, 'EX', 1 FROM n;
 )SQL");
-        TRelatorioRegistroPH report(day.connection());
-        TParametrosRelatorio p = request();
-        p.imprimirDataColeta = c.dates;
-        ASSERT_TRUE(report.PrepararRelatorio(p));
-        const PageModel model = report.GerarPaginas();
+        PhRegisterReport report(day.connection());
+        PhRegisterRequest p = request();
+        p.printCollectionDates = c.dates;
+        ASSERT_TRUE(report.prepare(p));
+        const PageModel model = report.generatePages();
 
         const ChamberHeader header = chamberHeader(model);
         EXPECT_NEAR(header.frame.height(), c.height, 0.01);
@@ -352,9 +352,9 @@ INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
 }
 
 TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
-    ASSERT_TRUE(relatorio.PrepararRelatorio(request()));
+    ASSERT_TRUE(relatorio.prepare(request()));
     plant.executeRaw("ALTER TABLE MOTIVO_DESCLASSIFICACAO RENAME TO MOTIVO_FORA");
-    EXPECT_THROW(relatorio.GerarPaginas(), db::DbError);
+    EXPECT_THROW(relatorio.generatePages(), db::DbError);
     plant.executeRaw("ALTER TABLE MOTIVO_FORA RENAME TO MOTIVO_DESCLASSIFICACAO");
     EXPECT_EQ(run(request()).pageCount(), 3);
 }
@@ -418,21 +418,21 @@ TEST_F(RegistroPH, AFailingQueryInAnyHandlerEndsTheRunWithItsMessageAndLeavesThe
         {"LINHA_PRODUCAO", true},
         {"MOTIVO_DESCLASSIFICACAO", true},
     };
-    TParametrosRelatorio comum = request();
-    comum.situacao = 1;
-    TRelatorioRegistroPH fresh(plant.connection());
-    ASSERT_TRUE(fresh.PrepararRelatorio(comum));
-    const std::vector<QStringList> expected = allTexts(fresh.GerarPaginas());
+    PhRegisterRequest comum = request();
+    comum.situation = 1;
+    PhRegisterReport fresh(plant.connection());
+    ASSERT_TRUE(fresh.prepare(comum));
+    const std::vector<QStringList> expected = allTexts(fresh.generatePages());
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        TParametrosRelatorio p = request();
-        p.assinaturaUltimaPagina = c.twoPasses;
-        ASSERT_TRUE(relatorio.PrepararRelatorio(p));
+        PhRegisterRequest p = request();
+        p.signaturesOnLastPageOnly = c.twoPasses;
+        ASSERT_TRUE(relatorio.prepare(p));
         plant.executeRaw(
             QStringLiteral("ALTER TABLE %1 RENAME TO FORA").arg(c.table).toUtf8().constData());
         try {
-            relatorio.GerarPaginas();
+            relatorio.generatePages();
             ADD_FAILURE() << "the run ended without an error";
         } catch (const db::DbError& e) {
             EXPECT_EQ(e.message(), "ORA-00942: table or view does not exist");
@@ -440,20 +440,20 @@ TEST_F(RegistroPH, AFailingQueryInAnyHandlerEndsTheRunWithItsMessageAndLeavesThe
         plant.executeRaw(
             QStringLiteral("ALTER TABLE FORA RENAME TO %1").arg(c.table).toUtf8().constData());
         // The next request, with other values, prints what a new instance prints.
-        ASSERT_TRUE(relatorio.PrepararRelatorio(comum));
-        EXPECT_EQ(allTexts(relatorio.GerarPaginas()), expected);
+        ASSERT_TRUE(relatorio.prepare(comum));
+        EXPECT_EQ(allTexts(relatorio.generatePages()), expected);
     }
 }
 
 TEST_F(RegistroPH, ALockedDatabaseEndsTheRunAndTheNextRequestWorks) {
-    ASSERT_TRUE(relatorio.PrepararRelatorio(request()));
+    ASSERT_TRUE(relatorio.prepare(request()));
     {
         // Another session holds the database while the pages are produced.
         const plantdb::PlantDatabase other =
             plantdb::PlantDatabase::open(plant.path().toStdString());
         other.execute("BEGIN EXCLUSIVE");
         try {
-            relatorio.GerarPaginas();
+            relatorio.generatePages();
             ADD_FAILURE() << "the run ended without an error";
         } catch (const db::DbError& e) {
             EXPECT_TRUE(e.message().contains("locked", Qt::CaseInsensitive)) << e.what();
