@@ -149,7 +149,7 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
         const char* what;
         int situation;
         QStringList chambers, lots, destinations;
-        QStringList chambers; // chamber captions printed, in page order
+        QStringList printedChambers; // chamber captions printed, in page order
         // Texts of the rendering carcass on the first page: its grid rows, plus one totals row
         // when the chamber's last opening holds it.
         int renderingTexts;
@@ -178,9 +178,9 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
         p.lots = c.lots;
         p.destinations = c.destinations;
         const PageModel model = run(p);
-        ASSERT_EQ(model.pageCount(), c.chambers.size() + 1);
-        for (int i = 0; i < c.chambers.size(); ++i)
-            EXPECT_EQ(pagesWith(model, c.chambers[i]), QList<int>{i});
+        ASSERT_EQ(model.pageCount(), c.printedChambers.size() + 1);
+        for (int i = 0; i < c.printedChambers.size(); ++i)
+            EXPECT_EQ(pagesWith(model, c.printedChambers[i]), QList<int>{i});
         EXPECT_EQ(pageTexts(model, 0).count("Graxaria - contusão generalizada"), c.renderingTexts);
         EXPECT_FALSE(pagesWith(model, c.headerText).isEmpty());
     }
