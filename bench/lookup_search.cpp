@@ -9,6 +9,7 @@
 //
 // Run from a Release build: build-rel/bench/r10_bench_lookup_search [rows] [runs]
 
+#include "db/Connection.h"
 #include "db/sqlite/EmbeddedDriver.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/MultiSelectDialog.h"
@@ -79,7 +80,7 @@ void addDestinations(const std::string& path, int count) {
 }
 
 // Runs `measure` inside the dialog's modal loop, then closes it.
-void whileShown(MultiSelectDialog& dialog, db::Connection& connection, const char* sql,
+void whileShown(MultiSelectDialog& dialog, r10::db::Connection& connection, const char* sql,
                 const std::function<void()>& measure) {
     dialog.lookupRequest.Sql = QString::fromUtf8(sql);
     dialog.lookupRequest.multiSelection = true;
