@@ -9,7 +9,7 @@
 // Usage: r10_bench_framework_preview [screenshot.png]   (a Release build gives the real numbers;
 // with a file name, the window showing the first page is also saved there)
 
-#include "framework/TCF_Preview7.h"
+#include "framework/PreviewWindow.h"
 
 #include "reportengine/Band.h"
 #include "reportengine/Graphics.h"
@@ -28,7 +28,7 @@
 
 using namespace r10::reportengine;
 using r10::framework::PageViewer;
-using r10::framework::TCF_Preview7;
+using r10::framework::PreviewWindow;
 
 namespace {
 
@@ -97,11 +97,11 @@ int main(int argc, char** argv) {
     const auto rows = makeRows();
     const auto report = makeReport(*rows);
 
-    TCF_Preview7 window;
+    PreviewWindow window;
     window.resize(1366, 768);
     window.show();
     QApplication::processEvents();
-    PageViewer& viewer = *window.ppViewer1;
+    PageViewer& viewer = *window.pageViewer;
     viewer.SetReport(report.get());
 
     const auto start = clock::now();

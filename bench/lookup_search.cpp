@@ -9,14 +9,15 @@
 //
 // Run from a Release build: build-rel/bench/r10_bench_lookup_search [rows] [runs]
 
+#include "db/Connection.h"
 #include "db/sqlite/EmbeddedDriver.h"
 #include "lookup/LookupGrid.h"
+#include "lookup/MultiSelectDialog.h"
 #include "lookup/SearchControls.h"
-#include "lookup/TF_PesquisaGlobal7Report.h"
 #include "plantdb/PlantDatabase.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "session/ConnectionSetup.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using r10::lookup::TF_PesquisaGlobal7Report;
+using r10::lookup::MultiSelectDialog;
 
 const char* const kDestinationLookup =
     "select 0 SEL       ,d.sigla \"Destino\"       ,d.descricao \"Descrição\"       , "
@@ -79,22 +80,22 @@ void addDestinations(const std::string& path, int count) {
 }
 
 // Runs `measure` inside the dialog's modal loop, then closes it.
-void whileShown(TF_PesquisaGlobal7Report& dialog, const char* sql,
+void whileShown(MultiSelectDialog& dialog, r10::db::Connection& connection, const char* sql,
                 const std::function<void()>& measure) {
-    dialog.parametrosPesquisa.Sql = QString::fromUtf8(sql);
-    dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    dialog.lookupRequest.Sql = QString::fromUtf8(sql);
+    dialog.lookupRequest.multiSelection = true;
     QTimer::singleShot(0, &dialog, [&] {
         measure();
-        dialog.B_CancelaClick();
+        dialog.cancelClicked();
     });
-    dialog.Open();
+    dialog.Open(connection);
 }
 
 // One search: the click, the new rows loaded and the grid painted.
-double timedSearch(TF_PesquisaGlobal7Report& dialog) {
+double timedSearch(MultiSelectDialog& dialog) {
     const auto start = Clock::now();
-    dialog.B_LocalizaClick();
-    dialog.cxGrid1->viewport()->repaint();
+    dialog.searchClicked();
+    dialog.resultGrid->viewport()->repaint();
     QCoreApplication::processEvents();
     return millisSince(start);
 }
@@ -120,23 +121,23 @@ int main(int argc, char** argv) {
     addDestinations(path, count);
 
     qputenv("R10_ROLE_PASSWORD", "bench-role-password");
-    session::TGlobal_Library library(db::sqlite::createEmbeddedDriver(),
-                                     db::sqlite::createEmbeddedDriver());
-    session::setGlobal_Library(&library);
+    session::DataModule library(db::sqlite::createEmbeddedDriver(),
+                                db::sqlite::createEmbeddedDriver());
+    session::setDataModule(&library);
     session::connectWith(library, {QString::fromStdString(path), "bench", "bench-password", "1"});
 
-    TF_PesquisaGlobal7Report dialog;
+    MultiSelectDialog dialog;
     std::printf("lookup search, %d runs each\n", runs);
 
     for (const char* sql : {kDestinationLookup, kWideLookup}) {
         std::vector<double> all;
         int rows = 0;
-        whileShown(dialog, sql, [&] {
-            dialog.chkInativos->setChecked(true);
-            dialog.controls()->Word_Search->clear();
+        whileShown(dialog, library.mainConnection(), sql, [&] {
+            dialog.inactiveBox->setChecked(true);
+            dialog.controls()->searchBox->clear();
             for (int run = 0; run < runs; ++run)
                 all.push_back(timedSearch(dialog));
-            rows = dialog.cdsMain().recordCount();
+            rows = dialog.resultRows().recordCount();
         });
         report(sql == kDestinationLookup ? "every row, 3 data columns"
                                          : "every row, 5 data columns",
@@ -145,24 +146,24 @@ int main(int argc, char** argv) {
 
     std::vector<double> narrowing, ticking;
     int narrowRows = 0, tickRows = 0;
-    whileShown(dialog, kDestinationLookup, [&] {
-        dialog.chkInativos->setChecked(true);
+    whileShown(dialog, library.mainConnection(), kDestinationLookup, [&] {
+        dialog.inactiveBox->setChecked(true);
         for (int run = 0; run < runs; ++run) {
-            dialog.controls()->Word_Search->setText(QStringLiteral("número 1"));
+            dialog.controls()->searchBox->setText(QStringLiteral("número 1"));
             narrowing.push_back(timedSearch(dialog));
-            narrowRows = dialog.cdsMain().recordCount();
-            dialog.controls()->Word_Search->clear();
-            dialog.B_LocalizaClick();
+            narrowRows = dialog.resultRows().recordCount();
+            dialog.controls()->searchBox->clear();
+            dialog.searchClicked();
             const auto start = Clock::now();
-            dialog.b_SelecionarTodosClick();
-            dialog.cxGrid1->viewport()->repaint();
+            dialog.tickAllClicked();
+            dialog.resultGrid->viewport()->repaint();
             ticking.push_back(millisSince(start));
-            tickRows = dialog.cdsMain().recordCount();
+            tickRows = dialog.resultRows().recordCount();
         }
     });
     report("narrowing search (\"número 1\")", narrowing, narrowRows);
     report("tick every row", ticking, tickRows);
 
-    session::setGlobal_Library(nullptr);
+    session::setDataModule(nullptr);
     return 0;
 }

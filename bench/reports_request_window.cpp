@@ -1,5 +1,5 @@
 // What the user waits for in the request window on a busy day (3,000 head by default):
-//   (a) opening the window (creation and FormShow: the line list and the emission-date option),
+//   (a) opening the window (creation and handleShow: the line list and the emission-date option),
 //   (b) "Visualiza": from the click to the first page drawn as the preview draws it (the
 //       request's data preparation, the generation of every page, page 1 rendered at 96 dpi),
 //   (c) "Imprime": from the click to the printed document (a PDF printer stands in for paper).
@@ -9,15 +9,15 @@
 // Run from a Release build: build-rel/bench/r10_bench_reports_request_window [head] [runs]
 
 #include "db/sqlite/EmbeddedDriver.h"
-#include "framework/PreviewHook.h"
+#include "framework/DateEdit.h"
 #include "framework/PrintDialog.h"
-#include "framework/TDateEdit.h"
+#include "framework/ReportRequestFrame.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "reportengine/Generator.h"
 #include "reportengine/Renderer.h"
-#include "reports/TF_RMapaRegistroPHV6.h"
+#include "reports/PhRegisterWindow.h"
 #include "session/ConnectionSetup.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -62,14 +62,14 @@ int main(int argc, char** argv) {
         plantdb::demo::createDemoDatabase(dir.filePath("plant.db").toStdString(), options);
     qputenv("R10_ROLE_PASSWORD", "papel-bench");
 
-    session::TGlobal_Library library(db::sqlite::createEmbeddedDriver(),
-                                     db::sqlite::createEmbeddedDriver());
-    session::setGlobal_Library(&library);
+    session::DataModule library(db::sqlite::createEmbeddedDriver(),
+                                db::sqlite::createEmbeddedDriver());
+    session::setDataModule(&library);
     session::connectWith(
         library, {QString::fromStdString(day.databasePath), "QUALIDADE", "senha-bench", "1"});
 
     int previewPages = 0;
-    framework::SetPreviewRoutine([&](reportengine::Report& report) {
+    framework::setPreviewRoutine([&](reportengine::Report& report) {
         const reportengine::PageModel pages = reportengine::generatePages(report);
         previewPages = pages.pageCount();
         const QImage first = reportengine::renderToImage(pages, 0, 96);
@@ -86,21 +86,21 @@ int main(int argc, char** argv) {
     std::vector<double> open, preview, print;
     for (int run = 0; run < runs; ++run) {
         auto start = Clock::now();
-        auto window = framework::CreateForm<reports::TF_RMapaRegistroPHV6>(library.DBXConnection());
+        auto window = framework::createWindow<reports::PhRegisterWindow>(library.mainConnection());
         window->show();
         QApplication::processEvents();
         open.push_back(msSince(start));
 
-        window->cxDateEditDataAbate->SetDate(options.date);
+        window->slaughterDateEdit->setDate(options.date);
         start = Clock::now();
-        window->B_Visualiza->click();
+        window->previewButton->click();
         preview.push_back(msSince(start));
 
         start = Clock::now();
-        window->B_Imprime->click();
+        window->printButton->click();
         print.push_back(msSince(start));
     }
-    session::setGlobal_Library(nullptr);
+    session::setDataModule(nullptr);
 
     std::printf("demo day of %d head (%d half carcasses), %d preview pages, %d runs\n", head,
                 2 * day.carcasses, previewPages, runs);

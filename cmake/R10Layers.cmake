@@ -1,59 +1,144 @@
-# One static library per layer folder under src/, one test program per folder under tests/.
-# Sources are collected by glob so that adding a file needs no edit here.
+# The module's layers. Each layer is one folder under src/ built into one static library,
+# r10_<layer>, from the sources its folder's CMakeLists.txt lists. A layer names the layers it
+# uses directly; they must come before it in R10_LAYERS (src/CMakeLists.txt), so dependencies
+# point downwards only.
+#
+# Headers are included as "<layer>/File.h". A target does not see src/ as a whole: each layer
+# has a folder in the build tree holding one link, <layer> -> src/<layer>, and a target's include
+# path lists the folders of its own layer and of the layers it uses, directly or through others.
+# An #include of a layer further up therefore fails to compile. Test folders work the same way
+# over tests/: a layer's tests see the test helpers of the layers below it and tests/support.
 
-# r10_add_layer(<layer> [deps...]): builds r10_<layer> from src/<layer>/**/*.cpp.
-# A folder without sources yet defines no target.
-function(r10_add_layer layer)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-        "${PROJECT_SOURCE_DIR}/src/${layer}/*.cpp"
-        "${PROJECT_SOURCE_DIR}/src/${layer}/*.h"
-        "${PROJECT_SOURCE_DIR}/src/${layer}/*.qrc")
-    list(FILTER sources INCLUDE REGEX "\\.cpp$|\\.h$|\\.qrc$")
-    set(cpp ${sources})
-    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
-    if(NOT cpp)
-        return()
+# The layers, bottom up: the one list of them. src/CMakeLists.txt adds their folders in this
+# order; a layer may use only layers that come before it.
+set(R10_LAYERS platform plantdb db session traceability reportengine framework lookup reports)
+
+# Sets `out` to the folder that makes `root`/`name` reachable as "name/...", creating it.
+function(r10_link_folder kind name root out)
+    set(folder "${CMAKE_BINARY_DIR}/include-${kind}/${name}")
+    if(NOT IS_SYMLINK "${folder}/${name}")
+        file(MAKE_DIRECTORY "${folder}")
+        file(CREATE_LINK "${root}" "${folder}/${name}" SYMBOLIC)
     endif()
-    add_library(r10_${layer} STATIC ${sources})
-    target_include_directories(r10_${layer} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    set(deps)
-    foreach(dep IN LISTS ARGN)
-        if(TARGET ${dep} OR NOT dep MATCHES "^r10_")
-            list(APPEND deps ${dep})
-        endif()
-    endforeach()
-    target_link_libraries(r10_${layer} PUBLIC ${deps})
+    set(${out} "${folder}" PARENT_SCOPE)
 endfunction()
 
-# r10_add_layer_tests(<layer> [deps...]): builds r10_test_<layer> from tests/<layer>/*.cpp and
-# registers each GoogleTest case with CTest.
-function(r10_add_layer_tests layer)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp"
-        "${PROJECT_SOURCE_DIR}/tests/${layer}/*.h")
-    set(cpp ${sources})
-    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
-    if(NOT cpp)
-        return()
-    endif()
-    set(deps)
+# Sets `out` to `layer` and every layer it uses, directly or through others.
+function(r10_layer_closure layer out)
+    set(result ${layer})
+    get_property(uses GLOBAL PROPERTY R10_LAYER_${layer}_USES)
+    foreach(dep IN LISTS uses)
+        r10_layer_closure(${dep} below)
+        list(APPEND result ${below})
+    endforeach()
+    list(REMOVE_DUPLICATES result)
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Checks that every layer in `uses` is declared and comes before `layer` in R10_LAYERS.
+function(r10_check_uses layer)
+    list(FIND R10_LAYERS ${layer} position)
     foreach(dep IN LISTS ARGN)
-        if(TARGET ${dep} OR NOT dep MATCHES "^r10_")
-            list(APPEND deps ${dep})
+        list(FIND R10_LAYERS ${dep} depPosition)
+        if(depPosition EQUAL -1)
+            message(FATAL_ERROR "${layer} uses ${dep}, which is not a layer of R10_LAYERS")
+        endif()
+        if(NOT position EQUAL -1 AND NOT depPosition LESS position)
+            message(FATAL_ERROR "${layer} uses ${dep}, which is not below it in R10_LAYERS")
         endif()
     endforeach()
+endfunction()
+
+# r10_add_layer(<layer> [WHOLE_SOURCE_TREE] [USES <layers>...] [LIBRARIES <libraries>...]
+#               SOURCES <files>...)
+# Builds r10_<layer> from SOURCES (relative to the calling folder). WHOLE_SOURCE_TREE: the
+# layer's own sources still see all of src/ (the two bottom layers, until their folders are
+# reorganised); the layers above them see only what USES gives them either way.
+function(r10_add_layer layer)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE_SOURCE_TREE" "" "USES;LIBRARIES;SOURCES")
+    r10_check_uses(${layer} ${arg_USES})
+    add_library(r10_${layer} STATIC ${arg_SOURCES})
+    list(TRANSFORM arg_USES PREPEND r10_ OUTPUT_VARIABLE used)
+    set_property(GLOBAL PROPERTY R10_LAYER_${layer}_USES ${arg_USES})
+    if(arg_WHOLE_SOURCE_TREE)
+        target_include_directories(r10_${layer} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+        r10_layer_closure(${layer} visible)
+        foreach(each IN LISTS visible)
+            r10_link_folder(src ${each} "${PROJECT_SOURCE_DIR}/src/${each}" folder)
+            target_include_directories(r10_${layer} INTERFACE "${folder}")
+        endforeach()
+        list(TRANSFORM used PREPEND "$<LINK_ONLY:" OUTPUT_VARIABLE used)
+        list(TRANSFORM used APPEND ">" OUTPUT_VARIABLE used)
+        target_link_libraries(r10_${layer} PUBLIC ${used} ${arg_LIBRARIES})
+        return()
+    endif()
+    r10_link_folder(src ${layer} "${PROJECT_SOURCE_DIR}/src/${layer}" folder)
+    target_include_directories(r10_${layer} PUBLIC "${folder}")
+    target_link_libraries(r10_${layer} PUBLIC ${used} ${arg_LIBRARIES})
+endfunction()
+
+# r10_add_program_folder(<target> <folder>): a program or the shared library built from
+# src/<folder> sees its own headers as "<folder>/..." besides those of the layers it links.
+function(r10_add_program_folder target folder)
+    r10_link_folder(src ${folder} "${PROJECT_SOURCE_DIR}/src/${folder}" include)
+    target_include_directories(${target} PRIVATE "${include}")
+endfunction()
+
+# r10_add_layer_tests(<folder> [WHOLE_SOURCE_TREE] [USES <layers>...] [LIBRARIES <libraries>...]
+#                     [USES_FROM_ABOVE <layers>...] SOURCES <files>...)
+# Builds r10_test_<folder> from SOURCES (relative to the calling folder) and registers each
+# GoogleTest case with CTest. The program links the layers in USES (the folder's own layer
+# first) and sees their headers and their test helpers. USES_FROM_ABOVE names higher layers the
+# tests need all the same (the plant database's tests talk SQL to it through the database
+# layer). WHOLE_SOURCE_TREE: the tests still see all
+# of src/ and tests/ (the two bottom layers' folders, until they are reorganised).
+function(r10_add_layer_tests folder)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE_SOURCE_TREE" ""
+        "USES;LIBRARIES;USES_FROM_ABOVE;SOURCES")
+    set(others ${arg_USES})
+    list(REMOVE_ITEM others ${folder})
+    r10_check_uses(${folder} ${others})
+    list(APPEND arg_USES ${arg_USES_FROM_ABOVE})
     # A folder with its own main.cpp (for example one that needs a QApplication) keeps it;
     # the others get GoogleTest's main.
     set(main GTest::gtest_main)
-    if(EXISTS "${PROJECT_SOURCE_DIR}/tests/${layer}/main.cpp")
+    if(EXISTS "${PROJECT_SOURCE_DIR}/tests/${folder}/main.cpp")
         set(main)
     endif()
-    add_executable(r10_test_${layer} ${sources})
-    target_include_directories(r10_test_${layer} PRIVATE "${PROJECT_SOURCE_DIR}/src"
-        "${PROJECT_SOURCE_DIR}/tests")
-    target_link_libraries(r10_test_${layer} PRIVATE ${deps} r10_testsupport GTest::gtest
-        GTest::gmock ${main})
-    target_compile_definitions(r10_test_${layer} PRIVATE
+    add_executable(r10_test_${folder} ${arg_SOURCES})
+    list(TRANSFORM arg_USES PREPEND r10_ OUTPUT_VARIABLE used)
+    if(arg_WHOLE_SOURCE_TREE)
+        target_include_directories(r10_test_${folder} PRIVATE "${PROJECT_SOURCE_DIR}/src"
+            "${PROJECT_SOURCE_DIR}/tests")
+        list(TRANSFORM used PREPEND "$<LINK_ONLY:" OUTPUT_VARIABLE used)
+        list(TRANSFORM used APPEND ">" OUTPUT_VARIABLE used)
+        target_link_libraries(r10_test_${folder} PRIVATE ${arg_LIBRARIES} ${used}
+            $<LINK_ONLY:r10_testsupport> GTest::gtest GTest::gmock ${main})
+        target_compile_definitions(r10_test_${folder} PRIVATE
+            R10_BINARY_DIR="${CMAKE_BINARY_DIR}" R10_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+            R10_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" R10_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        gtest_discover_tests(r10_test_${folder} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
+        return()
+    endif()
+    target_link_libraries(r10_test_${folder} PRIVATE ${used} ${arg_LIBRARIES} r10_testsupport
+        GTest::gtest GTest::gmock ${main})
+
+    set(visible ${folder})
+    foreach(layer IN LISTS arg_USES)
+        r10_layer_closure(${layer} below)
+        list(APPEND visible ${below})
+    endforeach()
+    list(REMOVE_DUPLICATES visible)
+    foreach(layer IN LISTS visible)
+        if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/${layer}")
+            r10_link_folder(tests ${layer} "${PROJECT_SOURCE_DIR}/tests/${layer}" include)
+            target_include_directories(r10_test_${folder} PRIVATE "${include}")
+        endif()
+    endforeach()
+
+    target_compile_definitions(r10_test_${folder} PRIVATE
         R10_BINARY_DIR="${CMAKE_BINARY_DIR}" R10_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(r10_test_${layer} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${layer})
+    gtest_discover_tests(r10_test_${folder} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
 endfunction()

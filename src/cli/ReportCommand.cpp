@@ -9,10 +9,10 @@
 #include "platform/FileName.h"
 #include "platform/OutputTarget.h"
 #include "reportengine/Renderer.h"
-#include "reports/TRelatorioRegistroPH.h"
+#include "reports/PhRegisterReport.h"
 #include "session/ConnectionSetup.h"
+#include "session/DataModule.h"
 #include "session/FormatSettings.h"
-#include "session/Global_Library.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,7 +58,7 @@ struct ReportOptions {
     QString line;
     QString output;
     QString pngDir;
-    reports::TParametrosRelatorio parametros;
+    reports::PhRegisterRequest phRequest;
 };
 
 ReportOptions parse(const QStringList& args) {
@@ -75,38 +75,38 @@ ReportOptions parse(const QStringList& args) {
             o.line = options.value();
         } else if (option == QLatin1String("--date")) {
             const QString text = options.value();
-            o.parametros.dataAbate = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-            if (!o.parametros.dataAbate.isValid())
+            o.phRequest.slaughterDate = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+            if (!o.phRequest.slaughterDate.isValid())
                 throw UsageError("--date wants dd/mm/yyyy, not '" + text.toStdString() + "'");
             haveDate = true;
         } else if (option == QLatin1String("--situation")) {
             const QString s = options.value();
             if (s == QLatin1String("conforme"))
-                o.parametros.situacao = 0;
+                o.phRequest.situation = 0;
             else if (s == QLatin1String("nao-conforme"))
-                o.parametros.situacao = 1;
+                o.phRequest.situation = 1;
             else if (s == QLatin1String("todas"))
-                o.parametros.situacao = 2;
+                o.phRequest.situation = 2;
             else
                 throw UsageError("--situation is conforme, nao-conforme or todas");
         } else if (option == QLatin1String("--destination")) {
-            o.parametros.destinos << options.value();
+            o.phRequest.destinations << options.value();
         } else if (option == QLatin1String("--lot")) {
-            o.parametros.lotes << options.value();
+            o.phRequest.lots << options.value();
         } else if (option == QLatin1String("--chamber")) {
-            o.parametros.camaras << options.value();
+            o.phRequest.chambers << options.value();
         } else if (option == QLatin1String("--signature")) {
             const QString s = options.value();
             if (s == QLatin1String("supervisor"))
-                o.parametros.assinatura = QStringLiteral("Supervisor de Qualidade");
+                o.phRequest.signature = QStringLiteral("Supervisor de Qualidade");
             else if (s == QLatin1String("responsavel"))
-                o.parametros.assinatura = QStringLiteral("Responsável do Setor");
+                o.phRequest.signature = QStringLiteral("Responsável do Setor");
             else
                 throw UsageError("--signature is supervisor or responsavel");
         } else if (option == QLatin1String("--signatures-last-page")) {
-            o.parametros.assinaturaUltimaPagina = true;
+            o.phRequest.signaturesOnLastPageOnly = true;
         } else if (option == QLatin1String("--no-collection-dates")) {
-            o.parametros.imprimirDataColeta = false;
+            o.phRequest.printCollectionDates = false;
         } else if (option == QLatin1String("--output")) {
             o.output = options.value();
         } else if (option == QLatin1String("--png-dir")) {
@@ -126,9 +126,9 @@ ReportOptions parse(const QStringList& args) {
 
 // Chooses the line (the first of the list when none was given) and its company, as the request
 // window does with its line list.
-void chooseLine(reports::TRelatorioRegistroPH& relatorio, ReportOptions& o) {
-    relatorio.AbrirLinhasProducao();
-    db::Dataset& lines = relatorio.cds_LinhaProducao;
+void chooseLine(reports::PhRegisterReport& relatorio, ReportOptions& o) {
+    relatorio.openProductionLines();
+    db::Dataset& lines = relatorio.productionLines;
     if (lines.isEmpty())
         throw std::runtime_error("no production line is available to this user");
     if (!o.line.isEmpty()) {
@@ -139,8 +139,8 @@ void chooseLine(reports::TRelatorioRegistroPH& relatorio, ReportOptions& o) {
     } else {
         lines.first();
     }
-    o.parametros.linhaProducao = lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asDouble();
-    o.parametros.empresaLinha = lines.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDouble();
+    o.phRequest.productionLine = lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asDouble();
+    o.phRequest.lineCompany = lines.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDouble();
 }
 
 int run(const QStringList& args) {
@@ -163,28 +163,28 @@ int run(const QStringList& args) {
         QElapsedTimer total;
         total.start();
         session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
-        session::TGlobal_Library library(db::sqlite::createEmbeddedDriver(),
-                                         db::sqlite::createEmbeddedDriver());
-        session::setGlobal_Library(&library);
+        session::DataModule library(db::sqlite::createEmbeddedDriver(),
+                                    db::sqlite::createEmbeddedDriver());
+        session::setDataModule(&library);
         struct Uninstall {
-            ~Uninstall() { session::setGlobal_Library(nullptr); }
+            ~Uninstall() { session::setDataModule(nullptr); }
         } uninstall;
         session::connectWith(library, session::readConnectionFile(o.connectionFile));
         // Refused before the report runs: a device, a folder, the database or connection file.
         platform::checkOutputTarget(o.output);
 
-        reports::TRelatorioRegistroPH relatorio(library.DBXConnection());
+        reports::PhRegisterReport relatorio(library.mainConnection());
         chooseLine(relatorio, o);
-        relatorio.CarregarDataEmissao(o.parametros.empresaLinha);
+        relatorio.loadPrintDateSetting(o.phRequest.lineCompany);
         const qint64 sessionMs = total.elapsed();
         QElapsedTimer step;
         step.start();
-        if (!relatorio.PrepararRelatorio(o.parametros)) {
-            printError("report", reports::kNenhumMapeamento);
+        if (!relatorio.prepare(o.phRequest)) {
+            printError("report", reports::kNothingFound);
             return kExitNothingFound;
         }
         const qint64 prepareMs = step.restart();
-        const reportengine::PageModel pages = relatorio.GerarPaginas();
+        const reportengine::PageModel pages = relatorio.generatePages();
         const qint64 pagesMs = step.restart();
         reportengine::writePdf(pages, o.output, pages.title());
         const qint64 pdfMs = step.restart();

@@ -10,8 +10,8 @@
 #include "db/Query.h"
 #include "db/sqlite/EmbeddedDriver.h"
 #include "session/ConnectionSetup.h"
+#include "session/DataModule.h"
 #include "session/FormatSettings.h"
-#include "session/Global_Library.h"
 
 #include <QLocale>
 #include <QTextStream>
@@ -93,11 +93,11 @@ int run(const QStringList& args) {
 
     try {
         session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
-        session::TGlobal_Library library(db::sqlite::createEmbeddedDriver(),
-                                         db::sqlite::createEmbeddedDriver());
+        session::DataModule library(db::sqlite::createEmbeddedDriver(),
+                                    db::sqlite::createEmbeddedDriver());
         session::connectWith(library, session::readConnectionFile(connectionFile));
 
-        db::Query query(library.DBXConnection(), statement.split(u'\n'));
+        db::Query query(library.mainConnection(), statement.split(u'\n'));
         const db::ResultSet result = query.open();
         if (result.fields.empty())
             return kExitOk;

@@ -23,9 +23,9 @@ public:
         return dataset_.fieldByName(name).index();
     }
 
-    TProviderFlags ProviderFlags(int index) const override {
+    ProviderFlagSet ProviderFlags(int index) const override {
         const FieldFlags flags = dataset_.field(index).providerFlags();
-        TProviderFlags out;
+        ProviderFlagSet out;
         out.setFlag(pfInUpdate, flags.testFlag(FieldFlag::InUpdate));
         out.setFlag(pfInWhere, flags.testFlag(FieldFlag::InWhere));
         out.setFlag(pfInKey, flags.testFlag(FieldFlag::InKey));
@@ -33,7 +33,7 @@ public:
         return out;
     }
 
-    void SetProviderFlags(int index, TProviderFlags flags) override {
+    void SetProviderFlags(int index, ProviderFlagSet flags) override {
         FieldFlags out;
         out.setFlag(FieldFlag::InUpdate, flags.testFlag(pfInUpdate));
         out.setFlag(FieldFlag::InWhere, flags.testFlag(pfInWhere));

@@ -8,10 +8,10 @@ FlatButton::FlatButton(QWidget* parent) : QToolButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    connect(this, &QAbstractButton::clicked, this, &FlatButton::RunClickHandler);
+    connect(this, &QAbstractButton::clicked, this, &FlatButton::runClickHandler);
 }
 
-void FlatButton::RunClickHandler() {
+void FlatButton::runClickHandler() {
     // A copy: the handler may replace the button's handler while it runs.
     const NotifyEvent handler = onClick_;
     if (handler)

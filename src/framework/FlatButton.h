@@ -1,7 +1,7 @@
 #pragma once
 
 // A flat toolbar button that never takes the keyboard focus, with its click handler kept as a
-// bound method (OnClick) that windows may capture and replace. A '&' in the caption marks its
+// bound method (onClick) that windows may capture and replace. A '&' in the caption marks its
 // Alt accelerator. Clicks run the handler through the window's error display.
 
 #include "framework/NotifyEvent.h"
@@ -16,11 +16,11 @@ class FlatButton : public QToolButton {
 public:
     explicit FlatButton(QWidget* parent = nullptr);
 
-    const NotifyEvent& OnClick() const { return onClick_; }
-    void SetOnClick(NotifyEvent handler) { onClick_ = std::move(handler); }
+    const NotifyEvent& onClick() const { return onClick_; }
+    void setOnClick(NotifyEvent handler) { onClick_ = std::move(handler); }
 
 private:
-    void RunClickHandler();
+    void runClickHandler();
 
     NotifyEvent onClick_;
 };

@@ -55,7 +55,7 @@ void PageViewer::PrintToDevices() {
     SetReport(report_);
     reportengine::GenerateOptions options;
     options.onProgress = [this](const reportengine::GenerationProgress& progress) {
-        SetStatus(reportengine::progressText(progress));
+        SetStatus(reportengine::progressText(*report_, progress));
     };
     pages_ = reportengine::generatePages(*report_, options);
     if (pages_.title().isEmpty())

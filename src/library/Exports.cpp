@@ -9,7 +9,7 @@
 #include "reports/RequestWindowOpening.h"
 #include "session/ConnectionSetup.h"
 #include "session/ConnectionText.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <stdexcept>
 
@@ -31,7 +31,7 @@ R10_EXPORT int R10_CALL DBSyncXE(void*, void*, const char* connectionText) {
 
 R10_EXPORT int R10_CALL SetEmpresa(double company) {
     return library::guardExport("SetEmpresa", [&] {
-        db::Query statement(library::module().globalLibrary().DBXConnection(),
+        db::Query statement(library::module().globalLibrary().mainConnection(),
                             {QStringLiteral("BEGIN KAVRO.PKG_KAVRO.SET_EMPRESA(:empresa); END;")});
         statement.bindFloat(QStringLiteral("empresa"), company);
         statement.exec();
@@ -42,7 +42,7 @@ R10_EXPORT int R10_CALL Ex_F_RMapaRegistroPHV6(void*, unsigned char modal) {
     return library::guardExport("Ex_F_RMapaRegistroPHV6", [&] {
         library::Module& module = library::module();
         module.ensureApplicationWindow();
-        reports::OpenRequestWindow(module.globalLibrary().DBXConnection(), module.mainWindow(),
+        reports::openRequestWindow(module.globalLibrary().mainConnection(), module.mainWindow(),
                                    modal != 0);
     });
 }

@@ -4,12 +4,12 @@
 
 #include "db/sqlite/EmbeddedDriver.h"
 #include "framework/WindowPlatform.h"
-#include "lookup/TF_PesquisaGlobal7.h"
-#include "lookup/TF_PesquisaGlobal7Report.h"
-#include "reports/TF_RMapaRegistroPHV6.h"
+#include "lookup/MultiSelectDialog.h"
+#include "lookup/PickListDialog.h"
+#include "reports/PhRegisterWindow.h"
+#include "session/DataModule.h"
 #include "session/FormatSettings.h"
-#include "session/Global_Library.h"
-#include "traceability/MapeamentoDadosParaJSON.h"
+#include "traceability/FieldMaps.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -74,9 +74,9 @@ Module::Module() : application_(std::make_unique<QObject>()), libraryPin_(pinOwn
     application_->setObjectName(QStringLiteral("Application"));
     traceability::initializeFieldMaps();
 
-    auto* library = new session::TGlobal_Library(
-        db::sqlite::createEmbeddedDriver(), db::sqlite::createEmbeddedDriver(), application_.get());
-    session::setGlobal_Library(library);
+    auto* library = new session::DataModule(db::sqlite::createEmbeddedDriver(),
+                                            db::sqlite::createEmbeddedDriver(), application_.get());
+    session::setDataModule(library);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         createWindowsOfLoadSequence();
     session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
@@ -107,19 +107,19 @@ void Module::createWindowsOfLoadSequence() {
     // The single-selection and then the multi-selection lookup dialog, owned by the hidden main
     // window. A Qt host has its application object at load, before that window exists: the
     // dialogs are made then without an owner, and the window adopts them when it comes.
-    if (!lookup::F_PesquisaGlobal7()) {
-        lookup::setF_PesquisaGlobal7(new lookup::TF_PesquisaGlobal7(mainWindow_.get()));
-        lookup::setF_PesquisaGlobal7Report(new lookup::TF_PesquisaGlobal7Report(mainWindow_.get()));
+    if (!lookup::pickListDialog()) {
+        lookup::setPickListDialog(new lookup::PickListDialog(mainWindow_.get()));
+        lookup::setMultiSelectDialog(new lookup::MultiSelectDialog(mainWindow_.get()));
     } else if (mainWindow_) {
-        for (QWidget* dialog : {static_cast<QWidget*>(lookup::F_PesquisaGlobal7()),
-                                static_cast<QWidget*>(lookup::F_PesquisaGlobal7Report())})
+        for (QWidget* dialog : {static_cast<QWidget*>(lookup::pickListDialog()),
+                                static_cast<QWidget*>(lookup::multiSelectDialog())})
             if (dialog && !dialog->parentWidget())
                 dialog->setParent(mainWindow_.get(), dialog->windowFlags());
     }
 }
 
-session::TGlobal_Library& Module::globalLibrary() {
-    session::TGlobal_Library* library = session::Global_Library();
+session::DataModule& Module::globalLibrary() {
+    session::DataModule* library = session::dataModule();
     if (released_ || !library)
         throw std::runtime_error("The module has been released by LibExit.");
     return *library;
@@ -137,21 +137,21 @@ void Module::libExit() {
     released_ = true;
     // Request windows still open work on the data module's connection: they go before it.
     if (mainWindow_) {
-        for (reports::TF_RMapaRegistroPHV6* window :
-             mainWindow_->findChildren<reports::TF_RMapaRegistroPHV6*>(Qt::FindDirectChildrenOnly))
+        for (reports::PhRegisterWindow* window :
+             mainWindow_->findChildren<reports::PhRegisterWindow*>(Qt::FindDirectChildrenOnly))
             delete window;
     }
     // Lookup dialogs first (single-selection, then multi-selection), then the data module.
-    if (lookup::TF_PesquisaGlobal7* single = lookup::F_PesquisaGlobal7()) {
-        lookup::setF_PesquisaGlobal7(nullptr);
+    if (lookup::PickListDialog* single = lookup::pickListDialog()) {
+        lookup::setPickListDialog(nullptr);
         delete single;
     }
-    if (lookup::TF_PesquisaGlobal7Report* multi = lookup::F_PesquisaGlobal7Report()) {
-        lookup::setF_PesquisaGlobal7Report(nullptr);
+    if (lookup::MultiSelectDialog* multi = lookup::multiSelectDialog()) {
+        lookup::setMultiSelectDialog(nullptr);
         delete multi;
     }
-    if (session::TGlobal_Library* library = session::Global_Library()) {
-        session::setGlobal_Library(nullptr);
+    if (session::DataModule* library = session::dataModule()) {
+        session::setDataModule(nullptr);
         delete library;
     }
     // Last, the counterpart of the window set-up: the module's windows, and the application

@@ -4,11 +4,11 @@
 // application object that owns it.
 //
 // The load sequence runs at the first export call (normally DBSyncXE), not in the library's
-// static initialisation: the traceability field maps, then the global data module
-// Global_Library, then the two lookup dialogs' slots, then the module's format settings (short
-// date format "dd/mm/yyyy", the user's separators).
+// static initialisation: the traceability field maps, then the global data module, then the
+// two lookup dialogs' slots, then the module's format settings (short date format
+// "dd/mm/yyyy", the user's separators).
 // LibExit: refused while a modal window runs; else request windows still open, the
-// single-selection dialog, the multi-selection dialog, then Global_Library, each reference
+// single-selection dialog, the multi-selection dialog, then the data module, each reference
 // emptied before its object is freed; last the module's windows and, when the module made it,
 // its application object. From the load sequence to LibExit the library keeps itself loaded; a
 // host that exits without LibExit leaves the module's objects to the end of the process rather
@@ -28,7 +28,7 @@
 class QApplication;
 
 namespace r10::session {
-class TGlobal_Library;
+class DataModule;
 }
 
 namespace r10::library {
@@ -48,7 +48,7 @@ public:
     QWidget* mainWindow() const { return mainWindow_.get(); }
 
     // Throws when LibExit has released the module.
-    session::TGlobal_Library& globalLibrary();
+    session::DataModule& globalLibrary();
 
     // Throws, releasing nothing, while a modal window runs (see ExportThread.h).
     void libExit();

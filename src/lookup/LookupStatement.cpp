@@ -3,7 +3,6 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "lookup/SearchCondition.h"
-#include "session/Global_Library.h"
 
 #include <stdexcept>
 
@@ -73,12 +72,9 @@ void replaceOrdering(QStringList& lines, const QString& fieldName) {
     lines.append(orderByLine(fieldName));
 }
 
-db::ResultSet runLookupStatement(const QStringList& lines,
+db::ResultSet runLookupStatement(db::Connection& connection, const QStringList& lines,
                                  const std::optional<QString>& searchValue) {
-    session::TGlobal_Library* library = session::Global_Library();
-    if (!library)
-        throw db::DbError(QStringLiteral("Sem conexão com o banco de dados."));
-    db::Query query(library->DBXConnection(), lines);
+    db::Query query(connection, lines);
     if (searchValue)
         query.bindText(QLatin1String(kSearchParameter), *searchValue);
     return query.open();

@@ -4,6 +4,7 @@
 // with two marker comment lines under which the search condition and the ordering go. The
 // caller's statement is one line of the list, so a line comment inside it ends at its own end.
 
+#include "db/Connection.h"
 #include "db/ResultSet.h"
 
 #include <QString>
@@ -39,7 +40,7 @@ QString activeConditionLine(const QString& activeColumn, bool ativos, bool inati
 QStringList pickListStatement(const QString& sql, const QString& orderField);
 
 // Replaces the lines from the last one holding the WHERE marker up to (not including) the last
-// one holding the ORDER BY marker by the WHERE marker and `conditionLine`. Lines after the
+// one holding the ORDER BY marker by the WHERE marker and `conditionLine`. lines after the
 // ORDER BY marker stay. Throws std::logic_error when a marker is missing.
 void replaceSearchCondition(QStringList& lines, const QString& conditionLine);
 
@@ -49,10 +50,9 @@ void replaceOrdering(QStringList& lines, const QString& fieldName);
 
 // --- Running
 
-// Runs `lines` on the module's main connection (Global_Library()->DBXConnection()), binding
-// `searchValue` as text to kSearchParameter when given, and returns every row. Throws DbError
-// (also when the module has no data module).
-db::ResultSet runLookupStatement(const QStringList& lines,
+// Runs `lines` on `connection`, binding `searchValue` as text to kSearchParameter when given,
+// and returns every row. Throws DbError.
+db::ResultSet runLookupStatement(db::Connection& connection, const QStringList& lines,
                                  const std::optional<QString>& searchValue);
 
 } // namespace r10::lookup

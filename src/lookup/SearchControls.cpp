@@ -51,54 +51,54 @@ QAction* menuEntry(QWidget* owner, const QString& name, const QString& caption,
 } // namespace
 
 SearchControls::SearchControls(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
-    ToolBar1 = new QWidget(&dialog);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setAutoFillBackground(true);
-    QPalette white = ToolBar1->palette();
+    toolBar = new QWidget(&dialog);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setAutoFillBackground(true);
+    QPalette white = toolBar->palette();
     white.setColor(QPalette::Window, Qt::white);
-    ToolBar1->setPalette(white);
-    ToolBar1->setFixedHeight(kToolBarHeight);
-    auto* toolBarLayout = new QHBoxLayout(ToolBar1);
+    toolBar->setPalette(white);
+    toolBar->setFixedHeight(kToolBarHeight);
+    auto* toolBarLayout = new QHBoxLayout(toolBar);
     toolBarLayout->setContentsMargins(4, 2, 4, 2);
     toolBarLayout->setSpacing(2);
-    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"),
-                      QStyle::SP_DialogOkButton);
-    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
-                           QStyle::SP_DialogCancelButton);
-    auto* divider = new QFrame(ToolBar1);
+    okButton = toolButton(toolBar, QStringLiteral("B_OK"), QStringLiteral("&OK"),
+                          QStyle::SP_DialogOkButton);
+    cancelButton = toolButton(toolBar, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+                              QStyle::SP_DialogCancelButton);
+    auto* divider = new QFrame(toolBar);
     divider->setObjectName(QStringLiteral("Divisor"));
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
-    B_Localiza = toolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                            QStyle::SP_FileDialogContentsView);
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    toolBarLayout->addWidget(B_OK);
-    toolBarLayout->addWidget(B_Cancela);
+    searchButton = toolButton(toolBar, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                              QStyle::SP_FileDialogContentsView);
+    searchButton->setToolTip(QStringLiteral("Localiza um registro"));
+    searchButton->setEnabled(false);
+    toolBarLayout->addWidget(okButton);
+    toolBarLayout->addWidget(cancelButton);
     toolBarLayout->addWidget(divider);
-    toolBarLayout->addWidget(B_Localiza);
+    toolBarLayout->addWidget(searchButton);
     toolBarLayout->addStretch();
 
-    Panel1 = new QFrame(&dialog);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    panelLayout_ = new QGridLayout(Panel1);
+    searchPanel = new QFrame(&dialog);
+    searchPanel->setObjectName(QStringLiteral("Panel1"));
+    searchPanel->setFrameShape(QFrame::StyledPanel);
+    panelLayout_ = new QGridLayout(searchPanel);
     panelLayout_->setContentsMargins(6, 4, 6, 4);
     panelLayout_->setHorizontalSpacing(4);
     panelLayout_->setVerticalSpacing(2);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setFixedWidth(kColumnListWidth);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setFixedWidth(kOperatorListWidth);
-    ComboBox2->addItems(searchOperators());
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    columnBox = new QComboBox(searchPanel);
+    columnBox->setObjectName(QStringLiteral("ComboBox1"));
+    columnBox->setFixedWidth(kColumnListWidth);
+    operatorBox = new QComboBox(searchPanel);
+    operatorBox->setObjectName(QStringLiteral("ComboBox2"));
+    operatorBox->setFixedWidth(kOperatorListWidth);
+    operatorBox->addItems(searchOperators());
+    searchBox = new QLineEdit(searchPanel);
+    searchBox->setObjectName(QStringLiteral("Word_Search"));
     // No length limit of its own: whatever the user pastes is searched for as it is.
-    Word_Search->setMaxLength(std::numeric_limits<int>::max());
+    searchBox->setMaxLength(std::numeric_limits<int>::max());
 
-    auto* caseModes = new QWidget(Panel1);
+    auto* caseModes = new QWidget(searchPanel);
     auto* caseLayout = new QVBoxLayout(caseModes);
     caseLayout->setContentsMargins(0, 0, 0, 0);
     caseLayout->setSpacing(0);
@@ -112,50 +112,50 @@ SearchControls::SearchControls(QDialog& dialog) : QObject(&dialog), dialog_(dial
         caseLayout->addWidget(button);
         return button;
     };
-    RadioMaiuscula = radio(QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
-    RadioMinuscula = radio(QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
-    RadioIdentico = radio(QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
-    RadioMaiuscula->setChecked(true);
+    upperCaseRadio = radio(QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
+    lowerCaseRadio = radio(QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
+    exactCaseRadio = radio(QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
+    upperCaseRadio->setChecked(true);
 
-    panelLayout_->addWidget(ComboBox1, 0, 0);
-    panelLayout_->addWidget(ComboBox2, 0, 1);
-    panelLayout_->addWidget(Word_Search, 0, 2);
+    panelLayout_->addWidget(columnBox, 0, 0);
+    panelLayout_->addWidget(operatorBox, 0, 1);
+    panelLayout_->addWidget(searchBox, 0, 2);
     panelLayout_->addWidget(caseModes, 0, 3, 2, 1, Qt::AlignTop);
     panelLayout_->setColumnStretch(2, 1);
 
     // The window's menu, also the grid's; its shortcuts work anywhere in the window.
     dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
-    Localizar1 = menuEntry(&dialog, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
-                           {QKeySequence(Qt::Key_F3)});
+    searchAction = menuEntry(&dialog, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
+                             {QKeySequence(Qt::Key_F3)});
     auto* separator = new QAction(&dialog);
     separator->setSeparator(true);
     dialog.addAction(separator);
-    OK1 = menuEntry(&dialog, QStringLiteral("OK1"), QStringLiteral("OK"),
-                    {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Cancela1 = menuEntry(&dialog, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                         {QKeySequence(Qt::Key_Escape)});
+    okAction = menuEntry(&dialog, QStringLiteral("OK1"), QStringLiteral("OK"),
+                         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    cancelAction = menuEntry(&dialog, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
+                             {QKeySequence(Qt::Key_Escape)});
 
     // The search box's own menu. Enter in the box searches instead of closing the window: the
     // box claims the key before the window's shortcut sees it (eventFilter).
-    Word_Search->setContextMenuPolicy(Qt::ActionsContextMenu);
-    Localizar2 = menuEntry(Word_Search, QStringLiteral("Localizar2"), QStringLiteral("Localizar"),
-                           {QKeySequence(Qt::Key_Return)});
-    Localizar2->setShortcutContext(Qt::WidgetShortcut);
-    Word_Search->installEventFilter(this);
+    searchBox->setContextMenuPolicy(Qt::ActionsContextMenu);
+    searchBoxAction = menuEntry(searchBox, QStringLiteral("Localizar2"),
+                                QStringLiteral("Localizar"), {QKeySequence(Qt::Key_Return)});
+    searchBoxAction->setShortcutContext(Qt::WidgetShortcut);
+    searchBox->installEventFilter(this);
 
-    B_OK->SetOnClick([this](QObject*) { emit okRequested(); });
-    B_Cancela->SetOnClick([this](QObject*) { emit cancelRequested(); });
-    B_Localiza->SetOnClick([this](QObject*) { emit searchRequested(); });
-    connect(OK1, &QAction::triggered, this, &SearchControls::okRequested);
-    connect(Cancela1, &QAction::triggered, this, &SearchControls::cancelRequested);
-    connect(Localizar1, &QAction::triggered, this, &SearchControls::searchRequested);
-    connect(Localizar2, &QAction::triggered, this, &SearchControls::searchFromBoxRequested);
-    connect(Word_Search, &QLineEdit::textChanged, B_Localiza,
-            [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
+    okButton->setOnClick([this](QObject*) { emit okRequested(); });
+    cancelButton->setOnClick([this](QObject*) { emit cancelRequested(); });
+    searchButton->setOnClick([this](QObject*) { emit searchRequested(); });
+    connect(okAction, &QAction::triggered, this, &SearchControls::okRequested);
+    connect(cancelAction, &QAction::triggered, this, &SearchControls::cancelRequested);
+    connect(searchAction, &QAction::triggered, this, &SearchControls::searchRequested);
+    connect(searchBoxAction, &QAction::triggered, this, &SearchControls::searchFromBoxRequested);
+    connect(searchBox, &QLineEdit::textChanged, searchButton,
+            [this](const QString& text) { searchButton->setEnabled(!text.isEmpty()); });
 }
 
 bool SearchControls::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Word_Search) {
+    if (watched == searchBox) {
         if (event->type() == QEvent::ShortcutOverride &&
             isEnterKey(*static_cast<QKeyEvent*>(event))) {
             event->accept();
@@ -170,22 +170,22 @@ bool SearchControls::eventFilter(QObject* watched, QEvent* event) {
 }
 
 CaseMode SearchControls::caseMode() const {
-    if (RadioMinuscula->isChecked())
+    if (lowerCaseRadio->isChecked())
         return CaseMode::Minusculas;
-    if (RadioIdentico->isChecked())
+    if (exactCaseRadio->isChecked())
         return CaseMode::Identico;
     return CaseMode::Maiusculas;
 }
 
 SearchCondition SearchControls::condition() const {
-    return searchCondition(ComboBox1->currentText(), caseMode(), ComboBox2->currentText(),
-                           Word_Search->text());
+    return searchCondition(columnBox->currentText(), caseMode(), operatorBox->currentText(),
+                           searchBox->text());
 }
 
 void SearchControls::setSearchOffered(bool offered) {
-    Panel1->setVisible(offered);
-    B_Localiza->setVisible(offered);
-    Localizar1->setEnabled(offered);
+    searchPanel->setVisible(offered);
+    searchButton->setVisible(offered);
+    searchAction->setEnabled(offered);
 }
 
 void SearchControls::acceptSoon() {

@@ -36,21 +36,21 @@ public:
     // Builds the controls as children of `dialog` and gives the dialog its context menu.
     explicit SearchControls(QDialog& dialog);
 
-    QWidget* ToolBar1;
-    framework::FlatButton* B_OK;
-    framework::FlatButton* B_Cancela;
-    framework::FlatButton* B_Localiza;
-    QFrame* Panel1;
-    QComboBox* ComboBox1; // search column
-    QComboBox* ComboBox2; // operator
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
-    QAction* Localizar1; // window menu "&Localizar" (F3)
-    QAction* OK1;        // window menu "OK" (Enter)
-    QAction* Cancela1;   // window menu "Cancela" (Esc)
-    QAction* Localizar2; // search box menu "Localizar" (Enter)
+    QWidget* toolBar;
+    framework::FlatButton* okButton;
+    framework::FlatButton* cancelButton;
+    framework::FlatButton* searchButton;
+    QFrame* searchPanel;
+    QComboBox* columnBox;   // search column
+    QComboBox* operatorBox; // operator
+    QLineEdit* searchBox;
+    QRadioButton* upperCaseRadio;
+    QRadioButton* lowerCaseRadio;
+    QRadioButton* exactCaseRadio;
+    QAction* searchAction;    // window menu "&Localizar" (F3)
+    QAction* okAction;        // window menu "OK" (Enter)
+    QAction* cancelAction;    // window menu "Cancela" (Esc)
+    QAction* searchBoxAction; // search box menu "Localizar" (Enter)
 
     // The panel's grid: row 0 holds the lists and the search box in columns 0 to 2 and the case
     // modes in column 3; a dialog may put a row of its own under the lists (row 1, columns 0-2).

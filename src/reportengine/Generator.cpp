@@ -56,11 +56,12 @@ void collectCalcs(const ComponentContainer& container, std::vector<Calc*>& out) 
 
 } // namespace
 
-QString progressText(const GenerationProgress& progress) {
+QString progressText(const Report& report, const GenerationProgress& progress) {
     const QString page = QString::number(progress.pages);
+    const Report::ProgressTexts& texts = report.progressTexts();
     if (progress.passCount > 1 && progress.pass == 1)
-        return QStringLiteral("Calculando página %1").arg(page);
-    return QStringLiteral("Gerando página %1").arg(page);
+        return texts.counting.arg(page);
+    return texts.generating.arg(page);
 }
 
 // Runs one report: walks the data, lays bands out (LayoutContext) and receives their placement

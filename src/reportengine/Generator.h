@@ -21,9 +21,10 @@ struct GenerateOptions {
     std::function<void(const GenerationProgress&)> onProgress;
 };
 
-// Status text of a run for a viewer's status strip: "Calculando página 3" while the first of
-// two passes counts, "Gerando página 3" while pages are produced.
-QString progressText(const GenerationProgress& progress);
+// Status text of a run of `report` for a viewer's status strip: the report's counting text while
+// the first of two passes counts, its generating text while pages are produced
+// (Report::progressTexts), with the page number filled in.
+QString progressText(const Report& report, const GenerationProgress& progress);
 
 // Generates the pages of `report`.
 //

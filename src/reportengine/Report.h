@@ -62,6 +62,16 @@ public:
     void setPrintDateTime(const QDateTime& when) { fixedPrintDateTime_ = when; }
     QDateTime printDateTime() const { return runPrintDateTime_; }
 
+    // Status texts of a run for a viewer's status strip (progressText), %1 being the page
+    // number: `counting` while the first of two passes counts the pages, `generating` while
+    // pages are produced. The report sets them in its own language.
+    struct ProgressTexts {
+        QString counting = QStringLiteral("Counting page %1");
+        QString generating = QStringLiteral("Generating page %1");
+    };
+    const ProgressTexts& progressTexts() const { return progressTexts_; }
+    void setProgressTexts(const ProgressTexts& texts) { progressTexts_ = texts; }
+
     // Runs once at the start of every run, before the first pass.
     using ReportHandler = std::function<void(Report&)>;
     void setOnBeforePrint(ReportHandler handler) { beforePrint_ = std::move(handler); }
@@ -109,6 +119,7 @@ private:
     NumberSeparators separators_;
     QDateTime fixedPrintDateTime_;
     QDateTime runPrintDateTime_;
+    ProgressTexts progressTexts_;
     ReportHandler beforePrint_;
     ReportHandler endFirstPass_;
     QHash<QString, ReportObject*> objects_;

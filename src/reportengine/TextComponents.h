@@ -163,7 +163,7 @@ public:
 private:
     SystemVariableKind variable_ = SystemVariableKind::PrintDate;
     QString displayFormat_;
-    QString pageSetText_ = QStringLiteral("Página %1 de %2");
+    QString pageSetText_ = QStringLiteral("Page %1 of %2");
 };
 
 } // namespace r10::reportengine

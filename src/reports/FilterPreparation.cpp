@@ -53,9 +53,9 @@ qint32 textToInt32(const QString& text) {
     return static_cast<qint32>(value);
 }
 
-FiltroPreparado prepararFiltro(const QStringList& linhas,
-                               const std::function<void(const QString&)>& insert) {
-    FiltroPreparado filtro;
+PreparedFilter prepareFilter(const QStringList& linhas,
+                             const std::function<void(const QString&)>& insert) {
+    PreparedFilter filtro;
     for (const QString& linha : linhas) {
         if (linha.trimmed().isEmpty())
             continue;

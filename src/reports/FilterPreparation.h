@@ -22,7 +22,7 @@ qint32 textToInt32(const QString& text);
 
 // One filter of the request built from a memo: the flag (1 when a line counted), and the
 // header text (the lines joined by ", ", or "<Todas>").
-struct FiltroPreparado {
+struct PreparedFilter {
     qint16 filtrar = 0;
     QString lista;
 };
@@ -30,8 +30,8 @@ struct FiltroPreparado {
 // Walks the memo lines: each line that holds something after trimming is handed, untrimmed, to
 // `insert` (in memo order, duplicates too) and joins the header text. `insert` may throw (a
 // conversion or a database error): the lines before stay inserted and the error propagates.
-FiltroPreparado prepararFiltro(const QStringList& linhas,
-                               const std::function<void(const QString&)>& insert);
+PreparedFilter prepareFilter(const QStringList& linhas,
+                             const std::function<void(const QString&)>& insert);
 
 // The anomaly codes of a comma-separated list: commas, blanks and control characters separate
 // codes; a part in double quotes is one code (with "" standing for a quote). Empty codes are

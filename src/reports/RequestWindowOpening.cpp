@@ -1,8 +1,8 @@
 #include "reports/RequestWindowOpening.h"
 
 #include "db/DateTimeDays.h"
-#include "framework/TCF_Global_Form7.h"
-#include "reports/TF_RMapaRegistroPHV6.h"
+#include "framework/BaseWindow.h"
+#include "reports/PhRegisterWindow.h"
 #include "session/SharedRoutines.h"
 
 #include <QDateTime>
@@ -28,19 +28,19 @@ double wholeSeconds(double days) {
 
 } // namespace
 
-bool ClocksAgree(double serverDays, double localDays) {
+bool clocksAgree(double serverDays, double localDays) {
     const double server = wholeSeconds(serverDays);
     const double local = wholeSeconds(localDays);
     return std::fabs(server - local) <= kToleranceSeconds;
 }
 
-void OpenRequestWindow(db::Connection& connection, QWidget* owner, bool modal) {
-    auto window = framework::CreateForm<TF_RMapaRegistroPHV6>(connection, owner);
-    setF_RMapaRegistroPHV6(window.get());
+void openRequestWindow(db::Connection& connection, QWidget* owner, bool modal) {
+    auto window = framework::createWindow<PhRegisterWindow>(connection, owner);
+    setPhRegisterWindow(window.get());
 
     // Both clocks are read whatever the mode, so a call without the flag fails as a modal one
     // does when the server cannot be reached.
-    const double servidor = session::DataHoraServidor(connection);
+    const double servidor = session::serverDateTime(connection);
     const double local = db::daysFromDateTime(QDateTime::currentDateTime());
 
     if (!modal) {
@@ -49,8 +49,8 @@ void OpenRequestWindow(db::Connection& connection, QWidget* owner, bool modal) {
         window.release(); // owned by `owner` from now on
         return;
     }
-    if (!ClocksAgree(servidor, local)) {
-        QMessageBox::warning(owner, TF_RMapaRegistroPHV6::kTitulo, kRelogioDiferente);
+    if (!clocksAgree(servidor, local)) {
+        QMessageBox::warning(owner, PhRegisterWindow::kTitle, kRelogioDiferente);
         return;
     }
     window->exec();

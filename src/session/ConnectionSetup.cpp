@@ -1,6 +1,6 @@
 #include "session/ConnectionSetup.h"
 
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include "platform/OutputTarget.h"
 
@@ -10,8 +10,8 @@
 
 namespace r10::session {
 
-void connectWith(TGlobal_Library& library, const ConnectionValues& values) {
-    db::Connection& connection = library.DBXConnection();
+void connectWith(DataModule& library, const ConnectionValues& values) {
+    db::Connection& connection = library.mainConnection();
     connection.close();
     connection.setDatabase(values.serverName);
     connection.setUserName(values.userName);

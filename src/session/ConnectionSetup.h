@@ -9,12 +9,12 @@
 
 namespace r10::session {
 
-class TGlobal_Library;
+class DataModule;
 
 // Closes the main connection, stores the values (an empty "DEFAULT COMPANY" removes the
 // parameter), opens it and so runs the session set-up. Throws whatever the logon or the set-up
 // throws; the values stay stored either way.
-void connectWith(TGlobal_Library& library, const ConnectionValues& values);
+void connectWith(DataModule& library, const ConnectionValues& values);
 
 // Reads a connection file: the connection text, one "NAME=value" per line, in the system's ANSI
 // code page (Windows-1252), or in UTF-8 when the file starts with its byte-order mark. The file

@@ -19,7 +19,7 @@ struct ConnectionValues {
 // Decodes Windows-1252 text (bytes up to the first NUL) into the module's string form.
 QString decodeAnsi(std::string_view bytes);
 
-// Reads the four values. Lines break at CR, LF or CR LF; a line's name is everything before its
+// Reads the four values. lines break at CR, LF or CR LF; a line's name is everything before its
 // first '=', its value everything after; names match without regard to case; the first line
 // with a name wins; a missing name yields an empty value; lines without '=' are ignored.
 ConnectionValues parseConnectionText(const QString& text);

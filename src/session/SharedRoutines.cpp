@@ -2,7 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include <stdexcept>
 
@@ -10,10 +10,10 @@ namespace r10::session {
 namespace {
 
 db::Connection& mainConnection() {
-    TGlobal_Library* library = Global_Library();
+    DataModule* library = dataModule();
     if (!library)
         throw db::DbError(QStringLiteral("The module's data module does not exist."));
-    return library->DBXConnection();
+    return library->mainConnection();
 }
 
 // The column line of the insert for a value's kind, or nullptr for kinds the table refuses.
@@ -39,15 +39,15 @@ const char* columnLineFor(db::ValueKind kind) {
 
 } // namespace
 
-std::optional<QImage> LogotipoEmpresa() {
+std::optional<QImage> companyLogo() {
     try {
-        return LogotipoEmpresa(mainConnection());
+        return companyLogo(mainConnection());
     } catch (...) {
         return std::nullopt;
     }
 }
 
-std::optional<QImage> LogotipoEmpresa(db::Connection& connection) {
+std::optional<QImage> companyLogo(db::Connection& connection) {
     try {
         db::Query query(connection, {QStringLiteral("SELECT LOGOTIPO FROM KAVRO_FIS.EMPRESA"),
                                      QStringLiteral(" WHERE CODIGO_EMPRESA = "
@@ -68,11 +68,11 @@ std::optional<QImage> LogotipoEmpresa(db::Connection& connection) {
     }
 }
 
-double DataHoraServidor() {
-    return DataHoraServidor(mainConnection());
+double serverDateTime() {
+    return serverDateTime(mainConnection());
 }
 
-double DataHoraServidor(db::Connection& connection) {
+double serverDateTime(db::Connection& connection) {
     db::Query query(connection, {QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
     const db::ResultSet result = query.open();
     if (result.rows.empty())
@@ -80,22 +80,22 @@ double DataHoraServidor(db::Connection& connection) {
     return result.rows.front().front().toDateTime();
 }
 
-void ExcluiClausulaIn(qint32 chave) {
-    ExcluiClausulaIn(mainConnection(), chave);
+void clearInList(qint32 chave) {
+    clearInList(mainConnection(), chave);
 }
 
-void ExcluiClausulaIn(db::Connection& connection, qint32 chave) {
+void clearInList(db::Connection& connection, qint32 chave) {
     db::Query statement(connection,
                         {QStringLiteral("DELETE KAVRO.CLAUSULA_IN WHERE CHAVE = :Chave")});
     statement.bindInt(QStringLiteral("Chave"), chave);
     statement.exec();
 }
 
-void IncluiClausulaIn(qint32 chave, const db::Value& valor) {
-    IncluiClausulaIn(mainConnection(), chave, valor);
+void insertInList(qint32 chave, const db::Value& valor) {
+    insertInList(mainConnection(), chave, valor);
 }
 
-void IncluiClausulaIn(db::Connection& connection, qint32 chave, const db::Value& valor) {
+void insertInList(db::Connection& connection, qint32 chave, const db::Value& valor) {
     const db::Value dados = valor; // a private copy, released on every way out
     const char* columnLine = columnLineFor(dados.kind());
     if (!columnLine)

@@ -1,10 +1,10 @@
 #pragma once
 
 // Small database jobs shared by the module's windows and report, each on a statement object of
-// its own on the main connection (Global_Library()->DBXConnection()), freed before returning.
+// its own on the main connection (dataModule()->mainConnection()), freed before returning.
 //
 // The IN-list scratch table KAVRO.CLAUSULA_IN carries lists of values into statements: clear a
-// key with ExcluiClausulaIn, insert one row per entry with IncluiClausulaIn, then read it as a
+// key with clearInList, insert one row per entry with insertInList, then read it as a
 // sub-query on the key. The rows are private to the database session.
 //
 // Keys: 1 chambers already in the request window's chamber field (chamber lookup); 2 chamber
@@ -26,22 +26,22 @@ namespace r10::session {
 
 // The working company's logo (a BMP in KAVRO_FIS.EMPRESA.LOGOTIPO), or nothing: no row, a null
 // column, unreadable content and database errors all give nothing. Never throws.
-std::optional<QImage> LogotipoEmpresa();
-std::optional<QImage> LogotipoEmpresa(db::Connection& connection);
+std::optional<QImage> companyLogo();
+std::optional<QImage> companyLogo(db::Connection& connection);
 
 // The database server's current date and time, in days since 30/12/1899. Throws DbError.
-double DataHoraServidor();
-double DataHoraServidor(db::Connection& connection);
+double serverDateTime();
+double serverDateTime(db::Connection& connection);
 
 // Removes every row of `chave`. Throws DbError.
-void ExcluiClausulaIn(qint32 chave);
-void ExcluiClausulaIn(db::Connection& connection, qint32 chave);
+void clearInList(qint32 chave);
+void clearInList(db::Connection& connection, qint32 chave);
 
 // Inserts `valor` under `chave`, in the column its kind calls for: NUMERO for 16/32-bit signed
 // integers, unsigned 8-bit integers, floating point and currency; DATA for date-times;
 // CARACTER for 8-bit and UTF-16 text. Any other kind throws the error "Tipo de dado inválido!"
 // before anything reaches the database.
-void IncluiClausulaIn(qint32 chave, const db::Value& valor);
-void IncluiClausulaIn(db::Connection& connection, qint32 chave, const db::Value& valor);
+void insertInList(qint32 chave, const db::Value& valor);
+void insertInList(db::Connection& connection, qint32 chave, const db::Value& valor);
 
 } // namespace r10::session

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "reports/RegistroPHStatements.h"
+#include "reports/PhRegisterStatements.h"
 
 namespace r10::test::statements {
 
@@ -44,29 +44,29 @@ inline constexpr const char* kEmissionDateOption = "select data_emissao_relatori
 // ---- report queries ----
 
 // The master query: one row per chamber opening of a line and slaughter date.
-inline constexpr const char* kMasterQuery = reports::statements::kQ_Relatorio;
+inline constexpr const char* kMasterQuery = reports::statements::kOpeningsSql;
 
 // The item query template: its ":ID_HISTORICO_ABERTURA_CAMARA" and ":ID_CAMARA" comparisons
 // are replaced by id lists before it runs (see itemQuery()).
-inline constexpr const char* kItemQueryTemplate = reports::statements::kQ_RelatorioItem;
+inline constexpr const char* kItemQueryTemplate = reports::statements::kCarcassesSql;
 
 // The production lines offered in the request window.
-inline constexpr const char* kLineListQuery = reports::statements::kQ_LinhaProducao;
+inline constexpr const char* kLineListQuery = reports::statements::kProductionLinesSql;
 
 // The lots of one chamber opening, for the group header.
-inline constexpr const char* kLotsQuery = reports::statements::kQ_Lotes;
+inline constexpr const char* kLotsQuery = reports::statements::kLotsSql;
 
 // Half carcasses of one opening counted by status.
-inline constexpr const char* kTotalQuery = reports::statements::kQ_Total;
+inline constexpr const char* kTotalQuery = reports::statements::kChamberTotalsSql;
 
 // Destination and anomaly list of every half carcass of the request.
-inline constexpr const char* kAnomaliesQuery = reports::statements::kQ_Anomalias;
+inline constexpr const char* kAnomaliesQuery = reports::statements::kAnomaliesSql;
 
 // The pH legend of one opening.
-inline constexpr const char* kLegendQuery = reports::statements::kQ_Legenda;
+inline constexpr const char* kLegendQuery = reports::statements::kChamberLegendSql;
 
 // Half carcasses of every printed opening (key 8) counted by status.
-inline constexpr const char* kGrandTotalQuery = reports::statements::kQ_TotalGeral;
+inline constexpr const char* kGrandTotalQuery = reports::statements::kOverallTotalsSql;
 
 // Disqualification reasons with their counts (key 6).
 inline constexpr const char* kAnomalyLegendQuery = reports::statements::kqLegendaAnomalias;

@@ -3,7 +3,7 @@
 // layer's own enumeration.
 
 #include "framework/DatasetFlagFields.h"
-#include "framework/TCF_Global_Form7.h"
+#include "framework/BaseWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -56,19 +56,19 @@ TEST(DatasetFlagFieldsTest, RoutinesActOnTheLayersFlags) {
     dataset.fields.emplace_back("OBS", 2, start | LayerFlag::Hidden);
     DatasetFlagFields fields(dataset);
 
-    TCF_Global_Form7::SetFlagKey(fields, {"ID"});
+    BaseWindow::setKeyFields(fields, {"ID"});
     EXPECT_EQ(dataset.field(0).providerFlags(),
               LayerFlags(LayerFlag::InUpdate) | LayerFlag::InWhere | LayerFlag::InKey);
     EXPECT_EQ(dataset.field(1).providerFlags(), LayerFlags(LayerFlag::InUpdate));
     EXPECT_EQ(dataset.field(2).providerFlags(),
               LayerFlags(LayerFlag::InUpdate) | LayerFlag::Hidden);
 
-    TCF_Global_Form7::SetFlagField(fields, {"obs"}, pfHidden | pfInWhere);
+    BaseWindow::setFieldFlags(fields, {"obs"}, pfHidden | pfInWhere);
     EXPECT_EQ(dataset.field(2).providerFlags(), LayerFlags(LayerFlag::Hidden) | LayerFlag::InWhere);
     EXPECT_FALSE(dataset.field(2).isRequired());
     EXPECT_TRUE(dataset.field(1).isRequired());
 
-    EXPECT_THROW(TCF_Global_Form7::SetFlagField(fields, {"FALTA"}, {}), std::invalid_argument);
+    EXPECT_THROW(BaseWindow::setFieldFlags(fields, {"FALTA"}, {}), std::invalid_argument);
 }
 
 } // namespace

@@ -26,6 +26,9 @@ public:
             data.push_back({QStringLiteral("linha %1").arg(i)});
         rows = std::make_unique<reportengine::MemoryPipeline>(
             QStringLiteral("rows"), QStringList{QStringLiteral("N")}, std::move(data));
+        // The status texts the module's reports set.
+        report.setProgressTexts(
+            {QStringLiteral("Calculando página %1"), QStringLiteral("Gerando página %1")});
         reportengine::PageSetup& setup = report.pageSetup();
         setup.paperWidthMm = kPaperWidthMm;
         setup.paperHeightMm = kPaperHeightMm;

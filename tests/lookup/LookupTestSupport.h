@@ -1,11 +1,10 @@
 #pragma once
 
-// Helpers for the lookup dialog tests: one demo plant database for a whole suite, the report's
-// three lookup statements, and driving a modal dialog from inside its own loop.
+// Helpers for the lookup dialog tests: one demo plant database for a whole suite and driving a
+// modal dialog from inside its own loop.
 
 #include "db/Dataset.h"
 #include "db/Query.h"
-#include "reports/RegistroPHLookups.h"
 #include "support/DemoSession.h"
 
 #include <QApplication>
@@ -25,18 +24,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace r10::test {
-
-// The report request window's three lookups, as the window builds them.
-inline QString destinationLookup() {
-    return reports::DestinoLookupSql();
-}
-inline QString lotLookup(int company, const QString& date) {
-    return reports::LoteLookupSql(QString::number(company), date);
-}
-inline QString chamberLookup(int company, const QString& date) {
-    return reports::CamaraLookupSql(QString::number(company),
-                                    QDate::fromString(date, QStringLiteral("dd/MM/yyyy")));
-}
 
 // One demo day and a connected data module shared by every test of a suite (the tests only
 // read, and what they write into the session's IN-list they clear again).

@@ -43,7 +43,7 @@ void expectPageNofMOnEveryPage(const PageModel& model) {
     TextMeasurer measurer;
     const FontMetricsMm& metrics = measurer.metrics(Font{});
     for (int p = 0; p < 3; ++p) {
-        const QString text = QString("Página %1 de 3").arg(p + 1);
+        const QString text = QString("Page %1 of 3").arg(p + 1);
         const auto found = findAll(model, text);
         ASSERT_EQ(found.size(), 1u) << qPrintable(text);
         EXPECT_EQ(found[0].page, p);
@@ -126,7 +126,13 @@ TEST(PageNumbers, ProgressIsReportedForEveryPageOfEveryPass) {
     r.report.setPassMode(PassMode::TwoPass);
     QStringList status;
     GenerateOptions options;
-    options.onProgress = [&](const GenerationProgress& p) { status << progressText(p); };
+    options.onProgress = [&](const GenerationProgress& p) { status << progressText(r.report, p); };
+    generatePages(r.report, options);
+    EXPECT_EQ(status, QStringList({"Counting page 1", "Counting page 2", "Counting page 3",
+                                   "Generating page 1", "Generating page 2", "Generating page 3"}));
+
+    status.clear();
+    r.report.setProgressTexts({"Calculando página %1", "Gerando página %1"});
     generatePages(r.report, options);
     EXPECT_EQ(status,
               QStringList({"Calculando página 1", "Calculando página 2", "Calculando página 3",

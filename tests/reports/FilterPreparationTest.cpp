@@ -32,25 +32,25 @@ TEST(TextToInt32, ReadsWhatTheStandardConversionReads) {
 
 TEST(PrepararFiltro, SkipsBlankLinesAndJoinsTheOthersUntrimmed) {
     QStringList inserted;
-    const FiltroPreparado lots =
-        prepararFiltro({"3", "   ", "", " 5", "3"}, [&](const QString& l) { inserted << l; });
+    const PreparedFilter lots =
+        prepareFilter({"3", "   ", "", " 5", "3"}, [&](const QString& l) { inserted << l; });
     EXPECT_EQ(inserted, (QStringList{"3", " 5", "3"}));
     EXPECT_EQ(lots.filtrar, 1);
     EXPECT_EQ(lots.lista, QStringLiteral("3,  5, 3"));
 
-    const FiltroPreparado none =
-        prepararFiltro({" ", "\t"}, [&](const QString& l) { ADD_FAILURE() << l.toStdString(); });
+    const PreparedFilter none =
+        prepareFilter({" ", "\t"}, [&](const QString& l) { ADD_FAILURE() << l.toStdString(); });
     EXPECT_EQ(none.filtrar, 0);
     EXPECT_EQ(none.lista, QStringLiteral("<Todas>"));
 }
 
 TEST(PrepararFiltro, AnErrorStopsAtTheBadLineWithTheEarlierOnesInserted) {
     QStringList inserted;
-    EXPECT_THROW(prepararFiltro({"3", "12a", "5"},
-                                [&](const QString& l) {
-                                    textToInt32(l);
-                                    inserted << l;
-                                }),
+    EXPECT_THROW(prepareFilter({"3", "12a", "5"},
+                               [&](const QString& l) {
+                                   textToInt32(l);
+                                   inserted << l;
+                               }),
                  ConversionError);
     EXPECT_EQ(inserted, QStringList{"3"});
 }

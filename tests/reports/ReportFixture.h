@@ -18,7 +18,7 @@
 #include "db/sqlite/EmbeddedDriver.h"
 #include "plantdb/PlantDatabase.h"
 #include "session/ConnectionSetup.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 #include "support/DemoSession.h"
 #include "support/PlantDay.h"
 #include "support/TempDir.h"
@@ -45,17 +45,17 @@ public:
         plant.execute(r10::test::kPlantDay);
         plant.execute(kFixtureAdditions);
         path_ = QString::fromStdString(path);
-        library_ = std::make_unique<session::TGlobal_Library>(db::sqlite::createEmbeddedDriver(),
-                                                              db::sqlite::createEmbeddedDriver());
-        session::setGlobal_Library(library_.get());
+        library_ = std::make_unique<session::DataModule>(db::sqlite::createEmbeddedDriver(),
+                                                         db::sqlite::createEmbeddedDriver());
+        session::setDataModule(library_.get());
         session::connectWith(*library_,
                              {path_, QString::fromStdString(r10::test::kDemoCredentials.user),
                               QString::fromStdString(r10::test::kDemoCredentials.password),
                               QStringLiteral("1")});
     }
-    ~FixturePlant() { session::setGlobal_Library(nullptr); }
+    ~FixturePlant() { session::setDataModule(nullptr); }
 
-    db::Connection& connection() { return library_->DBXConnection(); }
+    db::Connection& connection() { return library_->mainConnection(); }
     const QString& path() const { return path_; }
     // Statements run on the database file directly, outside the module's session.
     void executeRaw(const char* sql) const {
@@ -66,7 +66,7 @@ private:
     r10::test::TempDir dir_;
     r10::test::RolePasswordEnv role_;
     QString path_;
-    std::unique_ptr<session::TGlobal_Library> library_;
+    std::unique_ptr<session::DataModule> library_;
 };
 
 } // namespace r10::reports::test

@@ -2,22 +2,22 @@
 // labels, the three lookups and what they offer, and the request through both toolbar commands,
 // with bad input and a database that goes away.
 
-#include "reports/TF_RMapaRegistroPHV6.h"
+#include "reports/PhRegisterWindow.h"
 
 #include "db/Query.h"
+#include "framework/DatasetComboBox.h"
+#include "framework/DateEdit.h"
 #include "framework/FlatButton.h"
-#include "framework/PreviewHook.h"
-#include "framework/TDBLookupComboBox.h"
-#include "framework/TDateEdit.h"
-#include "framework/TMemo.h"
+#include "framework/LineListEdit.h"
+#include "framework/ReportRequestFrame.h"
 #include "lookup/LookupGrid.h"
+#include "lookup/MultiSelectDialog.h"
 #include "lookup/SearchControls.h"
-#include "lookup/TF_PesquisaGlobal7Report.h"
 #include "reportengine/Generator.h"
 #include "reportengine/Renderer.h"
+#include "reports/PhRegisterReport.h"
 #include "reports/RequestWindowOpening.h"
-#include "reports/TRelatorioRegistroPH.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 
 #include "framework/FrameworkTestSupport.h"
 #include "support/DemoSession.h"
@@ -39,7 +39,7 @@
 namespace r10::reports {
 namespace {
 
-using framework::CreateForm;
+using framework::createWindow;
 using test::ModalScript;
 
 const QDate kDay(2026, 12, 14);
@@ -56,22 +56,22 @@ protected:
     }
 
     void SetUp() override {
-        dialog_ = std::make_unique<lookup::TF_PesquisaGlobal7Report>();
-        lookup::setF_PesquisaGlobal7Report(dialog_.get());
-        previous_ = framework::SetPreviewRoutine([this](reportengine::Report& report) {
+        dialog_ = std::make_unique<lookup::MultiSelectDialog>();
+        lookup::setMultiSelectDialog(dialog_.get());
+        previous_ = framework::setPreviewRoutine([this](reportengine::Report& report) {
             ++previews_;
             const reportengine::PageModel pages = reportengine::generatePages(report);
             reportengine::writePdf(pages, dir_.file("preview.pdf"), pages.title());
         });
-        window_ = CreateForm<TF_RMapaRegistroPHV6>(connection());
+        window_ = createWindow<PhRegisterWindow>(connection());
         window_->show();
         QApplication::setActiveWindow(window_.get());
         QApplication::processEvents();
     }
     void TearDown() override {
         window_.reset();
-        framework::SetPreviewRoutine(previous_);
-        lookup::setF_PesquisaGlobal7Report(nullptr);
+        framework::setPreviewRoutine(previous_);
+        lookup::setMultiSelectDialog(nullptr);
     }
 
     static db::Connection& connection() { return library_->connection(); }
@@ -89,10 +89,9 @@ protected:
             "SELECT ID_LINHA_PRODUCAO FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA WHERE DATA_ABATE = "
             "'14/12/2026' GROUP BY ID_LINHA_PRODUCAO ORDER BY COUNT(*) DESC"));
         ASSERT_FALSE(lines.isEmpty());
-        ASSERT_TRUE(
-            window_->DBLookupComboBoxLinha->SetKeyValue(db::Value::float64(lines[0].toDouble())));
-        CloseUp(window_->DBLookupComboBoxLinha);
-        window_->cxDateEditDataAbate->SetDate(kDay);
+        ASSERT_TRUE(window_->lineBox->setKeyValue(db::Value::float64(lines[0].toDouble())));
+        CloseUp(window_->lineBox);
+        window_->slaughterDateEdit->setDate(kDay);
     }
 
     // Opens and closes the drop-down, as choosing an item with the mouse does.
@@ -105,7 +104,7 @@ protected:
     void Leave(QWidget* control) {
         control->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        window_->ckbImprimirData->setFocus(Qt::TabFocusReason);
+        window_->collectionDatesBox->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
 
@@ -116,23 +115,22 @@ protected:
         QStringList offered;
         ModalScript script;
         script.When(QStringLiteral("F_PesquisaGlobal7Report"), [&](QWidget*) {
-            const db::Dataset& rows = dialog_->cdsMain();
+            const db::Dataset& rows = dialog_->resultRows();
             const int index = rows.fieldByName(field).index();
             for (int row = 0; row < rows.recordCount(); ++row)
                 offered << rows.valueAt(row, index).toString();
             if (ticks < 0) {
-                dialog_->B_CancelaClick();
+                dialog_->cancelClicked();
                 return;
             }
-            QAbstractItemModel* model = dialog_->cxGrid1->model();
+            QAbstractItemModel* model = dialog_->resultGrid->model();
             for (int row = 0; row < ticks && row < rows.recordCount(); ++row) {
-                model->setData(
-                    model->index(row, lookup::TF_PesquisaGlobal7Report::grdColunSelecionado),
-                    Qt::Checked, Qt::CheckStateRole);
+                model->setData(model->index(row, lookup::MultiSelectDialog::kTickColumn),
+                               Qt::Checked, Qt::CheckStateRole);
                 if (picked)
                     picked->append(offered[row]);
             }
-            dialog_->B_OKClick();
+            dialog_->okClicked();
         });
         click();
         EXPECT_TRUE(script.Done()) << "the lookup dialog did not open";
@@ -142,14 +140,14 @@ protected:
     static inline std::unique_ptr<test::DemoDatabase> database_;
     static inline std::unique_ptr<test::ConnectedLibrary> library_;
     test::TempDir dir_;
-    std::unique_ptr<lookup::TF_PesquisaGlobal7Report> dialog_;
+    std::unique_ptr<lookup::MultiSelectDialog> dialog_;
     framework::PreviewRoutine previous_;
     int previews_ = 0;
-    std::unique_ptr<TF_RMapaRegistroPHV6> window_;
+    std::unique_ptr<PhRegisterWindow> window_;
 };
 
 TEST_F(RequestWindow, ShowsItsControlsWhereTheLayoutPutsThemInTheirFirstState) {
-    TF_RMapaRegistroPHV6& w = *window_;
+    PhRegisterWindow& w = *window_;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
     EXPECT_EQ(w.size(), QSize(560, 571));
 
@@ -158,22 +156,22 @@ TEST_F(RequestWindow, ShowsItsControlsWhereTheLayoutPutsThemInTheirFirstState) {
         QRect where; // a width or height of 0 is not checked
     };
     const Place places[] = {
-        {w.DBLookupComboBoxLinha, {133, 84, 353, 0}},
-        {w.cxDateEditDataAbate, {133, 110, 140, 0}},
-        {w.lblDestino, {76, 137, 0, 0}},
-        {w.edtDestinos, {133, 136, 81, 72}},
-        {w.b_pesquisaDestino, {216, 136, 23, 22}},
-        {w.lblDestinos, {241, 139, 0, 0}},
-        {w.edtLote, {133, 214, 81, 72}},
-        {w.btnLote, {216, 214, 23, 23}},
-        {w.txtLote, {241, 217, 0, 0}},
-        {w.edtCamara, {133, 292, 81, 72}},
-        {w.btnCamara, {216, 291, 23, 23}},
-        {w.txtCamara, {241, 294, 0, 0}},
-        {w.rgSituacao, {133, 370, 204, 81}},
-        {w.rgAssinatura, {133, 457, 351, 24}},
-        {w.ckbImprimirAssinatura, {143, 496, 378, 0}},
-        {w.ckbImprimirData, {143, 519, 378, 0}},
+        {w.lineBox, {133, 84, 353, 0}},
+        {w.slaughterDateEdit, {133, 110, 140, 0}},
+        {w.destinationsLabel, {76, 137, 0, 0}},
+        {w.destinationsEdit, {133, 136, 81, 72}},
+        {w.destinationLookupButton, {216, 136, 23, 22}},
+        {w.destinationsHint, {241, 139, 0, 0}},
+        {w.lotsEdit, {133, 214, 81, 72}},
+        {w.lotLookupButton, {216, 214, 23, 23}},
+        {w.lotsHint, {241, 217, 0, 0}},
+        {w.chambersEdit, {133, 292, 81, 72}},
+        {w.chamberLookupButton, {216, 291, 23, 23}},
+        {w.chambersHint, {241, 294, 0, 0}},
+        {w.situationGroup, {133, 370, 204, 81}},
+        {w.signatureGroup, {133, 457, 351, 24}},
+        {w.signaturesLastPageBox, {143, 496, 378, 0}},
+        {w.collectionDatesBox, {143, 519, 378, 0}},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.control->objectName().toStdString());
@@ -187,28 +185,28 @@ TEST_F(RequestWindow, ShowsItsControlsWhereTheLayoutPutsThemInTheirFirstState) {
         }
     }
     // Labels set against their control end at x 129.
-    const std::pair<QLabel*, int> rightAligned[] = {{w.Label1, 87},
-                                                    {w.Label2, 114},
-                                                    {w.lblLote, 215},
-                                                    {w.lblCamara, 292},
-                                                    {w.lblAssinatura, 462}};
+    const std::pair<QLabel*, int> rightAligned[] = {{w.lineLabel, 87},
+                                                    {w.slaughterDateLabel, 114},
+                                                    {w.lotsLabel, 215},
+                                                    {w.chambersLabel, 292},
+                                                    {w.signatureLabel, 462}};
     for (const auto& [label, top] : rightAligned) {
         EXPECT_EQ(label->geometry().x() + label->geometry().width(), 129)
             << label->text().toStdString();
         EXPECT_EQ(label->geometry().y(), top);
     }
 
-    EXPECT_EQ(w.cxDateEditDataAbate->Date(), QDate::currentDate());
-    EXPECT_EQ(w.DBLookupComboBoxLinha->currentIndex(), 0);
-    EXPECT_EQ(w.Relatorio().cds_LinhaProducao.recNo(), 1);
-    EXPECT_EQ(w.rgSituacaoItems->checkedButton()->text(), QStringLiteral("Todas"));
-    EXPECT_EQ(w.rgAssinaturaItems->checkedButton()->text(),
+    EXPECT_EQ(w.slaughterDateEdit->Date(), QDate::currentDate());
+    EXPECT_EQ(w.lineBox->currentIndex(), 0);
+    EXPECT_EQ(w.registerReport().productionLines.recNo(), 1);
+    EXPECT_EQ(w.situationButtons->checkedButton()->text(), QStringLiteral("Todas"));
+    EXPECT_EQ(w.signatureButtons->checkedButton()->text(),
               QStringLiteral("Supervisor de Qualidade"));
-    EXPECT_FALSE(w.ckbImprimirAssinatura->isChecked());
-    EXPECT_TRUE(w.ckbImprimirData->isChecked());
-    for (QLabel* hint : {w.lblDestinos, w.txtLote, w.txtCamara})
+    EXPECT_FALSE(w.signaturesLastPageBox->isChecked());
+    EXPECT_TRUE(w.collectionDatesBox->isChecked());
+    for (QLabel* hint : {w.destinationsHint, w.lotsHint, w.chambersHint})
         EXPECT_EQ(hint->text(), QStringLiteral("<Todas>"));
-    EXPECT_EQ(w.lblDestinos->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+    EXPECT_EQ(w.destinationsHint->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
 
     // Tab order: line, date, memos, situation, signature, the two options, and round again.
     const QStringList expected = {"cxDateEditDataAbate",
@@ -220,7 +218,7 @@ TEST_F(RequestWindow, ShowsItsControlsWhereTheLayoutPutsThemInTheirFirstState) {
                                   "ckbImprimirAssinatura",
                                   "ckbImprimirData",
                                   "DBLookupComboBoxLinha"};
-    w.DBLookupComboBoxLinha->setFocus(Qt::TabFocusReason);
+    w.lineBox->setFocus(Qt::TabFocusReason);
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -230,14 +228,14 @@ TEST_F(RequestWindow, ShowsItsControlsWhereTheLayoutPutsThemInTheirFirstState) {
 }
 
 TEST_F(RequestWindow, HintLabelsFollowTheirMemoWhenItLosesTheFocus) {
-    TF_RMapaRegistroPHV6& w = *window_;
+    PhRegisterWindow& w = *window_;
     const struct {
-        framework::TMemo* memo;
+        framework::LineListEdit* memo;
         QLabel* hint;
         QString empty;
-    } cases[] = {{w.edtDestinos, w.lblDestinos, "<Todas>"},
-                 {w.edtLote, w.txtLote, "<Todos>"},
-                 {w.edtCamara, w.txtCamara, "<Todas>"}};
+    } cases[] = {{w.destinationsEdit, w.destinationsHint, "<Todas>"},
+                 {w.lotsEdit, w.lotsHint, "<Todos>"},
+                 {w.chambersEdit, w.chambersHint, "<Todas>"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memo->objectName().toStdString());
         c.memo->setPlainText(QStringLiteral("7"));
@@ -251,51 +249,51 @@ TEST_F(RequestWindow, HintLabelsFollowTheirMemoWhenItLosesTheFocus) {
 }
 
 TEST_F(RequestWindow, DestinationLookupNeverOffersWhatTheMemoHolds) {
-    TF_RMapaRegistroPHV6& w = *window_;
+    PhRegisterWindow& w = *window_;
     const QStringList all = column(QStringLiteral(
         "SELECT SIGLA FROM KAVRO_PEC.DESTINO_ABATE WHERE TIPO_DESTINO = 'P' AND ATIVO = 1 "
         "ORDER BY PRIORIDADE"));
     ASSERT_GE(all.size(), 4);
-    w.edtDestinos->setPlainText(all[1]); // typed by hand
+    w.destinationsEdit->setPlainText(all[1]); // typed by hand
 
     QStringList picked;
     const QStringList first =
-        Lookup([&] { w.b_pesquisaDestino->click(); }, QStringLiteral("Destino"), 2, &picked);
+        Lookup([&] { w.destinationLookupButton->click(); }, QStringLiteral("Destino"), 2, &picked);
     QStringList expected = all;
     expected.removeAll(all[1]);
     EXPECT_EQ(first, expected);
-    EXPECT_EQ(w.edtDestinos->Lines(), QStringList({all[1]}) + picked);
-    EXPECT_EQ(w.lblDestinos->text(), QString());
-    EXPECT_EQ(w.focusWidget(), w.edtDestinos);
+    EXPECT_EQ(w.destinationsEdit->lines(), QStringList({all[1]}) + picked);
+    EXPECT_EQ(w.destinationsHint->text(), QString());
+    EXPECT_EQ(w.focusWidget(), w.destinationsEdit);
 
     // F3 in the memo runs the same lookup (the dialog offers active destinations at first);
     // none of the three is offered again; cancelling
     // leaves the memo as it was.
-    const QStringList second =
-        Lookup([&] { QTest::keyClick(w.edtDestinos, Qt::Key_F3); }, QStringLiteral("Destino"), -1);
-    for (const QString& code : w.edtDestinos->Lines())
+    const QStringList second = Lookup([&] { QTest::keyClick(w.destinationsEdit, Qt::Key_F3); },
+                                      QStringLiteral("Destino"), -1);
+    for (const QString& code : w.destinationsEdit->lines())
         EXPECT_FALSE(second.contains(code)) << code.toStdString();
     EXPECT_EQ(second.size(), all.size() - 3);
-    EXPECT_EQ(w.edtDestinos->Lines().size(), 3);
+    EXPECT_EQ(w.destinationsEdit->lines().size(), 3);
 }
 
 TEST_F(RequestWindow, LotLookupNeedsTheDateAndNumbersAndOffersTheDaysLotsOfTheLinesCompany) {
-    TF_RMapaRegistroPHV6& w = *window_;
+    PhRegisterWindow& w = *window_;
     test::ErrorBoxRecorder errors;
 
-    w.cxDateEditDataAbate->clear();
+    w.slaughterDateEdit->clear();
     {
         ModalScript script;
         script.AnswerMessageBox();
-        w.btnLote->click();
+        w.lotLookupButton->click();
         ASSERT_TRUE(script.Done());
         EXPECT_EQ(script.MessageTexts,
                   QStringList({"Atenção! Informe a Data do Abate antes de informar o Lote. "}));
     }
 
-    w.cxDateEditDataAbate->SetDate(kDay);
-    w.edtLote->setPlainText(QStringLiteral("1\n12a"));
-    w.btnLote->click();
+    w.slaughterDateEdit->setDate(kDay);
+    w.lotsEdit->setPlainText(QStringLiteral("1\n12a"));
+    w.lotLookupButton->click();
     EXPECT_EQ(errors.messages, QStringList({"'12a' is not a valid integer value."}));
     EXPECT_FALSE(dialog_->isVisible());
 
@@ -304,62 +302,65 @@ TEST_F(RequestWindow, LotLookupNeedsTheDateAndNumbersAndOffersTheDaysLotsOfTheLi
         "WHERE L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO AND O.CODIGO_EMPRESA = 1 "
         "AND L.DATA = '14/12/2026' ORDER BY L.SEQUENCIA"));
     ASSERT_GE(lots.size(), 2);
-    w.edtLote->setPlainText(lots[0]);
+    w.lotsEdit->setPlainText(lots[0]);
     QStringList picked;
-    const QStringList offered = Lookup([&] { QTest::keyClick(w.edtLote, Qt::Key_F3); },
+    const QStringList offered = Lookup([&] { QTest::keyClick(w.lotsEdit, Qt::Key_F3); },
                                        QStringLiteral("Sequência"), 1, &picked);
     EXPECT_EQ(offered, lots.mid(1));
-    EXPECT_EQ(w.edtLote->Lines(), QStringList({lots[0], lots[1]}));
-    EXPECT_EQ(w.txtLote->text(), QString());
+    EXPECT_EQ(w.lotsEdit->lines(), QStringList({lots[0], lots[1]}));
+    EXPECT_EQ(w.lotsHint->text(), QString());
 }
 
 TEST_F(RequestWindow, ChamberLookupOffersTheDaysChambersAndNoneWithoutADate) {
-    TF_RMapaRegistroPHV6& w = *window_;
-    w.cxDateEditDataAbate->SetDate(kDay);
-    const QStringList chambers = Lookup([&] { w.btnCamara->click(); }, QStringLiteral("Código"), 1);
+    PhRegisterWindow& w = *window_;
+    w.slaughterDateEdit->setDate(kDay);
+    const QStringList chambers =
+        Lookup([&] { w.chamberLookupButton->click(); }, QStringLiteral("Código"), 1);
     ASSERT_FALSE(chambers.isEmpty());
-    EXPECT_EQ(w.edtCamara->Lines(), QStringList({chambers[0]}));
-    const QStringList again = Lookup([&] { w.btnCamara->click(); }, QStringLiteral("Código"), -1);
+    EXPECT_EQ(w.chambersEdit->lines(), QStringList({chambers[0]}));
+    const QStringList again =
+        Lookup([&] { w.chamberLookupButton->click(); }, QStringLiteral("Código"), -1);
     EXPECT_EQ(again, chambers.mid(1));
 
-    w.cxDateEditDataAbate->clear();
-    EXPECT_TRUE(Lookup([&] { w.btnCamara->click(); }, QStringLiteral("Código"), -1).isEmpty());
+    w.slaughterDateEdit->clear();
+    EXPECT_TRUE(
+        Lookup([&] { w.chamberLookupButton->click(); }, QStringLiteral("Código"), -1).isEmpty());
 }
 
 TEST_F(RequestWindow, EmissionDateOptionFollowsTheChosenLinesCompany) {
-    TF_RMapaRegistroPHV6& w = *window_;
-    db::Dataset& lines = w.Relatorio().cds_LinhaProducao;
+    PhRegisterWindow& w = *window_;
+    db::Dataset& lines = w.registerReport().productionLines;
     ASSERT_GE(lines.recordCount(), 2);
     // The demo's main company prints the emission date; the others do not.
     QSet<bool> seen;
-    for (int i = 0; i < w.DBLookupComboBoxLinha->count(); ++i) {
-        w.DBLookupComboBoxLinha->setCurrentIndex(i);
-        CloseUp(w.DBLookupComboBoxLinha);
+    for (int i = 0; i < w.lineBox->count(); ++i) {
+        w.lineBox->setCurrentIndex(i);
+        CloseUp(w.lineBox);
         const bool mainCompany = lines.fieldByName("CODIGO_EMPRESA").asDouble() == 1.0;
-        EXPECT_EQ(w.Relatorio().ImprimiDataEmissao, mainCompany) << i;
+        EXPECT_EQ(w.registerReport().printDateShown, mainCompany) << i;
         seen.insert(mainCompany);
     }
     EXPECT_EQ(seen.size(), 2) << "the demo has lines of both kinds of company";
 }
 
 TEST_F(RequestWindow, PreviewAndPrintMakeTheSameReportAndBothSayWhenNothingMatches) {
-    TF_RMapaRegistroPHV6& w = *window_;
+    PhRegisterWindow& w = *window_;
     // Separators other than the engine's own defaults: both outputs must use the module's.
     const test::ScopedSeparators separators(u'.', u',');
     ChooseBusiestLine();
-    w.B_Visualiza->click();
+    w.previewButton->click();
     ASSERT_EQ(previews_, 1);
 
     test::ScopedPrintToPdf printer(dir_.file("printed.pdf"), {});
-    w.B_Imprime->click();
+    w.printButton->click();
     ASSERT_EQ(printer.asked, 1);
     const QString previewed = test::PdfText(dir_.file("preview.pdf"));
     const QString printed = test::PdfText(dir_.file("printed.pdf"));
     EXPECT_GT(test::PdfPageCount(printed), 1);
     EXPECT_EQ(test::WithoutClockTimes(printed), test::WithoutClockTimes(previewed));
 
-    w.cxDateEditDataAbate->SetDate(QDate(2020, 1, 1));
-    for (framework::FlatButton* button : {w.B_Visualiza, w.B_Imprime}) {
+    w.slaughterDateEdit->setDate(QDate(2020, 1, 1));
+    for (framework::FlatButton* button : {w.previewButton, w.printButton}) {
         ModalScript script;
         script.AnswerMessageBox();
         button->click();
@@ -371,47 +372,47 @@ TEST_F(RequestWindow, PreviewAndPrintMakeTheSameReportAndBothSayWhenNothingMatch
 }
 
 TEST_F(RequestWindow, BadInputAndADatabaseThatGoesAwayNeverLoseTheRequest) {
-    TF_RMapaRegistroPHV6& w = *window_;
+    PhRegisterWindow& w = *window_;
     test::ErrorBoxRecorder errors;
     ChooseBusiestLine();
-    w.edtDestinos->setPlainText(QStringLiteral("ZZ"));
-    w.edtLote->setPlainText(QStringLiteral("12a"));
-    w.edtCamara->setPlainText(QStringLiteral("3"));
-    w.rgSituacaoItems->button(TF_RMapaRegistroPHV6::NaoConforme)->setChecked(true);
-    w.rgAssinaturaItems->button(1)->setChecked(true);
-    w.ckbImprimirAssinatura->setChecked(true);
-    w.ckbImprimirData->setChecked(false);
-    const TParametrosRelatorio before = w.Parametros();
+    w.destinationsEdit->setPlainText(QStringLiteral("ZZ"));
+    w.lotsEdit->setPlainText(QStringLiteral("12a"));
+    w.chambersEdit->setPlainText(QStringLiteral("3"));
+    w.situationButtons->button(PhRegisterWindow::NonConforming)->setChecked(true);
+    w.signatureButtons->button(1)->setChecked(true);
+    w.signaturesLastPageBox->setChecked(true);
+    w.collectionDatesBox->setChecked(false);
+    const PhRegisterRequest before = w.currentRequest();
 
-    w.B_Visualiza->click();
+    w.previewButton->click();
     EXPECT_EQ(errors.messages, QStringList({"'12a' is not a valid integer value."}));
     EXPECT_EQ(previews_, 0);
     EXPECT_TRUE(w.isVisible());
-    const TParametrosRelatorio after = w.Parametros();
-    EXPECT_EQ(after.destinos, before.destinos);
-    EXPECT_EQ(after.lotes, QStringList({"12a"}));
-    EXPECT_EQ(after.camaras, before.camaras);
-    EXPECT_EQ(after.situacao, TF_RMapaRegistroPHV6::NaoConforme);
-    EXPECT_EQ(after.assinatura, QStringLiteral("Responsável do Setor"));
-    EXPECT_TRUE(after.assinaturaUltimaPagina);
-    EXPECT_FALSE(after.imprimirDataColeta);
-    EXPECT_EQ(after.dataAbate, kDay);
+    const PhRegisterRequest after = w.currentRequest();
+    EXPECT_EQ(after.destinations, before.destinations);
+    EXPECT_EQ(after.lots, QStringList({"12a"}));
+    EXPECT_EQ(after.chambers, before.chambers);
+    EXPECT_EQ(after.situation, PhRegisterWindow::NonConforming);
+    EXPECT_EQ(after.signature, QStringLiteral("Responsável do Setor"));
+    EXPECT_TRUE(after.signaturesOnLastPageOnly);
+    EXPECT_FALSE(after.printCollectionDates);
+    EXPECT_EQ(after.slaughterDate, kDay);
 
     // The database goes away between two previews, then comes back.
-    w.edtDestinos->clear();
-    w.edtLote->clear();
-    w.edtCamara->clear();
+    w.destinationsEdit->clear();
+    w.lotsEdit->clear();
+    w.chambersEdit->clear();
     errors.messages.clear();
     const QString path = database_->path();
     connection().close();
     ASSERT_TRUE(QFile::rename(path, path + ".away"));
-    w.B_Visualiza->click();
+    w.previewButton->click();
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_FALSE(errors.messages[0].isEmpty());
     EXPECT_EQ(previews_, 0);
 
     ASSERT_TRUE(QFile::rename(path + ".away", path));
-    w.B_Visualiza->click();
+    w.previewButton->click();
     EXPECT_EQ(previews_, 1);
     EXPECT_EQ(errors.messages.size(), 1);
 }
@@ -422,7 +423,7 @@ TEST_F(RequestWindow, BadInputAndADatabaseThatGoesAwayNeverLoseTheRequest) {
 namespace r10::reports {
 namespace {
 
-TEST(ClocksAgree, WithinThreeHoursEitherWayInWholeSeconds) {
+TEST(clocksAgree, WithinThreeHoursEitherWayInWholeSeconds) {
     const double second = 1.0 / 86400;
     const double local = 46370.0 + 37000 * second; // 14/12/2026 10:16:40
     const struct {
@@ -436,36 +437,36 @@ TEST(ClocksAgree, WithinThreeHoursEitherWayInWholeSeconds) {
     };
     for (const auto& c : cases) {
         const double server = local + c.serverOffsetSeconds * second;
-        EXPECT_EQ(ClocksAgree(server, local + c.localFraction * second), c.agree)
+        EXPECT_EQ(clocksAgree(server, local + c.localFraction * second), c.agree)
             << c.serverOffsetSeconds << " " << c.localFraction;
     }
 }
 
 TEST_F(RequestWindow, TheHostsWindowsLiveOnWithoutTheModalFlagAndTheLastOneIsTheReference) {
     QWidget owner;
-    OpenRequestWindow(connection(), &owner, false);
-    QPointer<TF_RMapaRegistroPHV6> first = F_RMapaRegistroPHV6();
-    OpenRequestWindow(connection(), &owner, false);
-    QPointer<TF_RMapaRegistroPHV6> second = F_RMapaRegistroPHV6();
+    openRequestWindow(connection(), &owner, false);
+    QPointer<PhRegisterWindow> first = phRegisterWindow();
+    openRequestWindow(connection(), &owner, false);
+    QPointer<PhRegisterWindow> second = phRegisterWindow();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     EXPECT_TRUE(first->isVisible() && second->isVisible());
-    EXPECT_EQ(owner.findChildren<TF_RMapaRegistroPHV6*>().size(), 2);
+    EXPECT_EQ(owner.findChildren<PhRegisterWindow*>().size(), 2);
 
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull()) << "a window closed by the user is freed";
-    EXPECT_EQ(F_RMapaRegistroPHV6(), nullptr);
+    EXPECT_EQ(phRegisterWindow(), nullptr);
     EXPECT_FALSE(first.isNull());
 
     // A modal one is freed as soon as it closes.
     ModalScript script;
     script.When(QStringLiteral("F_RMapaRegistroPHV6"),
                 [](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
-    OpenRequestWindow(connection(), &owner, true);
+    openRequestWindow(connection(), &owner, true);
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(F_RMapaRegistroPHV6(), nullptr);
-    EXPECT_EQ(owner.findChildren<TF_RMapaRegistroPHV6*>().size(), 1);
+    EXPECT_EQ(phRegisterWindow(), nullptr);
+    EXPECT_EQ(owner.findChildren<PhRegisterWindow*>().size(), 1);
 }
 
 } // namespace

@@ -76,10 +76,10 @@ TEST_F(ClausulaIn, EachKindGoesToItsColumnOrIsRefused) {
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
-        session::ExcluiClausulaIn(7);
+        session::clearInList(7);
         if (c.column == Column::Refused) {
             try {
-                session::IncluiClausulaIn(7, c.value);
+                session::insertInList(7, c.value);
                 ADD_FAILURE() << "accepted";
             } catch (const db::DbError& e) {
                 EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
@@ -87,7 +87,7 @@ TEST_F(ClausulaIn, EachKindGoesToItsColumnOrIsRefused) {
             EXPECT_TRUE(rowsOf(connected.connection(), 7).empty());
             continue;
         }
-        session::IncluiClausulaIn(7, c.value);
+        session::insertInList(7, c.value);
         const auto rows = rowsOf(connected.connection(), 7);
         ASSERT_EQ(rows.size(), 1u);
         const QString* columns[] = {&rows[0].numero, &rows[0].data, &rows[0].caracter};
@@ -103,13 +103,13 @@ TEST_F(ClausulaIn, EachKindGoesToItsColumnOrIsRefused) {
 TEST_F(ClausulaIn, ClearingOneKeyLeavesTheOthers) {
     ConnectedLibrary connected(*database_);
     for (int key : {2, 3, 4})
-        session::ExcluiClausulaIn(key);
-    session::IncluiClausulaIn(2, db::Value::int32(10));
-    session::IncluiClausulaIn(3, db::Value::text("EU"));
-    session::IncluiClausulaIn(4, db::Value::int32(1234));
-    session::IncluiClausulaIn(4, db::Value::int32(1234)); // duplicates go in as they come
-    session::ExcluiClausulaIn(2);
-    session::ExcluiClausulaIn(9); // a key without rows is no error
+        session::clearInList(key);
+    session::insertInList(2, db::Value::int32(10));
+    session::insertInList(3, db::Value::text("EU"));
+    session::insertInList(4, db::Value::int32(1234));
+    session::insertInList(4, db::Value::int32(1234)); // duplicates go in as they come
+    session::clearInList(2);
+    session::clearInList(9); // a key without rows is no error
     EXPECT_TRUE(rowsOf(connected.connection(), 2).empty());
     EXPECT_EQ(rowsOf(connected.connection(), 3).size(), 1u);
     EXPECT_EQ(rowsOf(connected.connection(), 4).size(), 2u);
@@ -117,8 +117,8 @@ TEST_F(ClausulaIn, ClearingOneKeyLeavesTheOthers) {
 
 TEST_F(ClausulaIn, RowsArePrivateToTheirConnection) {
     ConnectedLibrary first(*database_);
-    session::ExcluiClausulaIn(first.connection(), 3);
-    session::IncluiClausulaIn(first.connection(), 3, db::Value::text("HILTON"));
+    session::clearInList(first.connection(), 3);
+    session::insertInList(first.connection(), 3, db::Value::text("HILTON"));
     ConnectedLibrary second(*database_);
     EXPECT_TRUE(rowsOf(second.connection(), 3).empty());
     EXPECT_EQ(rowsOf(first.connection(), 3).size(), 1u);

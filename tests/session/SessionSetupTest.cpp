@@ -68,8 +68,8 @@ TEST_F(SessionSetup, RolesAndRegionalParametersAreInPlace) {
 
 TEST_F(SessionSetup, WrongRolePasswordLeavesTheConnectionOpenWithoutCompany) {
     r10::test::RolePasswordEnv wrongRole("not-the-role-password");
-    session::TGlobal_Library library(db::sqlite::createEmbeddedDriver(),
-                                     db::sqlite::createEmbeddedDriver());
+    session::DataModule library(db::sqlite::createEmbeddedDriver(),
+                                db::sqlite::createEmbeddedDriver());
     try {
         session::connectWith(library, database_->values("1"));
         FAIL() << "the connect should fail";
@@ -77,27 +77,27 @@ TEST_F(SessionSetup, WrongRolePasswordLeavesTheConnectionOpenWithoutCompany) {
         EXPECT_NE(e.message().indexOf("ORA-01979"), -1) << e.message().toStdString();
         EXPECT_EQ(e.message().indexOf("not-the-role-password"), -1);
     }
-    EXPECT_TRUE(library.DBXConnection().isOpen());
-    EXPECT_NE(workingCompany(library.DBXConnection()), 1);
-    EXPECT_THROW(scalar(library.DBXConnection(), "SELECT COUNT(*) FROM KAVRO_MAT.CAMARA"),
+    EXPECT_TRUE(library.mainConnection().isOpen());
+    EXPECT_NE(workingCompany(library.mainConnection()), 1);
+    EXPECT_THROW(scalar(library.mainConnection(), "SELECT COUNT(*) FROM KAVRO_MAT.CAMARA"),
                  db::DbError);
 }
 
 TEST_F(SessionSetup, MissingRolePasswordSettingStopsTheSetUp) {
     r10::test::RolePasswordEnv none("");
-    session::TGlobal_Library library(db::sqlite::createEmbeddedDriver(),
-                                     db::sqlite::createEmbeddedDriver());
+    session::DataModule library(db::sqlite::createEmbeddedDriver(),
+                                db::sqlite::createEmbeddedDriver());
     EXPECT_THROW(session::connectWith(library, database_->values("1")), std::exception);
-    EXPECT_TRUE(library.DBXConnection().isOpen());
+    EXPECT_TRUE(library.mainConnection().isOpen());
 }
 
 TEST_F(SessionSetup, ServerClockComesFromTheServer) {
     ConnectedLibrary connected(*database_);
     const double local = db::daysFromDateTime(QDateTime::currentDateTime());
-    EXPECT_NEAR(session::DataHoraServidor(), local, 5.0 / 86400);
+    EXPECT_NEAR(session::serverDateTime(), local, 5.0 / 86400);
 
     plantdb::PlantDatabase::open(database_->path().toStdString()).setClockOffset(5 * 3600);
-    const double shifted = session::DataHoraServidor();
+    const double shifted = session::serverDateTime();
     plantdb::PlantDatabase::open(database_->path().toStdString()).setClockOffset(0);
     EXPECT_NEAR(shifted - local, 5.0 / 24, 10.0 / 86400);
 }
@@ -105,16 +105,16 @@ TEST_F(SessionSetup, ServerClockComesFromTheServer) {
 TEST_F(SessionSetup, LogoOfTheWorkingCompanyOrNothing) {
     {
         ConnectedLibrary withLogo(*database_, "1");
-        const auto logo = session::LogotipoEmpresa();
+        const auto logo = session::companyLogo();
         ASSERT_TRUE(logo.has_value());
         EXPECT_FALSE(logo->isNull());
     }
     {
         ConnectedLibrary withoutLogo(*database_, "2");
-        EXPECT_FALSE(session::LogotipoEmpresa().has_value());
+        EXPECT_FALSE(session::companyLogo().has_value());
         withoutLogo.connection().close();
         withoutLogo.connection().setDatabase("/nonexistent/plant.db");
-        EXPECT_FALSE(session::LogotipoEmpresa().has_value()) << "a failure gives no logo";
+        EXPECT_FALSE(session::companyLogo().has_value()) << "a failure gives no logo";
     }
-    EXPECT_FALSE(session::LogotipoEmpresa().has_value()) << "no data module, no logo";
+    EXPECT_FALSE(session::companyLogo().has_value()) << "no data module, no logo";
 }

@@ -7,7 +7,7 @@
 #include "db/sqlite/EmbeddedDriver.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "session/ConnectionSetup.h"
-#include "session/Global_Library.h"
+#include "session/DataModule.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -63,27 +63,27 @@ private:
 };
 
 // A data module connected to `database` with the module's session set-up, installed as the
-// module-wide Global_Library for its lifetime.
+// module-wide dataModule for its lifetime.
 class ConnectedLibrary {
 public:
     explicit ConnectedLibrary(const DemoDatabase& database,
                               const QString& company = QStringLiteral("1"))
         : role_(QByteArray::fromStdString(kDemoCredentials.rolePassword)),
-          library_(std::make_unique<session::TGlobal_Library>(db::sqlite::createEmbeddedDriver(),
-                                                              db::sqlite::createEmbeddedDriver())) {
-        session::setGlobal_Library(library_.get());
+          library_(std::make_unique<session::DataModule>(db::sqlite::createEmbeddedDriver(),
+                                                         db::sqlite::createEmbeddedDriver())) {
+        session::setDataModule(library_.get());
         session::connectWith(*library_, database.values(company));
     }
-    ~ConnectedLibrary() { session::setGlobal_Library(nullptr); }
+    ~ConnectedLibrary() { session::setDataModule(nullptr); }
     ConnectedLibrary(const ConnectedLibrary&) = delete;
     ConnectedLibrary& operator=(const ConnectedLibrary&) = delete;
 
-    session::TGlobal_Library& library() { return *library_; }
-    db::Connection& connection() { return library_->DBXConnection(); }
+    session::DataModule& library() { return *library_; }
+    db::Connection& connection() { return library_->mainConnection(); }
 
 private:
     RolePasswordEnv role_;
-    std::unique_ptr<session::TGlobal_Library> library_;
+    std::unique_ptr<session::DataModule> library_;
 };
 
 } // namespace r10::test

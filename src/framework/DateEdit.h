@@ -1,0 +1,47 @@
+#pragma once
+
+// A date box with masked typing ("dd/mm/yyyy", day and month first as the plant writes dates)
+// and a drop-down calendar. It may be empty: Date() is then null, as it is while the text is
+// no valid date. Leaving the box with a text that is no date fails with a message naming the
+// text (the box keeps the text, so the user can mend it); an empty box is fine.
+
+#include "framework/NotifyEvent.h"
+
+#include <QDate>
+#include <QLineEdit>
+
+class QCalendarWidget;
+
+namespace r10::framework {
+
+class DateEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit DateEdit(QWidget* parent = nullptr);
+
+    // The date typed, or a null date when the box is empty or holds no valid date.
+    QDate Date() const;
+    // Shows `date`; a null date empties the box.
+    void setDate(QDate date);
+    // The text the box shows for its date: "dd/mm/yyyy", or "" when it holds none.
+    QString dateText() const;
+    // True when nothing has been typed.
+    bool isEmpty() const;
+
+    // Opens the drop-down calendar on the box's date (today's when it has none).
+    void dropDown();
+    QCalendarWidget* calendar() const { return calendar_; }
+
+    void setOnExit(NotifyEvent handler) { onExit_ = std::move(handler); }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QCalendarWidget* calendar_;
+    NotifyEvent onExit_;
+};
+
+} // namespace r10::framework

@@ -1,0 +1,140 @@
+#pragma once
+
+// The preview window: a maximised window showing a generated report's pages, with exit and
+// print on the toolbar, page navigation around a page box, a zoom list and a status strip.
+//
+// showReport(report) shows it modally and returns when the user closes it. The report's pages are
+// generated once per showing, on the first entry into the page box (which has the focus first).
+// The page box follows the page on view; Enter in it goes to the typed page without leaving it,
+// and its arrow, Page Up/Down, Home and End keys scroll the page (Ctrl+Home / Ctrl+End: first /
+// last page). The pop-up menu's shortcuts work wherever the focus is: Ctrl+P prints, Ctrl+G
+// goes to the page box, Ctrl+Z to the zoom list, Ctrl+S saves as PDF, Esc closes.
+//
+// A page number the box cannot hold as a 32-bit integer fails with an invalid integer message
+// and leaves the page on view; a number below 1 or past the last page shows the first or last.
+
+#include "framework/FlatButton.h"
+#include "framework/NumberEdit.h"
+#include "framework/PageViewer.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QStyle>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+
+namespace r10::reportengine {
+class Report;
+}
+
+namespace r10::framework {
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // Zoom list items, in this order.
+    static const QStringList& zoomItems();
+
+    explicit PreviewWindow(QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    // Gives the report to the viewer, shows the window maximised and modal, and returns when it
+    // closes. Called once per window; the report must outlive the call.
+    void showReport(reportengine::Report& Report);
+
+    // Handlers bound in the window design.
+    void handleShow(QObject* Sender);
+    void pageBoxEntered(QObject* Sender);
+    void pageBoxLeft(QObject* Sender);
+    void pageBoxKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void viewerPageChanged(QObject* Sender);
+    void viewerStatusChanged(QObject* Sender);
+    void zoomBoxChanged(QObject* Sender);
+    void firstPageClicked(QObject* Sender);
+    void previousPageClicked(QObject* Sender);
+    void nextPageClicked(QObject* Sender);
+    void lastPageClicked(QObject* Sender);
+    void printClicked(QObject* Sender);
+    void savePdfClicked(QObject* Sender);
+    void closeClicked(QObject* Sender);
+    void printMenuTriggered(QObject* Sender);
+    void savePdfMenuTriggered(QObject* Sender);
+    void goToPageMenuTriggered(QObject* Sender);
+    void zoomMenuTriggered(QObject* Sender);
+    void closeMenuTriggered(QObject* Sender);
+
+    // Asks for the PDF file's name (the suggestion is the report's title); empty cancels.
+    using SaveFileNameRoutine = std::function<QString(QWidget* parent, const QString& suggested)>;
+    // Replaces the save dialog (tests answer instead of opening it); empty restores the system
+    // dialog. Returns the previous routine.
+    static SaveFileNameRoutine setSaveFileNameRoutine(SaveFileNameRoutine routine);
+
+    // True once the report has been generated into the viewer since the window was shown.
+    bool isReportShown() const { return reportShown_; }
+
+    QWidget* toolBar;
+    FlatButton* closeButton;
+    FlatButton* printButton;
+    FlatButton* savePdfButton;
+    QFrame* toolBarDivider;
+    QFrame* navigationPanel;
+    QFrame* pagingGroup;
+    QLabel* pagingTitle;
+    FlatButton* firstPageButton;
+    FlatButton* previousPageButton;
+    NumberEdit* pageBox;
+    FlatButton* nextPageButton;
+    FlatButton* lastPageButton;
+    QFrame* zoomGroup;
+    QLabel* zoomTitle;
+    QComboBox* zoomBox;
+    PageViewer* pageViewer;
+    QFrame* statusPanel;
+    QLabel* statusLabel;
+
+    QMenu* popupMenu;
+    QAction* printAction;
+    QAction* savePdfSeparator;
+    QAction* savePdfAction;
+    QAction* goToPageAction;
+    QAction* zoomAction;
+    QAction* closeSeparator;
+    QAction* closeAction;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildPopupMenu();
+    FlatButton* makeCommandButton(const QString& name, const QString& caption, const QString& hint,
+                                  void (PreviewWindow::*handler)(QObject*));
+    FlatButton* makePageButton(QWidget* parent, const QString& name, int left, const QString& hint,
+                               QStyle::StandardPixmap icon,
+                               void (PreviewWindow::*handler)(QObject*));
+    QAction* makeMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut,
+                          void (PreviewWindow::*handler)(QObject*));
+    // The page box's value as a 32-bit page number; throws the invalid integer error.
+    int pageBoxNumber() const;
+    void scrollVertically(int position);
+
+    bool reportShown_ = false;
+};
+
+// The preview window the request frame's showPreview is showing now, if any.
+extern QPointer<PreviewWindow> currentPreviewWindow;
+
+// Creates a preview window owned by the application, keeps it in currentPreviewWindow, runs
+// showReport (modal, returning when the user closes it) and releases the window.
+void previewReport(reportengine::Report& report);
+
+} // namespace r10::framework

@@ -1,0 +1,375 @@
+// The request's data preparation and the report's band handlers. The handlers run in every pass
+// of every run and are written so that running them again gives the same pages.
+
+#include "reports/PhRegisterReport.h"
+
+#include "db/DbError.h"
+#include "reportengine/Band.h"
+#include "reportengine/Graphics.h"
+#include "reportengine/Region.h"
+#include "reportengine/Report.h"
+#include "reportengine/SubReport.h"
+#include "reportengine/TextComponents.h"
+#include "reports/FilterPreparation.h"
+#include "reports/PhRegisterStatements.h"
+#include "session/FormatSettings.h"
+#include "session/SharedRoutines.h"
+
+#include <QStringList>
+
+namespace r10::reports {
+
+namespace sql = statements;
+using namespace reportengine;
+
+namespace {
+
+QStringList linesOf(const char* text) {
+    return QString::fromUtf8(text).split(u'\n');
+}
+
+template <std::size_t N> QStringList linesOf(const char* const (&lines)[N]) {
+    QStringList list;
+    for (const char* line : lines)
+        list << QString::fromUtf8(line);
+    return list;
+}
+
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+
+} // namespace
+
+PhRegisterReport::PhRegisterReport(db::Connection& connection)
+    : connection_(connection), productionLinesQuery(connection, linesOf(sql::kProductionLinesSql)),
+      openingsQuery(connection, linesOf(sql::kOpeningsSql)), carcassesQuery(connection),
+      lotsQuery(connection, linesOf(sql::kLotsSql)),
+      chamberTotalsQuery(connection, linesOf(sql::kChamberTotalsSql)),
+      chamberLegendQuery(connection, linesOf(sql::kChamberLegendSql)),
+      overallTotalsQuery(connection, linesOf(sql::kOverallTotalsSql)),
+      reasonLegendQuery(connection, linesOf(sql::kqLegendaAnomalias)) {
+    productionLines.setProvider(productionLinesQuery);
+    openings.setProvider(openingsQuery);
+    carcasses.setProvider(carcassesQuery);
+    lots.setProvider(lotsQuery);
+    chamberTotals.setProvider(chamberTotalsQuery);
+    chamberLegend.setProvider(chamberLegendQuery);
+    overallTotals.setProvider(overallTotalsQuery);
+    reasonLegend.setProvider(reasonLegendQuery);
+    buildLayout();
+}
+
+PhRegisterReport::~PhRegisterReport() {
+    // The item dataset follows the master: drop the link before the master goes.
+    carcasses.clearMasterLink();
+}
+
+// --- Request and data ------------------------------------------------------------------------
+
+void PhRegisterReport::openProductionLines() {
+    productionLines.close();
+    productionLines.open();
+}
+
+void PhRegisterReport::loadPrintDateSetting(double codigoEmpresa) {
+    db::Query query(connection_, linesOf(sql::kDataEmissaoLinhas));
+    query.bindFloat(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa);
+    const db::ResultSet result = query.open();
+    printDateShown = false;
+    if (!result.rows.empty() && !result.rows.front().empty()) {
+        const db::Value& value = result.rows.front().front();
+        printDateShown = value.isNumber() && value.toDouble() == 1.0;
+    }
+}
+
+bool PhRegisterReport::prepare(const PhRegisterRequest& phRequest) {
+    request_ = phRequest;
+    // Numbers print in the module's separators however the pages are made afterwards (here, by
+    // the preview window or by the printer).
+    definition_->setSeparators(
+        {session::formatSettings().decimalSeparator, session::formatSettings().thousandSeparator});
+    clearInList(8);
+    prepareChamberFilter();
+    prepareLotFilter();
+    prepareDestinationFilter();
+
+    openings.close();
+    openingsQuery.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), request_.productionLine);
+    openingsQuery.bindDate(QStringLiteral("DATA_ABATE"), request_.slaughterDate);
+    bindFilters(openingsQuery, true);
+    openings.open();
+    if (openings.isEmpty())
+        return false;
+    openCarcasses();
+    return true;
+}
+
+void PhRegisterReport::bindFilters(db::Query& query, bool withChamber) {
+    query.bindInt(QStringLiteral("SITUACAO"), request_.situation);
+    query.bindInt(QStringLiteral("FILTRARPROCEDENCIA"), destinationFilterCount);
+    query.bindInt(QStringLiteral("FILTRARLOTE"), lotFilterCount);
+    if (withChamber)
+        query.bindInt(QStringLiteral("FILTRARCAMARA"), chamberFilterCount);
+}
+
+void PhRegisterReport::prepareChamberFilter() {
+    clearInList(2);
+    chamberFilterCount = 0;
+    chamberFilterText.clear();
+    const PreparedFilter filtro = prepareFilter(request_.chambers, [this](const QString& linha) {
+        session::insertInList(connection_, 2, db::Value::int32(textToInt32(linha)));
+    });
+    chamberFilterCount = filtro.filtrar;
+    chamberFilterText = filtro.lista;
+}
+
+void PhRegisterReport::prepareLotFilter() {
+    clearInList(4);
+    lotFilterCount = 0;
+    lotFilterText.clear();
+    const PreparedFilter filtro = prepareFilter(request_.lots, [this](const QString& linha) {
+        session::insertInList(connection_, 4, db::Value::int32(textToInt32(linha)));
+    });
+    lotFilterCount = filtro.filtrar;
+    lotFilterText = filtro.lista;
+}
+
+void PhRegisterReport::prepareDestinationFilter() {
+    clearInList(3);
+    destinationFilterCount = 0;
+    destinationFilterText.clear();
+    const PreparedFilter filtro =
+        prepareFilter(request_.destinations, [this](const QString& linha) {
+            session::insertInList(connection_, 3, db::Value::text(linha));
+        });
+    destinationFilterCount = filtro.filtrar;
+    destinationFilterText = filtro.lista;
+}
+
+void PhRegisterReport::openCarcasses() {
+    QStringList chambers;
+    QStringList aberturas;
+    for (openings.first(); !openings.eof(); openings.next()) {
+        chambers << openings.fieldByName(QStringLiteral("ID_CAMARA")).value().toString();
+        aberturas << openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"))
+                         .value()
+                         .toString();
+    }
+    openings.first();
+
+    carcasses.close();
+    carcasses.setMasterLink(&openings, QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));
+    carcasses.setIndexFieldNames(
+        QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
+
+    // The template never changes: every request builds its own copy with its own id lists.
+    QString texto = QString::fromUtf8(sql::kCarcassesSql);
+    texto.replace(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
+                  QStringLiteral(" IN (") + aberturas.join(u',') + u')', Qt::CaseInsensitive);
+    texto.replace(QStringLiteral(" = :id_camara"),
+                  QStringLiteral(" IN (") + chambers.join(u',') + u')', Qt::CaseInsensitive);
+    carcassesQuery.setSql(texto.split(u'\n'));
+    carcassesQuery.clearBindings();
+    bindFilters(carcassesQuery, false);
+    carcasses.open();
+}
+
+PageModel PhRegisterReport::generatePages(const GenerateOptions& options) {
+    handlerTime_ = {};
+    anomalyKeysTime_ = {};
+    return reportengine::generatePages(*definition_, options);
+}
+
+PhRegisterReport::HandlerTimes PhRegisterReport::lastRunHandlerTimes() const {
+    using Seconds = std::chrono::duration<double>;
+    return {Seconds(handlerTime_).count(), Seconds(anomalyKeysTime_).count()};
+}
+
+// --- IN-list keys ----------------------------------------------------------------------------
+
+void PhRegisterReport::insertInList(qint32 chave, const QString& texto, double quantidade) {
+    db::Query query(connection_, linesOf(sql::kInserirClausulaLinhas));
+    query.bindInt(QStringLiteral("CHAVE"), chave);
+    query.bindText(QStringLiteral("HABILITACAO"), texto);
+    query.bindFloat(QStringLiteral("QTDE"), quantidade);
+    query.exec();
+}
+
+void PhRegisterReport::clearInList(qint32 chave) {
+    session::clearInList(connection_, chave);
+}
+
+void PhRegisterReport::loadAnomalyKeys() {
+    clearInList(5);
+    clearInList(6);
+    db::Query Q_Anomalias(connection_, linesOf(sql::kAnomaliesSql));
+    Q_Anomalias.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), request_.productionLine);
+    Q_Anomalias.bindDate(QStringLiteral("DATA_ABATE"), request_.slaughterDate);
+    bindFilters(Q_Anomalias, true);
+    const db::ResultSet result = Q_Anomalias.open();
+    int anomalias = -1;
+    int sigla = -1;
+    for (std::size_t i = 0; i < result.fields.size(); ++i) {
+        if (result.fields[i].name.compare(QLatin1String("ANOMALIAS"), Qt::CaseInsensitive) == 0)
+            anomalias = int(i);
+        else if (result.fields[i].name.compare(QLatin1String("SIGLA"), Qt::CaseInsensitive) == 0)
+            sigla = int(i);
+    }
+    if (anomalias < 0 || sigla < 0)
+        throw db::DbError(QStringLiteral("Q_Anomalias: ANOMALIAS or SIGLA missing"));
+    for (const db::Row& row : result.rows) {
+        insertInList(5, row[std::size_t(sigla)].toString(), 1);
+        const db::Value& lista = row[std::size_t(anomalias)];
+        if (lista.isMissing())
+            continue;
+        for (const QString& codigo : splitAnomalyCodes(lista.toString())) {
+            try {
+                insertInList(6, codigo, 1);
+            } catch (const std::exception&) {
+                // A code the table refuses is left out; the others still count.
+            }
+        }
+    }
+}
+
+// --- Band handlers ---------------------------------------------------------------------------
+
+void PhRegisterReport::beforeReport() {
+    Report& report = *definition_;
+    Image* image = parts_.pageHeader.logo;
+    if (image->isVisible() && logoMarker_ == 0) {
+        logoMarker_ = 1;
+        try {
+            if (const std::optional<QImage> logo = session::companyLogo(connection_))
+                image->setPicture(*logo);
+        } catch (const std::exception&) {
+            // The report prints without a logo.
+        }
+    }
+    parts_.pageHeader.chamberFilter->setCaption(chamberFilterText);
+    parts_.pageHeader.lotFilter->setCaption(lotFilterText);
+    parts_.pageHeader.destinationFilter->setCaption(destinationFilterText);
+
+    overallLegend.close();
+    overallLegend.setIndexFieldNames(QString());
+    overallLegend.setFieldDefs({{QStringLiteral("descricao"), db::FieldType::WideText, 88},
+                                {QStringLiteral("ph"), db::FieldType::WideText, 39}});
+    overallLegend.createDataset();
+
+    secondPass_ = false;
+    anomalyKeysLoaded_ = false;
+
+    Region* region = parts_.pageFooter.signatures;
+    if (request_.signaturesOnLastPageOnly) {
+        region->setVisible(false);
+        report.setPassMode(PassMode::TwoPass);
+    } else {
+        region->setVisible(true);
+        report.setPassMode(PassMode::OnePass);
+    }
+}
+
+void PhRegisterReport::afterFirstPass() {
+    secondPass_ = true;
+}
+
+void PhRegisterReport::beforePageHeader() {
+    parts_.pageFooter.printDate->setVisible(printDateShown);
+    parts_.pageFooter.printDateCaption->setVisible(printDateShown);
+}
+
+void PhRegisterReport::beforeChamberHeader() {
+    const double abertura =
+        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble();
+    const double camara = openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble();
+
+    lots.close();
+    lotsQuery.bindFloat(QStringLiteral("Id_Historico_Abertura_Camara"), abertura);
+    lotsQuery.bindFloat(QStringLiteral("id_camara"), camara);
+    bindFilters(lotsQuery, false);
+    lots.open();
+
+    session::insertInList(connection_, 8, db::Value::float64(abertura));
+
+    const bool datas = request_.printCollectionDates;
+    parts_.chamberHeader.band->setHeightInches(datas ? kChamberHeaderWithDates
+                                                     : kChamberHeaderWithoutDates);
+    for (Component* line : parts_.chamberHeader.collectionDateLines)
+        line->setVisible(datas);
+}
+
+void PhRegisterReport::beforeCarcassRow() {
+    const bool anomalia =
+        !carcasses.fieldByName(QStringLiteral("ANOMALIAS")).asString().trimmed().isEmpty();
+    parts_.carcassRow.conformityCell->setFill(anomalia ? kRed : kWhite);
+    parts_.carcassRow.conformityText->setFontColour(anomalia ? kWhite : kBlack);
+}
+
+void PhRegisterReport::loadChamberTotals() {
+    chamberTotals.close();
+    chamberTotalsQuery.bindFloat(
+        QStringLiteral("Id_Historico_Abertura_Camara"),
+        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble());
+    chamberTotalsQuery.bindFloat(QStringLiteral("id_camara"),
+                                 openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble());
+    bindFilters(chamberTotalsQuery, false);
+    chamberTotals.open();
+}
+
+void PhRegisterReport::loadChamberLegend() {
+    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every
+    // chamber: fill them at the first chamber of the run and keep them for the others.
+    if (!anomalyKeysLoaded_) {
+        const auto start = std::chrono::steady_clock::now();
+        loadAnomalyKeys();
+        anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
+        anomalyKeysLoaded_ = true;
+    }
+    chamberLegend.close();
+    chamberLegendQuery.bindFloat(
+        QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"),
+        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble());
+    chamberLegendQuery.bindFloat(QStringLiteral("ID_CAMARA"),
+                                 openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble());
+    chamberLegend.open();
+}
+
+void PhRegisterReport::collectOverallLegend() {
+    const QString descricao = chamberLegend.fieldByName(QStringLiteral("DESCRICAO")).asString();
+    const bool maturacao = chamberLegend.fieldByName(QStringLiteral("DESCRICAO_PH")).asString() ==
+                           QLatin1String("pH Aceito Maturacao");
+    const QString texto = descricao + (maturacao ? QStringLiteral(" com Maturação")
+                                                 : QStringLiteral(" sem Maturação"));
+    if (overallLegend.locate(QStringLiteral("descricao"), {db::Value::text(texto)}))
+        return;
+    overallLegend.append();
+    overallLegend.fieldByName(QStringLiteral("descricao")).setValue(db::Value::text(texto));
+    overallLegend.fieldByName(QStringLiteral("ph"))
+        .setValue(chamberLegend.fieldByName(QStringLiteral("PH")).value());
+    overallLegend.post();
+}
+
+void PhRegisterReport::beforeReportSummary() {
+    overallTotals.close();
+    bindFilters(overallTotalsQuery, false);
+    overallTotals.open();
+    reasonLegend.close();
+    reasonLegend.open();
+    parts_.summary.reasons->setVisible(!reasonLegend.isEmpty());
+}
+
+void PhRegisterReport::beforeOverallLegend() {
+    overallLegend.setIndexFieldNames(QStringLiteral("descricao"));
+    overallLegend.first();
+}
+
+void PhRegisterReport::beforePageFooter() {
+    Report& report = *definition_;
+    parts_.pageFooter.signatureRole->setCaption(request_.signature);
+    if (request_.signaturesOnLastPageOnly)
+        parts_.pageFooter.signatures->setVisible(secondPass_ &&
+                                                 report.pageNumber() == report.pageCount());
+}
+
+} // namespace r10::reports

@@ -1,0 +1,174 @@
+#pragma once
+
+// The pH register report "R10 - Registro de pH em Meias Carcaças" without a window: the request's
+// data preparation, the report definition on the banded engine and the band handlers that fetch
+// each chamber's lots, totals and legend while the pages are laid out. The request window owns
+// one instance and `r10 report` another; both go from a PhRegisterRequest to pages the same way:
+//
+//     PhRegisterReport relatorio(connection);
+//     if (!relatorio.prepare(phRequest)) -> show kNothingFound, stop
+//     PageModel pages = relatorio.generatePages();
+//
+// Every statement runs on the given connection. Errors (database, conversion) propagate as
+// exceptions; a failed request or run leaves the instance ready for the next request.
+//
+// Traps: the filter keys 2, 3 and 4 of the IN-list table keep their rows after a request; keys
+// 5 and 6 are filled once per report run (the first chamber footer), key 8 gains the openings
+// whose chamber header printed.
+
+#include "db/Dataset.h"
+#include "db/Query.h"
+#include "reportengine/Generator.h"
+#include "reportengine/PageModel.h"
+#include "reports/DatasetPipeline.h"
+#include "reports/PhRegisterLayoutParts.h"
+#include "reports/PhRegisterRequest.h"
+
+#include <chrono>
+#include <memory>
+
+namespace r10::reportengine {
+class Group;
+class Report;
+} // namespace r10::reportengine
+
+namespace r10::reports {
+
+// The information shown when the request matches no chamber opening.
+inline const QString kNothingFound = QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! ");
+
+class PhRegisterReport {
+public:
+    // Heights of the chamber header in inches: with the collection dates, and without them (the
+    // lines "Fechamento:" and "Abertura:" only). The header grows past them only when the lot list
+    // needs more than one line.
+    static constexpr double kChamberHeaderWithDates = 0.8542;
+    static constexpr double kChamberHeaderWithoutDates = 0.5208;
+
+    explicit PhRegisterReport(db::Connection& connection);
+    ~PhRegisterReport();
+    PhRegisterReport(const PhRegisterReport&) = delete;
+    PhRegisterReport& operator=(const PhRegisterReport&) = delete;
+
+    // --- Request and data
+    // The data preparation of a request: clears key 8, fills the filter keys, opens the master
+    // rows and, when there are any, the items. Returns false when no opening matches (the caller
+    // shows kNothingFound). Throws ConversionError for a lot or chamber line that is no
+    // integer and DbError for database faults.
+    bool prepare(const PhRegisterRequest& phRequest);
+    // Produces the pages of the prepared report (one or two passes as the request says).
+    reportengine::PageModel generatePages(const reportengine::GenerateOptions& options = {});
+
+    // The production lines of the line list (productionLines), working company first.
+    void openProductionLines();
+    // printDateShown from the company's parameters: true only for DATA_EMISSAO_RELATORIO = 1.
+    void loadPrintDateSetting(double codigoEmpresa);
+
+    void prepareChamberFilter();
+    void prepareLotFilter();
+    void prepareDestinationFilter();
+    void openCarcasses();
+
+    // --- Band handlers (called by the engine; public for the request window and tests)
+    void beforeReport();
+    void afterFirstPass();
+    void beforePageHeader();
+    void beforeChamberHeader();
+    void beforeCarcassRow();
+    void loadChamberTotals();
+    void loadChamberLegend();
+    void collectOverallLegend();
+    void beforeReportSummary();
+    void beforeOverallLegend();
+    void beforePageFooter();
+
+    void loadAnomalyKeys();
+    void insertInList(qint32 chave, const QString& texto, double quantidade);
+    void clearInList(qint32 chave);
+
+    reportengine::Report& definition() { return *definition_; }
+    const PhRegisterRequest& phRequest() const { return request_; }
+
+    // --- Filter state of the last request
+    qint16 destinationFilterCount = 0;
+    qint16 lotFilterCount = 0;
+    qint16 chamberFilterCount = 0;
+    QString destinationFilterText;
+    QString lotFilterText;
+    QString chamberFilterText;
+    bool printDateShown = false;
+    bool secondPass_ = false;
+
+    // --- Datasets (read by the report through pipelines)
+    db::Dataset productionLines{QStringLiteral("cds_LinhaProducao")};
+    db::Dataset openings{QStringLiteral("cds_Relatorio")};
+    db::Dataset carcasses{QStringLiteral("cds_RelatorioItem")};
+    db::Dataset lots{QStringLiteral("cds_lotes")};
+    db::Dataset chamberTotals{QStringLiteral("CDS_Total")};
+    db::Dataset chamberLegend{QStringLiteral("CDS_Legenda")};
+    db::Dataset reasonLegend{QStringLiteral("cdsLegendaAnomalias")};
+    db::Dataset overallTotals{QStringLiteral("CDS_TotalGeral")};
+    db::Dataset overallLegend{QStringLiteral("CDS_LegendaGeral")};
+
+    // The item statement of the last request (built from the template).
+    QString itemStatement() const { return carcassesQuery.text(); }
+
+    // Where the last generatePages spent its time, in seconds: inside the band handlers (their
+    // queries and IN-list writes) and, part of that, filling keys 5 and 6. The rest of the run is
+    // the engine's layout and pagination.
+    struct HandlerTimes {
+        double handlers = 0;
+        double anomalyKeys = 0;
+    };
+    HandlerTimes lastRunHandlerTimes() const;
+
+private:
+    // The definition, built once by the part builders in page order (PhRegisterLayout.cpp).
+    void buildLayout();
+    PageHeaderParts buildPageHeader(reportengine::Report& r);
+    ChamberHeaderParts buildChamberHeader(reportengine::Group& group);
+    CarcassRowParts buildCarcassGrid(reportengine::Report& r);
+    void buildChamberTotals(reportengine::Group& group);
+    ReportSummaryParts buildReportSummary(reportengine::Report& r);
+    PageFooterParts buildPageFooter(reportengine::Report& r);
+    // A band handler as the engine calls it, with its time counted in handlerTime_.
+    auto timed(void (PhRegisterReport::*handler)()) {
+        return [this, handler](auto&) {
+            const auto start = std::chrono::steady_clock::now();
+            (this->*handler)();
+            handlerTime_ += std::chrono::steady_clock::now() - start;
+        };
+    }
+    void bindFilters(db::Query& query, bool withChamber);
+
+    db::Connection& connection_;
+    PhRegisterRequest request_;
+
+    db::Query productionLinesQuery;
+    db::Query openingsQuery;
+    db::Query carcassesQuery;
+    db::Query lotsQuery;
+    db::Query chamberTotalsQuery;
+    db::Query chamberLegendQuery;
+    db::Query overallTotalsQuery;
+    db::Query reasonLegendQuery;
+
+    DatasetPipeline openingsPipeline{QStringLiteral("ppBDEPipeline1"), openings};
+    DatasetPipeline carcassesPipeline{QStringLiteral("ppBDEPipeline2"), carcasses};
+    DatasetPipeline chamberTotalsPipeline{QStringLiteral("ppBDEPipeline3"), chamberTotals};
+    DatasetPipeline chamberLegendPipeline{QStringLiteral("ppBDEPipeline4"), chamberLegend};
+    DatasetPipeline lotsPipeline{QStringLiteral("ppBDEPipeline5"), lots};
+    DatasetPipeline reasonLegendPipeline{QStringLiteral("ppBDEPipeline6"), reasonLegend};
+    DatasetPipeline overallTotalsPipeline{QStringLiteral("ppBDEPipeline7"), overallTotals};
+    DatasetPipeline overallLegendPipeline{QStringLiteral("ppBDEPipeline8"), overallLegend};
+
+    std::unique_ptr<reportengine::Report> definition_;
+    PhRegisterLayoutParts parts_;
+    int logoMarker_ = 0; // ppImage1's marker: 1 once the logo was asked for
+    // Keys 5 and 6 hold the same rows for every chamber of a run: filled once per run.
+    bool anomalyKeysLoaded_ = false;
+    std::chrono::steady_clock::duration handlerTime_{};
+    std::chrono::steady_clock::duration anomalyKeysTime_{};
+};
+
+} // namespace r10::reports

@@ -1,0 +1,130 @@
+#pragma once
+
+// The request window of the pH register "R10 - Registro de pH em Meias Carcaças": the user picks
+// the line, the slaughter date, the situation, optional destination, lot and chamber lists (typed
+// one per line or picked in the multi-selection lookup dialog, F3 in the destination and lot
+// memos), the signature and the two print options, then previews or prints the report.
+//
+// The window owns one PhRegisterReport on the connection it is given; "&Visualiza" and
+// "&Imprime" both run previewClicked through the frame's guard, with the clicked button as
+// Sender: the data preparation, then the preview window or the print dialog and the printer.
+// A failure (a lot line that is no number, a database fault) shows the error box and leaves
+// every field as typed; the next request starts afresh.
+//
+// The navy labels beside the lookup buttons read "<Todas>" ("<Todos>" for lots) while their memo
+// is empty, and nothing otherwise; they are brought up to date when the memo loses the focus and
+// after a lookup. printDateShown (the emission-date option of the report) follows the
+// company of the chosen line: read when the window shows and whenever the chosen line changes.
+//
+// Create it with framework::createWindow<PhRegisterWindow>(connection, owner).
+
+#include "framework/ReportRequestFrame.h"
+#include "reports/PhRegisterRequest.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
+namespace r10::db {
+class Connection;
+}
+
+namespace r10::framework {
+class DateEdit;
+class DatasetComboBox;
+class LineListEdit;
+} // namespace r10::framework
+
+namespace r10::reports {
+
+class PhRegisterReport;
+
+class PhRegisterWindow : public framework::ReportRequestFrame {
+    Q_OBJECT
+
+public:
+    // Item indexes of situationGroup, as the report's SITUACAO parameter counts them.
+    enum Situation { Conforming = 0, NonConforming = 1, AllSituations = 2 };
+
+    static const QString kTitle;
+    // The warning of the lot lookup without a slaughter date.
+    static const QString kAskSlaughterDate;
+
+    explicit PhRegisterWindow(db::Connection& connection, QWidget* owner = nullptr);
+    ~PhRegisterWindow() override;
+
+    // The request as the controls hold it now.
+    PhRegisterRequest currentRequest() const;
+    PhRegisterReport& registerReport() { return *phReport_; }
+
+    // Handlers bound in the window design.
+    void handleShow(QObject* Sender);
+    void lineBoxClosedUp(QObject* Sender);
+    void destinationLookupClicked(QObject* Sender);
+    void lotLookupClicked(QObject* Sender);
+    void chamberLookupClicked(QObject* Sender);
+    void destinationsLeft(QObject* Sender);
+    void lotsLeft(QObject* Sender);
+    void chambersLeft(QObject* Sender);
+    void destinationsKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void lotsKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void previewClicked(QObject* Sender) override;
+
+    QLabel* lineLabel;
+    framework::DatasetComboBox* lineBox;
+    QLabel* slaughterDateLabel;
+    framework::DateEdit* slaughterDateEdit;
+    QLabel* destinationsLabel;
+    framework::LineListEdit* destinationsEdit;
+    framework::FlatButton* destinationLookupButton;
+    QLabel* destinationsHint;
+    QLabel* lotsLabel;
+    framework::LineListEdit* lotsEdit;
+    framework::FlatButton* lotLookupButton;
+    QLabel* lotsHint;
+    QLabel* chambersLabel;
+    framework::LineListEdit* chambersEdit;
+    framework::FlatButton* chamberLookupButton;
+    QLabel* chambersHint;
+    QGroupBox* situationGroup;
+    QButtonGroup* situationButtons;
+    QLabel* signatureLabel;
+    QFrame* signatureGroup; // a radio group without a border
+    QButtonGroup* signatureButtons;
+    QCheckBox* signaturesLastPageBox;
+    QCheckBox* collectionDatesBox;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    // The company code of the chosen line as text, as the lookups write it into their statement.
+    QString lineCompanyText() const;
+    double lineCompany() const;
+    // Refills `chave` from the memo's lines that hold something (untrimmed): as text or as
+    // 32-bit integers (a line that is no integer fails with the conversion error).
+    void fillFilterKey(qint32 chave, const framework::LineListEdit& memo, bool comoNumero);
+    // Runs the multi-selection lookup over `sql`; appends what the user picked to `memo`, gives
+    // it the focus and runs `exit`. Nothing changes when the user cancels.
+    void runLookup(const QString& sql, framework::LineListEdit& memo,
+                   void (PhRegisterWindow::*exit)(QObject*));
+    void updateHint(const framework::LineListEdit& memo, QLabel& dica, const QString& vazia);
+    void printReport();
+
+    db::Connection& connection_;
+    std::unique_ptr<PhRegisterReport> phReport_;
+};
+
+// The request window the host opened last, while it exists.
+PhRegisterWindow* phRegisterWindow();
+void setPhRegisterWindow(PhRegisterWindow* window);
+
+} // namespace r10::reports

@@ -1,0 +1,483 @@
+// The whole road from a request to pages on the hand-made fixture day (ReportFixture.h): what
+// each page says, checked on the page model and, once, on the PDF's text.
+
+#include "ReportFixture.h"
+
+#include "db/DbError.h"
+#include "reportengine/Band.h"
+#include "reportengine/Renderer.h"
+#include "reportengine/Report.h"
+#include "reports/FilterPreparation.h"
+#include "reports/PhRegisterReport.h"
+#include "session/SharedRoutines.h"
+
+#include <QProcess>
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace r10::reports::test {
+namespace {
+
+using reportengine::PageModel;
+
+PhRegisterRequest request(QDate date = QDate(2026, 12, 14)) {
+    PhRegisterRequest p;
+    p.productionLine = 1;
+    p.lineCompany = 1;
+    p.slaughterDate = date;
+    return p;
+}
+
+QStringList pageTexts(const PageModel& model, int page) {
+    QStringList texts;
+    for (const auto& found : model.texts())
+        if (found.page == page)
+            texts << found.text;
+    return texts;
+}
+
+QList<int> pagesWith(const PageModel& model, const QString& text) {
+    QList<int> pages;
+    for (const auto& found : model.texts())
+        if (found.text == text && !pages.contains(found.page))
+            pages << found.page;
+    return pages;
+}
+
+int redCells(const PageModel& model, int page) {
+    int count = 0;
+    for (const auto& item : model.page(page).items)
+        if (const auto* rect = std::get_if<reportengine::RectShape>(&item))
+            count += rect->fill == qRgb(255, 0, 0);
+    return count;
+}
+
+class RegistroPH : public ::testing::Test {
+protected:
+    PageModel run(const PhRegisterRequest& phRequest) {
+        EXPECT_TRUE(relatorio.prepare(phRequest));
+        return relatorio.generatePages();
+    }
+    std::vector<double> key(int chave) {
+        db::Query query(plant.connection(),
+                        {QStringLiteral("SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = %1 "
+                                        "ORDER BY NUMERO")
+                             .arg(chave)});
+        std::vector<double> values;
+        for (const db::Row& row : query.open().rows)
+            values.push_back(row.at(0).toDouble());
+        return values;
+    }
+
+    FixturePlant plant;
+    PhRegisterReport relatorio{plant.connection()};
+};
+
+TEST_F(RegistroPH, EachChamberHasItsPageAndTheSummaryComesLast) {
+    relatorio.loadPrintDateSetting(1);
+    const PageModel model = run(request());
+    ASSERT_EQ(model.pageCount(), 3);
+    EXPECT_EQ(pagesWith(model, "01 - Resfriamento 01"), QList<int>{0});
+    EXPECT_EQ(pagesWith(model, "02 - Resfriamento 02"), QList<int>{1});
+    EXPECT_EQ(pagesWith(model, "Total Geral"), QList<int>{2});
+    EXPECT_EQ(pagesWith(model, "Registro de pH em Meias Carcaças"), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(pagesWith(model, "<Todas>").size(), 3);
+    EXPECT_EQ(pagesWith(model, "Todas"), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(pagesWith(model, "Serviço de Inspeção Federal - 4507 - Campo Grande-MS"),
+              (QList<int>{0, 1, 2}));
+
+    const QStringList first = pageTexts(model, 0);
+    // Chamber 1: openings 10 and 11, three carcasses, both sides each; lots of opening 10.
+    EXPECT_TRUE(first.contains("Número de Carcaças na Câmara:"));
+    EXPECT_TRUE(first.contains("3")) << "carcasses in chamber 1";
+    EXPECT_EQ(first.count("A"), 3);
+    EXPECT_EQ(first.count("B"), 3);
+    EXPECT_TRUE(first.contains("7"));
+    EXPECT_TRUE(first.contains("8"));
+    EXPECT_TRUE(first.contains("5,60"));
+    EXPECT_TRUE(first.contains("6,20"));
+    EXPECT_TRUE(first.contains("105350012345678"));
+    EXPECT_TRUE(first.contains("SEM MATURAÇÃO")) << "the header shows the first opening";
+    // The chamber footer shows the totals and legend of the last opening (11, with maturation):
+    // two "EU, CHN" half carcasses, none of the rendering ones of opening 10.
+    EXPECT_EQ(first.count("Graxaria - contusão generalizada"), 2) << "grid rows only";
+    EXPECT_EQ(first.count("EU, CHN"), 4 + 1) << "four grid rows and one totals row";
+    EXPECT_TRUE(first.contains("pH Aceito Maturacao"));
+    EXPECT_TRUE(first.contains(">= 5,40 E <= 5,90"));
+    EXPECT_EQ(redCells(model, 0), 0);
+
+    const QStringList second = pageTexts(model, 1);
+    EXPECT_TRUE(second.contains("pH Aceito"));
+    EXPECT_TRUE(second.contains(">= 5,40 E <= 5,80"));
+    EXPECT_EQ(redCells(model, 1), 1) << "side A of carcass 103 has anomalies";
+    EXPECT_TRUE(second.contains("12, 15, 12"));
+
+    // Summary: openings 10 and 12 (the ones whose chamber header printed) counted by status.
+    const QStringList summary = pageTexts(model, 2);
+    EXPECT_TRUE(summary.contains("EU, CHN"));
+    EXPECT_TRUE(summary.contains("Graxaria - contusão generalizada"));
+    EXPECT_TRUE(summary.contains("6")) << "overall half carcasses";
+    EXPECT_EQ(key(8), (std::vector<double>{10, 12}));
+    // General legend: one row per destination and maturation state, in order.
+    const qsizetype com = summary.indexOf("EU - União Europeia com Maturação");
+    const qsizetype sem = summary.indexOf("EU - União Europeia sem Maturação");
+    ASSERT_GE(com, 0);
+    ASSERT_GT(sem, com);
+    // Reasons: code 12 twice, 15 once, total 3.
+    const qsizetype reason12 = summary.indexOf("pH acima do limite");
+    ASSERT_GE(reason12, 1);
+    EXPECT_EQ(summary.at(reason12 - 1), "12");
+    EXPECT_EQ(summary.at(reason12 + 1), "2");
+    const qsizetype reason15 = summary.indexOf("Contaminação fecal");
+    ASSERT_GE(reason15, 1);
+    EXPECT_EQ(summary.at(reason15 + 1), "1");
+    EXPECT_EQ(summary.at(summary.indexOf("Total") + 1), "3");
+    EXPECT_FALSE(summary.contains("Abscesso vacinal"));
+
+    // Footer of every page: signatures, user, emission date, page description.
+    EXPECT_EQ(pagesWith(model, "Supervisor de Qualidade"), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(pagesWith(model, "BREVANTO Software"), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(pagesWith(model, "Emissão:"), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(pagesWith(model, "Página 3 de 3"), QList<int>{2});
+}
+
+TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
+    struct Case {
+        const char* what;
+        int situation;
+        QStringList chambers, lots, destinations;
+        QStringList printedChambers; // chamber captions printed, in page order
+        // Texts of the rendering carcass on the first page: its grid rows, plus one totals row
+        // when the chamber's last opening holds it.
+        int renderingTexts;
+        const char* headerText; // a filter text printed in the page header
+    };
+    const Case cases[] = {
+        {"all", 2, {}, {}, {}, {"01 - Resfriamento 01", "02 - Resfriamento 02"}, 2, "<Todas>"},
+        {"conforme",
+         0,
+         {},
+         {},
+         {},
+         {"01 - Resfriamento 01", "02 - Resfriamento 02"},
+         0,
+         "Conforme"},
+        {"não conforme", 1, {}, {}, {}, {"01 - Resfriamento 01"}, 3, "Não Conforme"},
+        {"chamber", 2, {"102"}, {}, {}, {"02 - Resfriamento 02"}, 0, "102"},
+        {"lot", 2, {}, {" ", "8"}, {}, {"01 - Resfriamento 01"}, 3, "8"},
+        {"destination", 2, {}, {}, {"CHN"}, {"01 - Resfriamento 01"}, 2, "CHN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhRegisterRequest p = request();
+        p.situation = c.situation;
+        p.chambers = c.chambers;
+        p.lots = c.lots;
+        p.destinations = c.destinations;
+        const PageModel model = run(p);
+        ASSERT_EQ(model.pageCount(), c.printedChambers.size() + 1);
+        for (int i = 0; i < c.printedChambers.size(); ++i)
+            EXPECT_EQ(pagesWith(model, c.printedChambers[i]), QList<int>{i});
+        EXPECT_EQ(pageTexts(model, 0).count("Graxaria - contusão generalizada"), c.renderingTexts);
+        EXPECT_FALSE(pagesWith(model, c.headerText).isEmpty());
+    }
+}
+
+TEST_F(RegistroPH, ARequestThatMatchesNothingStopsBeforeTheItems) {
+    PhRegisterRequest p = request();
+    p.destinations = {"MI"}; // only ever on side B, and the openings are chosen by side A
+    EXPECT_FALSE(relatorio.prepare(p));
+    EXPECT_EQ(relatorio.destinationFilterText, "MI");
+    EXPECT_FALSE(relatorio.prepare(request(QDate(2026, 12, 1))));
+}
+
+TEST_F(RegistroPH, ALotLineThatIsNoNumberStopsTheRequestWithTheConversionError) {
+    PhRegisterRequest p = request();
+    p.lots = {"3", "12a", "5"};
+    try {
+        relatorio.prepare(p);
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+    }
+    EXPECT_EQ(key(4), std::vector<double>{3});
+}
+
+TEST_F(RegistroPH, TheItemStatementIsRebuiltFromItsTemplateForEveryRequest) {
+    run(request());
+    EXPECT_TRUE(relatorio.itemStatement().contains("IN (10,11,12)"));
+    EXPECT_TRUE(relatorio.itemStatement().contains("IN (1,1,2)"));
+
+    const PageModel dayBefore = run(request(QDate(2026, 12, 13)));
+    EXPECT_TRUE(relatorio.itemStatement().contains("IN (15)"));
+    ASSERT_EQ(dayBefore.pageCount(), 2);
+    EXPECT_EQ(pagesWith(dayBefore, "02 - Resfriamento 02"), QList<int>{0});
+    const QStringList page = pageTexts(dayBefore, 0);
+    EXPECT_EQ(page.count("A") + page.count("B"), 2);
+    EXPECT_FALSE(page.contains("Graxaria - contusão generalizada"));
+    EXPECT_FALSE(page.contains("12, 15, 12"));
+    // Its summary and keys hold only the new opening: two half carcasses, one legend row, no
+    // anomaly codes and so no reasons table.
+    const QStringList summary = pageTexts(dayBefore, 1);
+    EXPECT_TRUE(summary.contains("Total Geral"));
+    EXPECT_TRUE(summary.contains("2"));
+    EXPECT_FALSE(summary.contains("6"));
+    EXPECT_TRUE(summary.contains("EU - União Europeia sem Maturação"));
+    EXPECT_FALSE(summary.contains("EU - União Europeia com Maturação"));
+    EXPECT_FALSE(summary.contains("Graxaria - contusão generalizada"));
+    EXPECT_FALSE(summary.contains("Motivo Desclassificações"));
+    EXPECT_EQ(key(8), std::vector<double>{15});
+    EXPECT_EQ(key(5).size(), 2u);
+    EXPECT_TRUE(key(6).empty());
+}
+
+TEST_F(RegistroPH, SignatureAndDateOptions) {
+    PhRegisterRequest p = request();
+    p.signature = "Responsável do Setor";
+    p.signaturesOnLastPageOnly = true;
+    p.printCollectionDates = false;
+    relatorio.loadPrintDateSetting(2);
+    const PageModel last = run(p);
+    ASSERT_EQ(last.pageCount(), 3);
+    EXPECT_EQ(pagesWith(last, "Responsável do Setor"), QList<int>{2});
+    EXPECT_EQ(pagesWith(last, "Inspetor de Qualidade"), QList<int>{2});
+    EXPECT_TRUE(pagesWith(last, "Supervisor de Qualidade").isEmpty());
+    EXPECT_TRUE(pagesWith(last, "Emissão:").isEmpty());
+    EXPECT_TRUE(pagesWith(last, "Data Início Coleta:").isEmpty());
+    EXPECT_TRUE(pagesWith(last, "Total Horas:").isEmpty());
+    EXPECT_EQ(pagesWith(last, "Fechamento:"), (QList<int>{0, 1}));
+    EXPECT_TRUE(relatorio.secondPass_);
+
+    relatorio.loadPrintDateSetting(1);
+    const PageModel every = run(request());
+    EXPECT_EQ(pagesWith(every, "Inspetor de Qualidade"), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(pagesWith(every, "Data Início Coleta:"), (QList<int>{0, 1}));
+    EXPECT_FALSE(relatorio.secondPass_);
+
+    // Without the collection dates the chamber header is 0.5208 in (13.228 mm) instead of
+    // 0.8542 in (21.697 mm), so the grid below starts that much higher.
+    EXPECT_NEAR(
+        relatorio.definition().find<reportengine::Band>("ppGroupHeaderBand1")->heightInches(),
+        0.8542, 1e-9);
+    auto gridTop = [](const PageModel& model) {
+        for (const auto& found : model.texts())
+            if (found.page == 0 && found.text == "Habilitação" && found.rect.top() > 60)
+                return found.rect.top();
+        return -1.0;
+    };
+    EXPECT_NEAR(gridTop(every) - gridTop(last), 21.697 - 13.228, 0.01);
+}
+
+// The chamber header of page 1: the frame that fills the band, and the lots of its lot list.
+struct ChamberHeader {
+    QRectF frame;
+    QList<reportengine::PageModel::FoundText> lots;
+};
+
+ChamberHeader chamberHeader(const PageModel& model) {
+    constexpr double margin = 6.35;
+    constexpr double headerTop = margin + 47.625;
+    ChamberHeader found;
+    for (const auto& item : model.page(0).items)
+        if (const auto* rect = std::get_if<reportengine::RectShape>(&item))
+            if (std::abs(rect->rect.top() - headerTop) < 0.01 &&
+                std::abs(rect->rect.width() - 284.3) < 0.01)
+                found.frame = rect->rect;
+    for (const auto& text : model.texts())
+        if (text.page == 0 && text.rect.left() > margin + 231.0 &&
+            text.rect.top() > headerTop + 9 && text.rect.top() < headerTop + found.frame.height())
+            found.lots << text;
+    return found;
+}
+
+TEST_F(RegistroPH, TheChamberHeaderIsAsHighAsItsDatesAndItsLotLinesNeed) {
+    struct Case {
+        bool dates;
+        bool eightLots; // opening 10 gets six more lots, one past a full line of seven
+        double height;  // mm
+    };
+    const Case cases[] = {
+        {true, false, 21.697},
+        {false, false, 13.228},
+        {true, true, 21.697},
+        {false, true, 13.228 + 4.763},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dates " << c.dates << ", eight lots " << c.eightLots);
+        FixturePlant day;
+        if (c.eightLots)
+            day.executeRaw(R"SQL(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6)
+INSERT INTO LOTE_ABATE SELECT 20 + i, 10 + i, 46370, NULL, 1, 1 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6)
+INSERT INTO REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE, ID_LOTE_ABATE,
+  ID_TIPIFICACAO, RESULTADO_CLASSIFICACAO) SELECT 200 + i, 1, 20 + i, 20 + i, 1, 'EX' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12)
+INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
+  ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO,
+  ID_DESTINO_ABATE) SELECT 100 + i, 10, 200 + (i + 1) / 2, 2 - i % 2, 5.6, 'EX', 1 FROM n;
+)SQL");
+        PhRegisterReport report(day.connection());
+        PhRegisterRequest p = request();
+        p.printCollectionDates = c.dates;
+        ASSERT_TRUE(report.prepare(p));
+        const PageModel model = report.generatePages();
+
+        const ChamberHeader header = chamberHeader(model);
+        EXPECT_NEAR(header.frame.height(), c.height, 0.01);
+        QStringList lots;
+        for (const auto& lot : header.lots)
+            lots << lot.text;
+        const QStringList expected = c.eightLots
+                                         ? QStringList{"7", "8", "11", "12", "13", "14", "15", "16"}
+                                         : QStringList{"7", "8"};
+        EXPECT_EQ(lots, expected);
+        // The first line of lots sits where the list was designed (9.842 mm + 0.5 mm into the
+        // header), a second line one row (4.763 mm) below it.
+        ASSERT_FALSE(header.lots.isEmpty());
+        EXPECT_NEAR(header.lots.first().rect.top() - header.frame.top(), 9.842 + 0.5, 0.01);
+        EXPECT_NEAR(header.lots.last().rect.top() - header.lots.first().rect.top(),
+                    c.eightLots ? 4.763 : 0.0, 0.01);
+        // The grid's column header follows the header directly.
+        double gridTop = 1000;
+        for (const auto& found : model.texts())
+            if (found.page == 0 && found.text == "Habilitação" && found.rect.top() > 60)
+                gridTop = std::min(gridTop, found.rect.top());
+        EXPECT_GT(gridTop, header.frame.bottom());
+        EXPECT_LT(gridTop, header.frame.bottom() + 7.144);
+    }
+}
+
+TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
+    ASSERT_TRUE(relatorio.prepare(request()));
+    plant.executeRaw("ALTER TABLE MOTIVO_DESCLASSIFICACAO RENAME TO MOTIVO_FORA");
+    EXPECT_THROW(relatorio.generatePages(), db::DbError);
+    plant.executeRaw("ALTER TABLE MOTIVO_FORA RENAME TO MOTIVO_DESCLASSIFICACAO");
+    EXPECT_EQ(run(request()).pageCount(), 3);
+}
+
+TEST_F(RegistroPH, ALongConformityTextMakesOnlyItsCellAndRowTaller) {
+    // The rendering typing of carcass 101 gets a text that needs two lines in its cell.
+    plant.executeRaw("UPDATE TIPIFICACAO_GADO SET MOTIVO_DESCLASSIFICACAO = 'Graxaria - contusão "
+                     "generalizada com hematomas extensos no traseiro e no dianteiro, condenada' "
+                     "WHERE ID_TIPIFICACAO_GADO = 2");
+    const PageModel model = run(request());
+    constexpr double rowBox = 3.175;
+    std::vector<QRectF> conforme;
+    std::vector<QRectF> lote;
+    for (const auto& item : model.page(0).items)
+        if (const auto* rect = std::get_if<reportengine::RectShape>(&item)) {
+            if (std::abs(rect->rect.height() - 7.144) < 0.01)
+                continue; // a column header's box
+            if (std::abs(rect->rect.width() - 55.834) < 0.01)
+                conforme.push_back(rect->rect);
+            else if (std::abs(rect->rect.width() - 6.879) < 0.01)
+                lote.push_back(rect->rect);
+        }
+    // Chamber 1 prints six rows: sides A and B of carcasses 100, 101 (the long text) and 102.
+    ASSERT_EQ(conforme.size(), 6u);
+    ASSERT_EQ(lote.size(), 6u);
+    int tall = 0;
+    for (std::size_t i = 0; i < conforme.size(); ++i) {
+        EXPECT_NEAR(lote[i].height(), rowBox, 0.01) << "row " << i;
+        if (conforme[i].height() > rowBox + 1)
+            ++tall;
+        else
+            EXPECT_NEAR(conforme[i].height(), rowBox, 0.01) << "row " << i;
+    }
+    EXPECT_EQ(tall, 2);
+    // The rows below a tall row start lower than the usual 3.704 mm.
+    double largestStep = 0;
+    for (std::size_t i = 1; i < lote.size(); ++i)
+        largestStep = std::max(largestStep, lote[i].top() - lote[i - 1].top());
+    EXPECT_GT(largestStep, 3.704 + 1);
+}
+
+// Every page's texts, page by page, to compare two runs.
+std::vector<QStringList> allTexts(const PageModel& model) {
+    std::vector<QStringList> pages(std::size_t(model.pageCount()));
+    for (const auto& found : model.texts())
+        pages[std::size_t(found.page)] << found.text;
+    return pages;
+}
+
+TEST_F(RegistroPH, AFailingQueryInAnyHandlerEndsTheRunWithItsMessageAndLeavesTheInstanceUsable) {
+    // Each table is read first by a different handler: the lots of the first chamber header, the
+    // totals after the first opening's items, the destination keys at the first chamber footer,
+    // the reasons on the summary page.
+    struct Case {
+        const char* table;
+        bool twoPasses;
+    };
+    const Case cases[] = {
+        {"DESTINO_ABATE", false},
+        {"TIPIFICACAO_GADO", false},
+        {"LINHA_PRODUCAO", true},
+        {"MOTIVO_DESCLASSIFICACAO", true},
+    };
+    PhRegisterRequest comum = request();
+    comum.situation = 1;
+    PhRegisterReport fresh(plant.connection());
+    ASSERT_TRUE(fresh.prepare(comum));
+    const std::vector<QStringList> expected = allTexts(fresh.generatePages());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        PhRegisterRequest p = request();
+        p.signaturesOnLastPageOnly = c.twoPasses;
+        ASSERT_TRUE(relatorio.prepare(p));
+        plant.executeRaw(
+            QStringLiteral("ALTER TABLE %1 RENAME TO FORA").arg(c.table).toUtf8().constData());
+        try {
+            relatorio.generatePages();
+            ADD_FAILURE() << "the run ended without an error";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), "ORA-00942: table or view does not exist");
+        }
+        plant.executeRaw(
+            QStringLiteral("ALTER TABLE FORA RENAME TO %1").arg(c.table).toUtf8().constData());
+        // The next request, with other values, prints what a new instance prints.
+        ASSERT_TRUE(relatorio.prepare(comum));
+        EXPECT_EQ(allTexts(relatorio.generatePages()), expected);
+    }
+}
+
+TEST_F(RegistroPH, ALockedDatabaseEndsTheRunAndTheNextRequestWorks) {
+    ASSERT_TRUE(relatorio.prepare(request()));
+    {
+        // Another session holds the database while the pages are produced.
+        const plantdb::PlantDatabase other =
+            plantdb::PlantDatabase::open(plant.path().toStdString());
+        other.execute("BEGIN EXCLUSIVE");
+        try {
+            relatorio.generatePages();
+            ADD_FAILURE() << "the run ended without an error";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains("ORA-00054")) << e.what();
+        }
+        other.execute("COMMIT");
+    }
+    EXPECT_EQ(run(request()).pageCount(), 3);
+}
+
+TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
+    const PageModel model = run(request());
+    r10::test::TempDir dir;
+    const QString pdf = dir.file("r10.pdf");
+    reportengine::writePdf(model, pdf, model.title());
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    if (!text.waitForFinished(20000) || text.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not available";
+    const QString all = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(all.count("Registro de pH em Meias Carcaças"), 3);
+    EXPECT_TRUE(all.contains("01 - Resfriamento 01"));
+    EXPECT_TRUE(all.contains("Motivo Desclassificações"));
+    EXPECT_TRUE(all.contains("Página 3 de 3"));
+}
+
+} // namespace
+} // namespace r10::reports::test
