@@ -137,6 +137,15 @@ std::size_t characterCount(const Chars& chars) {
     return chars.size();
 }
 
+// LENGTH: characters of a text, bytes of a BLOB (as the server counts a BLOB column).
+void length(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
+        sqlite3_result_int64(context, sqlite3_value_bytes(argv[0]));
+        return;
+    }
+    measure<characterCount>(context, argc, argv);
+}
+
 char32_t firstCode(const Chars& chars) {
     return chars.front();
 }
@@ -234,7 +243,7 @@ void registerStringFunctions(ServerSession::State& state) {
     registerFunction<trimText<Side::Right>>(state, "RTRIM", 2, stable);
     for (int arity = 2; arity <= 4; ++arity)
         registerFunction<instr>(state, "INSTR", arity, stable);
-    registerFunction<measure<characterCount>>(state, "LENGTH", 1, stable);
+    registerFunction<length>(state, "LENGTH", 1, stable);
     registerFunction<initcap>(state, "INITCAP", 1, stable);
     registerFunction<pad<Side::Left>>(state, "LPAD", 2, stable);
     registerFunction<pad<Side::Left>>(state, "LPAD", 3, stable);

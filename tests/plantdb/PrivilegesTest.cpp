@@ -87,7 +87,7 @@ TEST_F(PrivilegesTest, WhatTheModuleNeedsStaysAllowed) {
         SCOPED_TRACE(sql);
         EXPECT_NO_THROW(exec(db, sql));
     }
-    EXPECT_EQ(scalar(db, "SELECT GROUP_CONCAT(CHAVE || ':' || NUMERO) FROM CLAUSULA_IN"), "2:13");
+    EXPECT_EQ(scalar(db, "SELECT CHAVE || ':' || NUMERO FROM CLAUSULA_IN"), "2:13");
 }
 
 TEST_F(PrivilegesTest, WithoutTheRoleEvenClausulaInIsClosedForWriting) {

@@ -33,6 +33,15 @@ TEST_P(RunawayStatement, EndsWithTheLimitsError) {
     EXPECT_EQ(scalar(session->handle(), "SELECT COUNT(*) FROM DUAL"), "1");
 }
 
+// The longest text RPAD makes (the dialect's text limit), and `count` of them joined by ||.
+constexpr int kLongestPad = 32767;
+std::string concatenatedPads(int count) {
+    std::string sql = "RPAD('x', " + std::to_string(kLongestPad) + ", 'y')";
+    for (int i = 1; i < count; ++i)
+        sql += " || RPAD('x', " + std::to_string(kLongestPad) + ", 'y')";
+    return sql;
+}
+
 const std::string kBillionRows =
     "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 1000000000) ";
 
@@ -51,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                 SQLITE_INTERRUPT},
         Runaway{"SortOfHugeRows",
                 "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 100000) "
-                "SELECT LENGTH(b) FROM (SELECT zeroblob(1000000) || n AS b FROM r ORDER BY b) "
+                "SELECT LENGTH(b) FROM (SELECT RPAD('x', 30000, 'y') || n AS b FROM r ORDER BY b) "
                 "LIMIT 1",
                 SQLITE_INTERRUPT},
         Runaway{"DoublingConcatenation",
@@ -62,9 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "WITH RECURSIVE r(n, s) AS (SELECT 1, 'x' UNION ALL SELECT n + 1, "
                 "ORA_CONCAT(s, s, 'y') FROM r WHERE n < 64) SELECT MAX(LENGTH(s)) FROM r",
                 SQLITE_TOOBIG},
-        Runaway{"HugeBlob", "SELECT LENGTH(zeroblob(1000000000))", SQLITE_TOOBIG},
-        Runaway{"HexOfAValueJustBelowTheLimit",
-                "SELECT LENGTH(HEX(zeroblob(" + std::to_string(kMaxValueBytes - 1) + ")))",
+        Runaway{"HugeConcatenatedValue",
+                "SELECT LENGTH(" + concatenatedPads(kMaxValueBytes / kLongestPad + 1) + ")",
+                SQLITE_TOOBIG},
+        Runaway{"DoubleOfAValueJustBelowTheLimit",
+                "SELECT LENGTH(s || s) FROM (SELECT " +
+                    concatenatedPads(kMaxValueBytes / kLongestPad) + " AS s FROM DUAL)",
                 SQLITE_TOOBIG},
         Runaway{"HugeStatementText", "SELECT '" + std::string(kMaxStatementBytes, 'x') + "'",
                 SQLITE_TOOBIG}),

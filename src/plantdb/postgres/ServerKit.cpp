@@ -160,7 +160,9 @@ void ServerKit::setUser(std::string_view user, std::string_view password) const 
 }
 
 void ServerKit::setRolePassword(std::string_view role, std::string_view password) const {
-    const PasswordHash hash = hashPassword(password);
+    // The gate checks the hash on the server, in PL/pgSQL with the server's own SHA-256: PBKDF2
+    // is what it can compute (PostgreSQL has no Argon2). Login passwords are SCRAM verifiers.
+    const PasswordHash hash = legacyPbkdf2Hash(password);
     query(R"(INSERT INTO "KAVRO_SERVER"."ROLES" ("NAME", "SALT", "HASH", "ITERATIONS")
              VALUES ($1, $2::BYTEA, $3::BYTEA, $4::NUMERIC)
              ON CONFLICT ("NAME") DO UPDATE SET "SALT" = EXCLUDED."SALT",
