@@ -136,7 +136,7 @@ void PhRegisterReport::buildLayout() {
 
 // The page header: logo, title, the request's filter lines, the inspection service and "R10".
 PageHeaderParts PhRegisterReport::buildPageHeader(Report& r) {
-    Band& header = r.addBand(BandKind::PageHeader, QStringLiteral("ppHeaderBand1"), 47.625);
+    Band& header = r.addBand(BandKind::PageHeader, QStringLiteral("pageHeaderBand"), 47.625);
     header.setOnBeforePrint(timed(&PhRegisterReport::beforePageHeader));
     PageHeaderParts parts;
     auto& image = header.add<Image>(QStringLiteral("ppImage1"), QRectF(0, 1.058, 44.979, 16.404));
@@ -190,7 +190,7 @@ PageHeaderParts PhRegisterReport::buildPageHeader(Report& r) {
 // collection dates and hours, the carcass count and the list of the opening's lots.
 ChamberHeaderParts PhRegisterReport::buildChamberHeader(Group& group) {
     ChamberHeaderParts parts;
-    Band& gh = group.setHeader(QStringLiteral("ppGroupHeaderBand1"), 21.697);
+    Band& gh = group.setHeader(QStringLiteral("chamberHeaderBand"), 21.697);
     parts.band = &gh;
     gh.setDynamicHeight(true);
     gh.setOnBeforePrint(timed(&PhRegisterReport::beforeChamberHeader));
@@ -258,7 +258,7 @@ ChamberHeaderParts PhRegisterReport::buildChamberHeader(Group& group) {
     lots.report().setColumns({3.81, 9.398, 14.986, 20.574, 26.162, 31.75, 37.338},
                              ColumnFill::LeftToRight);
     Band& lotDetail =
-        lots.report().addBand(BandKind::Detail, QStringLiteral("ppDetailBand3"), kLotRow);
+        lots.report().addBand(BandKind::Detail, QStringLiteral("lotListRowBand"), kLotRow);
     field(lotDetail, QStringLiteral("ppDBText16"), QStringLiteral("LOTE"),
           QRectF(0, lotTextTop, 5.588, kTextHeight7), arial(7), HAlign::Right)
         .setBlankWhenZero(true);
@@ -269,7 +269,7 @@ ChamberHeaderParts PhRegisterReport::buildChamberHeader(Group& group) {
 // half carcass.
 CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
     CarcassRowParts parts;
-    Band& detail = r.addBand(BandKind::Detail, QStringLiteral("ppDetailBand1"), 3.704);
+    Band& detail = r.addBand(BandKind::Detail, QStringLiteral("openingDetailBand"), 3.704);
     detail.setDynamicHeight(true);
     detail.setMaxRowsPerPage(30);
     auto& grid = detail.add<SubReport>(QStringLiteral("ppSubReport3"), QRectF(0, 0, kWidth, 3.704));
@@ -278,11 +278,11 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
     items.setPipeline(&carcassesPipeline);
     items.setColumns({0, 142.748}, ColumnFill::TopToBottom);
     Band& columnHeader =
-        items.addBand(BandKind::ColumnHeader, QStringLiteral("ppColumnHeaderBand5"), 7.144);
-    Band& itemBand = items.addBand(BandKind::Detail, QStringLiteral("ppDetailBand5"), 3.704);
+        items.addBand(BandKind::ColumnHeader, QStringLiteral("carcassGridHeaderBand"), 7.144);
+    Band& itemBand = items.addBand(BandKind::Detail, QStringLiteral("carcassRowBand"), 3.704);
     itemBand.setDynamicHeight(true);
     itemBand.setOnBeforePrint(timed(&PhRegisterReport::beforeCarcassRow));
-    Band& itemSummary = items.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand5"), 0);
+    Band& itemSummary = items.addBand(BandKind::Summary, QStringLiteral("carcassGridSummaryBand"), 0);
     itemSummary.setOnBeforePrint(timed(&PhRegisterReport::loadChamberTotals));
     struct Cell {
         const char* caption;
@@ -352,14 +352,14 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
 
 // The chamber's footer: its totals by status and the legend of its destinations' pH limits.
 void PhRegisterReport::buildChamberTotals(Group& group) {
-    Band& gf = group.setFooter(QStringLiteral("ppGroupFooterBand1"), 3.969);
+    Band& gf = group.setFooter(QStringLiteral("chamberFooterBand"), 3.969);
     gf.setDynamicHeight(true);
     auto& totals = gf.add<SubReport>(QStringLiteral("ppSubReport1"), QRectF(0, 0, 188.119, 3.969));
     totals.setKeepTogether(true);
     ChildReport& totalsReport = totals.report();
     totalsReport.setPipeline(&chamberTotalsPipeline);
     Band& totalsTitle =
-        totalsReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand1"), 18.256);
+        totalsReport.addBand(BandKind::Title, QStringLiteral("chamberTotalsTitleBand"), 18.256);
     silverBar(totalsTitle, QStringLiteral("ppShape1"), QRectF(0, 6.879, 159.544, 6.35));
     label(totalsTitle, QStringLiteral("ppLabel1"), QStringLiteral("Total de Meias Carcaças"),
           QRectF(1.3, 8.0, 100, 4), bold9);
@@ -370,7 +370,7 @@ void PhRegisterReport::buildChamberTotals(Group& group) {
     label(totalsTitle, QStringLiteral("ppLabel4"), QStringLiteral("Quantidade"),
           QRectF(138.9, 14.1, 19.8, kTextHeight7), plain7, HAlign::Right);
     Band& totalsDetail =
-        totalsReport.addBand(BandKind::Detail, QStringLiteral("ppDetailBand2"), 3.44);
+        totalsReport.addBand(BandKind::Detail, QStringLiteral("chamberTotalsRowBand"), 3.44);
     field(totalsDetail, QStringLiteral("ppDBText1"), QStringLiteral("STATUS"),
           QRectF(1.3, 0.2, 136.525, kTextHeight7), plain7);
     field(totalsDetail, QStringLiteral("ppDBText4"), QStringLiteral("QUANTIDADE"),
@@ -378,7 +378,7 @@ void PhRegisterReport::buildChamberTotals(Group& group) {
     for (double x : {0.0, 138.377, 159.147})
         verticalLine(totalsDetail, QStringLiteral("ppLineTotal%1").arg(int(x)), x, 0, 3.44);
     Band& totalsSummary =
-        totalsReport.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand2"), 17.992);
+        totalsReport.addBand(BandKind::Summary, QStringLiteral("chamberTotalsSummaryBand"), 17.992);
     totalsSummary.setDynamicHeight(true);
     totalsSummary.setOnBeforePrint(timed(&PhRegisterReport::loadChamberLegend));
     box(totalsSummary, QStringLiteral("ppShape4"), QRectF(0, 0, 159.544, 4.498));
@@ -394,7 +394,7 @@ void PhRegisterReport::buildChamberTotals(Group& group) {
     ChildReport& legendReport = legend.report();
     legendReport.setPipeline(&chamberLegendPipeline);
     Band& legendTitle =
-        legendReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand4"), 13.229);
+        legendReport.addBand(BandKind::Title, QStringLiteral("chamberLegendTitleBand"), 13.229);
     silverBar(legendTitle, QStringLiteral("ppShape6"), QRectF(0, 3.44, 103.981, 5.027));
     label(legendTitle, QStringLiteral("ppLabel8"), QStringLiteral("Legenda"),
           QRectF(1.3, 3.9, 60, 4), bold9);
@@ -405,7 +405,7 @@ void PhRegisterReport::buildChamberTotals(Group& group) {
     field(legendTitle, QStringLiteral("ppDBText7"), QStringLiteral("DESCRICAO_PH"),
           QRectF(74.0, 9.0, 28.1, kTextHeight8), plain8, HAlign::Right);
     Band& legendDetail =
-        legendReport.addBand(BandKind::Detail, QStringLiteral("ppDetailBand4"), 3.704);
+        legendReport.addBand(BandKind::Detail, QStringLiteral("chamberLegendRowBand"), 3.704);
     box(legendDetail, QStringLiteral("ppShape10"), QRectF(0, 0, 103.981, 3.704));
     auto& descricao = field(legendDetail, QStringLiteral("ppDBText13"), QStringLiteral("DESCRICAO"),
                             QRectF(1.323, 0.3, 69.586, kTextHeight7), plain7);
@@ -418,7 +418,7 @@ void PhRegisterReport::buildChamberTotals(Group& group) {
 // The summary page: the overall totals, the general legend and the disqualification reasons.
 ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     ReportSummaryParts parts;
-    Band& summary = r.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand1"), 11.906);
+    Band& summary = r.addBand(BandKind::Summary, QStringLiteral("reportSummaryBand"), 11.906);
     summary.setDynamicHeight(true);
     summary.setNewPage(true);
     summary.setOnBeforePrint(timed(&PhRegisterReport::beforeReportSummary));
@@ -427,7 +427,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     ChildReport& overallReport = overall.report();
     overallReport.setPipeline(&overallTotalsPipeline);
     Band& overallTitle =
-        overallReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand6"), 19.315);
+        overallReport.addBand(BandKind::Title, QStringLiteral("overallTotalsTitleBand"), 19.315);
     silverBar(overallTitle, QStringLiteral("ppShape11"), QRectF(0.265, 0.265, 283.987, 4.763));
     label(overallTitle, QStringLiteral("ppLabel10"), QStringLiteral("Total Geral"),
           QRectF(109.802, 0.794, 16.14, 4), bold9, HAlign::Centre);
@@ -441,7 +441,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     label(overallTitle, QStringLiteral("ppLabel20"), QStringLiteral("Quantidade"),
           QRectF(138.4, 15.2, 20.3, kTextHeight7), plain7, HAlign::Right);
     Band& overallDetail =
-        overallReport.addBand(BandKind::Detail, QStringLiteral("ppDetailBand6"), 3.969);
+        overallReport.addBand(BandKind::Detail, QStringLiteral("overallTotalsRowBand"), 3.969);
     field(overallDetail, QStringLiteral("ppDBText9"), QStringLiteral("STATUS"),
           QRectF(1.3, 0.3, 135.5, kTextHeight7), plain7);
     field(overallDetail, QStringLiteral("ppDBTextTotalGeral"), QStringLiteral("QUANTIDADE"),
@@ -449,7 +449,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     for (double x : {0.0, 137.584, 159.147})
         verticalLine(overallDetail, QStringLiteral("ppLineGeral%1").arg(int(x)), x, 0, 3.969);
     Band& overallSummary =
-        overallReport.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand6"), 12.171);
+        overallReport.addBand(BandKind::Summary, QStringLiteral("overallTotalsSummaryBand"), 12.171);
     overallSummary.setDynamicHeight(true);
     box(overallSummary, QStringLiteral("ppShape15"), QRectF(0, 0, 159.28, 4.498));
     verticalLine(overallSummary, QStringLiteral("ppLine3"), 137.717, 0, 4.498, false);
@@ -460,7 +460,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     ChildReport& generalReport = general.report();
     generalReport.setPipeline(&overallLegendPipeline);
     Band& generalTitle =
-        generalReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand5"), 9.26);
+        generalReport.addBand(BandKind::Title, QStringLiteral("overallLegendTitleBand"), 9.26);
     generalTitle.setOnBeforePrint(timed(&PhRegisterReport::beforeOverallLegend));
     silverBar(generalTitle, QStringLiteral("ppShape16"), QRectF(0.18, 0, 110.243, 4.41));
     label(generalTitle, QStringLiteral("ppLabel21"), QStringLiteral("Legenda"),
@@ -472,7 +472,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     label(generalTitle, QStringLiteral("pplblDescrPH"), QStringLiteral("PH"),
           QRectF(74.613, 5.0, 33.602, kTextHeight8), plain8, HAlign::Right);
     Band& generalDetail =
-        generalReport.addBand(BandKind::Detail, QStringLiteral("ppDetailBand7"), 4.233);
+        generalReport.addBand(BandKind::Detail, QStringLiteral("overallLegendRowBand"), 4.233);
     box(generalDetail, QStringLiteral("ppShape19"), QRectF(0, 0, 110.42, 4.233));
     field(generalDetail, QStringLiteral("ppDBText12"), QStringLiteral("descricao"),
           QRectF(1.323, 0.4, 69.586, kTextHeight7), plain7);
@@ -488,7 +488,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     ChildReport& reasonsReport = reasons.report();
     reasonsReport.setPipeline(&reasonLegendPipeline);
     Band& reasonsTitle =
-        reasonsReport.addBand(BandKind::Title, QStringLiteral("ppTitleBand8"), 14.552);
+        reasonsReport.addBand(BandKind::Title, QStringLiteral("reasonsTitleBand"), 14.552);
     label(reasonsTitle, QStringLiteral("ppLabel28"), QStringLiteral("Motivo Desclassificações"),
           QRectF(0.265, 0.5, 100, 4), bold9);
     box(reasonsTitle, QStringLiteral("ppShape20"), QRectF(0.265, 7.144, 166.159, 7.408),
@@ -502,7 +502,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     label(reasonsTitle, QStringLiteral("ppLabel32"), QStringLiteral("Quantidade"),
           QRectF(149.0, 9.0, 16.9, kTextHeight8), plain8, HAlign::Right);
     Band& reasonsDetail =
-        reasonsReport.addBand(BandKind::Detail, QStringLiteral("ppDetailBand8"), 4.763);
+        reasonsReport.addBand(BandKind::Detail, QStringLiteral("reasonsRowBand"), 4.763);
     box(reasonsDetail, QStringLiteral("ppShape21"), QRectF(0.265, 0, 14.552, 4.763));
     box(reasonsDetail, QStringLiteral("ppShape22"), QRectF(14.288, 0, 134.409, 4.763));
     box(reasonsDetail, QStringLiteral("ppShape24"), QRectF(148.432, 0, 17.992, 4.763));
@@ -513,7 +513,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     field(reasonsDetail, QStringLiteral("ppDBText32"), QStringLiteral("QTDE"),
           QRectF(149.0, 0.6, 16.9, kTextHeight8), plain8, HAlign::Right);
     Band& reasonsSummary =
-        reasonsReport.addBand(BandKind::Summary, QStringLiteral("ppSummaryBand8"), 10.583);
+        reasonsReport.addBand(BandKind::Summary, QStringLiteral("reasonsSummaryBand"), 10.583);
     reasonsSummary.setDynamicHeight(true);
     box(reasonsSummary, QStringLiteral("ppShape25"), QRectF(0.265, 0, 166.159, 4.763));
     label(reasonsSummary, QStringLiteral("ppLabel33"), QStringLiteral("Total"),
@@ -531,7 +531,7 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
 // page number.
 PageFooterParts PhRegisterReport::buildPageFooter(Report& r) {
     PageFooterParts parts;
-    Band& footer = r.addBand(BandKind::PageFooter, QStringLiteral("ppFooterBand1"), 22.49);
+    Band& footer = r.addBand(BandKind::PageFooter, QStringLiteral("pageFooterBand"), 22.49);
     footer.setOnBeforePrint(timed(&PhRegisterReport::beforePageFooter));
     auto& signatures =
         footer.add<Region>(QStringLiteral("ppRegion1"), QRectF(0, 4.498, kWidth, 13.758));

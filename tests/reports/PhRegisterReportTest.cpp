@@ -260,7 +260,7 @@ TEST_F(RegistroPH, SignatureAndDateOptions) {
     // Without the collection dates the chamber header is 0.5208 in (13.228 mm) instead of
     // 0.8542 in (21.697 mm), so the grid below starts that much higher.
     EXPECT_NEAR(
-        relatorio.definition().find<reportengine::Band>("ppGroupHeaderBand1")->heightInches(),
+        relatorio.definition().find<reportengine::Band>("chamberHeaderBand")->heightInches(),
         0.8542, 1e-9);
     auto gridTop = [](const PageModel& model) {
         for (const auto& found : model.texts())
