@@ -1,6 +1,7 @@
 #include "db/postgres/LibpqDriver.h"
 
 #include "db/postgres/LibpqConnection.h"
+#include "db/postgres/ServerCatalog.h"
 #include "db/postgres/ServerErrors.h"
 #include "plantdb/postgres/ServerKit.h"
 
@@ -55,7 +56,10 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
                           12514);
         throw statementError(conn.get(), logon.get());
     }
-    return std::make_unique<LibpqConnection>(std::move(conn));
+    if (dialect_ == Dialect::Postgres)
+        return std::make_unique<LibpqConnection>(std::move(conn), std::nullopt);
+    oracle::Catalog catalog = readServerCatalog(conn.get());
+    return std::make_unique<LibpqConnection>(std::move(conn), std::move(catalog));
 }
 
 } // namespace r10::db::postgres
