@@ -315,6 +315,9 @@ void DialectWriter::query(Query& q, bool nameColumns) {
         }
         selectBlock(q.branches[i], nameColumns && i == 0);
     }
+    if (q.orderBy.empty() && nameColumns && q.branches.size() == 1 &&
+        !q.branches.front().groupBy.empty())
+        unorderedGroups(q.branches.front());
     if (!q.orderBy.empty()) {
         const SelectBlock& first = q.branches.front();
         std::vector<std::string> names;

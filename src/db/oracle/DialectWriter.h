@@ -71,6 +71,9 @@ protected:
     virtual void commaJoin() = 0;
     // A derived table (or parenthesized query) that the statement left without an alias.
     virtual void unaliasedDerivedTable() {}
+    // The end of a grouped query block whose rows are seen (a statement's result, a derived
+    // table) and that names no order.
+    virtual void unorderedGroups(const ast::SelectBlock&) {}
     // An anonymous block of procedure calls: each call becomes a function called by one
     // SELECT.
     virtual void callBlock(ast::Statement& st);

@@ -204,6 +204,18 @@ private:
 
     void likeOperand(const Expr& e) override { converted(e, Type::Text); }
 
+    // A statement without ORDER BY has no order on the server; the embedded database returns
+    // groups in the order of their keys, NULLs first. PostgreSQL is asked for the same order, so
+    // what both backends print (the report's totals) is the same.
+    void unorderedGroups(const SelectBlock& b) override {
+        Scope scope(*this, exposedNames(b.from));
+        out_ += " ORDER BY ";
+        list(b.groupBy, [&](const ExprPtr& key) {
+            expr(*key);
+            out_ += " NULLS FIRST";
+        });
+    }
+
     void commaJoin() override { out_ += " CROSS JOIN "; }
 
     void unaliasedDerivedTable() override {
