@@ -499,10 +499,8 @@ private:
 PostgresStatement emitPostgres(Statement& statement, const std::vector<Token>& tokens,
                                const Catalog& catalog) {
     PostgresWriter writer(tokens, catalog);
-    PostgresStatement result;
-    result.sql = writer.write(statement);
-    result.markers = std::move(writer.markers);
-    return result;
+    std::string sql = writer.write(statement);
+    return {std::move(sql), std::move(writer.markers), true};
 }
 
 PostgresStatement translateForPostgres(std::string_view serverSql, const Catalog& catalog) {
