@@ -43,8 +43,7 @@ Run runReport(const QString& connectionFile) {
     Run run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (report.exitStatus() != QProcess::NormalExit || report.exitCode() != 0) {
-        std::fprintf(stderr, "r10 report failed: %s\n",
-                     report.readAllStandardError().constData());
+        std::fprintf(stderr, "r10 report failed: %s\n", report.readAllStandardError().constData());
         std::exit(1);
     }
     run.split = QString::fromUtf8(report.readAllStandardOutput()).trimmed();

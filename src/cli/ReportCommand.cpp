@@ -163,8 +163,7 @@ int run(const QStringList& args) {
         QElapsedTimer total;
         total.start();
         session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
-        session::DataModule library(db::createDriver(),
-                                    db::createDriver());
+        session::DataModule library(db::createDriver(), db::createDriver());
         session::setDataModule(&library);
         struct Uninstall {
             ~Uninstall() { session::setDataModule(nullptr); }

@@ -93,8 +93,7 @@ int run(const QStringList& args) {
 
     try {
         session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
-        session::DataModule library(db::createDriver(),
-                                    db::createDriver());
+        session::DataModule library(db::createDriver(), db::createDriver());
         session::connectWith(library, session::readConnectionFile(connectionFile));
 
         db::Query query(library.mainConnection(), statement.split(u'\n'));

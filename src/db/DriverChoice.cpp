@@ -11,8 +11,8 @@ class ServerNameDriver : public Driver {
 public:
     std::unique_ptr<DriverConnection> open(const QString& database, const QString& user,
                                            const QString& password) override {
-        Driver& chosen = postgres::isPostgresDatabase(database) ? static_cast<Driver&>(postgres_)
-                                                                : *embedded_;
+        Driver& chosen =
+            postgres::isPostgresDatabase(database) ? static_cast<Driver&>(postgres_) : *embedded_;
         return chosen.open(database, user, password);
     }
 

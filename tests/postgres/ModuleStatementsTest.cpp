@@ -16,8 +16,8 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 
 namespace r10::postgres::test {
 namespace {
@@ -100,7 +100,8 @@ protected:
             return 0;
         }
         if (actual.fields.size() != expected.fields.size()) {
-            ADD_FAILURE() << actual.fields.size() << " columns, embedded " << expected.fields.size();
+            ADD_FAILURE() << actual.fields.size() << " columns, embedded "
+                          << expected.fields.size();
             return 0;
         }
         for (std::size_t i = 0; i < expected.fields.size(); ++i) {
@@ -140,15 +141,16 @@ protected:
             c.execute(st::kInsertKeyNumber,
                       {{"CHAVE", Value::int32(2)}, {"DADOS", Value::float64(code.toDouble())}});
         for (const QString& code : destinations) {
-            c.execute(st::kInsertKeyText, {{"CHAVE", Value::int32(5)}, {"DADOS", Value::text(code)}});
+            c.execute(st::kInsertKeyText,
+                      {{"CHAVE", Value::int32(5)}, {"DADOS", Value::text(code)}});
         }
         c.execute(st::kInsertKeyText,
                   {{"CHAVE", Value::int32(3)}, {"DADOS", Value::text(destinations.front())}});
         c.execute(st::kInsertKeyTextQuantity, {{"CHAVE", Value::int32(6)},
                                                {"HABILITACAO", Value::text("12")},
                                                {"QTDE", Value::int32(3)}});
-        c.execute(st::kInsertKeyDate, {{"CHAVE", Value::int32(7)},
-                                       {"DADOS", Value::date(QDate(2026, 3, 17))}});
+        c.execute(st::kInsertKeyDate,
+                  {{"CHAVE", Value::int32(7)}, {"DADOS", Value::date(QDate(2026, 3, 17))}});
     }
 
     std::unique_ptr<db::Connection> embedded_;
@@ -193,9 +195,9 @@ TEST_F(ModuleStatements, GiveTheSameRowsOnBothBackends) {
         list.insert(list.end(), more.begin(), more.end());
         return list;
     };
-    const std::vector<Parameter> master = with(
-        filters(2, 1, 0), {{"ID_LINHA_PRODUCAO", Value::float64(first[2].toDouble())},
-                           {"DATA_ABATE", first[3]}});
+    const std::vector<Parameter> master =
+        with(filters(2, 1, 0), {{"ID_LINHA_PRODUCAO", Value::float64(first[2].toDouble())},
+                                {"DATA_ABATE", first[3]}});
     const std::vector<Parameter> ofOpening =
         with(filters(2, 0, 0), {{"ID_HISTORICO_ABERTURA_CAMARA", opening}, {"ID_CAMARA", chamber}});
     const std::string ids = idText.join(',').toStdString();
@@ -232,8 +234,9 @@ TEST_F(ModuleStatements, GiveTheSameRowsOnBothBackends) {
                                     "WHERE Lower(\"Descrição\") LIKE '%' || :PESQUISA || '%'",
                                     "Código"),
          {{"PESQUISA", Value::text("c")}}},
-        {"KeysAsStored", "SELECT CHAVE, NUMERO, DATA, CARACTER FROM KAVRO.CLAUSULA_IN "
-                         "ORDER BY CHAVE, NUMERO, CARACTER",
+        {"KeysAsStored",
+         "SELECT CHAVE, NUMERO, DATA, CARACTER FROM KAVRO.CLAUSULA_IN "
+         "ORDER BY CHAVE, NUMERO, CARACTER",
          {}},
         {"ClearKey", st::kClearKey, {{"CHAVE", Value::int32(2)}}},
     };
@@ -242,10 +245,11 @@ TEST_F(ModuleStatements, GiveTheSameRowsOnBothBackends) {
         rows[c.name] = expectSameAnswers(c);
     // The legend of every opening of the day.
     for (const db::Row& row : openings.rows) {
-        rows["Legend"] += expectSameAnswers(
-            {"Legend", st::kLegendQuery,
-             {{"ID_HISTORICO_ABERTURA_CAMARA", Value::float64(row[0].toDouble())},
-              {"ID_CAMARA", Value::float64(row[1].toDouble())}}});
+        rows["Legend"] +=
+            expectSameAnswers({"Legend",
+                               st::kLegendQuery,
+                               {{"ID_HISTORICO_ABERTURA_CAMARA", Value::float64(row[0].toDouble())},
+                                {"ID_CAMARA", Value::float64(row[1].toDouble())}}});
     }
     // The comparison says something only where the statements found rows.
     for (const char* name : {"MasterQuery", "ItemQuery", "LineList", "Lots", "Total", "Anomalies",

@@ -3,9 +3,9 @@
 // the statement text. (That the texts run and answer as the embedded database does is
 // ModuleStatementsTest's part.)
 
+#include "db/postgres/PostgresEmitter.h"
 #include "db/OracleTranslatorTestEngine.h"
 #include "db/oracle/TranslationError.h"
-#include "db/postgres/PostgresEmitter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ std::ostream& operator<<(std::ostream& os, const Construct& c) {
 class EmittedText : public testing::TestWithParam<Construct> {};
 
 TEST_P(EmittedText, IsWhatPostgresNeedsForTheServersMeaning) {
-    EXPECT_EQ(translateForPostgres(GetParam().server, catalog()).sql,
-              GetParam().postgres);
+    EXPECT_EQ(translateForPostgres(GetParam().server, catalog()).sql, GetParam().postgres);
 }
 
 const Construct kConstructs[] = {
@@ -66,7 +65,8 @@ const Construct kConstructs[] = {
      "FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA",
      R"SQL(SELECT "DATA_ABATE" + CAST(1 AS NUMERIC) * INTERVAL '1 day' AS "A", (EXTRACT(EPOCH FROM ("DATA_FECHAMENTO_CAMARA") - ("DATA_ABERTURA_CAMARA")) / 86400) AS "B" FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA")SQL"},
     {"a date in the session format compared with a DATE column",
-     "SELECT 1 FROM KAVRO_PEC.LOTE_ABATE L WHERE L.DATA = '01/02/2024' AND L.DATA < '1/2/2024 13:05:09'",
+     "SELECT 1 FROM KAVRO_PEC.LOTE_ABATE L WHERE L.DATA = '01/02/2024' AND L.DATA < '1/2/2024 "
+     "13:05:09'",
      R"SQL(SELECT 1 AS "1" FROM "KAVRO_PEC"."LOTE_ABATE" "L" WHERE "L"."DATA" = TIMESTAMP '2024-02-01 00:00:00' AND "L"."DATA" < TIMESTAMP '2024-02-01 13:05:09')SQL"},
     {"text that is no date goes to the server's conversion",
      "SELECT 1 FROM KAVRO_PEC.LOTE_ABATE WHERE DATA = '31/02/2024'",
@@ -89,12 +89,14 @@ const Construct kConstructs[] = {
      "SELECT 1 FROM KAVRO_PEC.LOTE_ABATE WHERE SEQUENCIA = '7' AND NUMERO_DIA = SEQUENCIA",
      R"SQL(SELECT 1 AS "1" FROM "KAVRO_PEC"."LOTE_ABATE" WHERE "SEQUENCIA" = 7 AND CAST("NUMERO_DIA" AS NUMERIC) = "SEQUENCIA")SQL"},
     {"SUBSTR and TO_CHAR through the kit's routines",
-     "SELECT SUBSTR(SIGLA, 0, 2) A, TO_CHAR(MINIMO_PH, 'FM990D00') B, TO_CHAR(DATA, 'DD/MM/YYYY') C "
+     "SELECT SUBSTR(SIGLA, 0, 2) A, TO_CHAR(MINIMO_PH, 'FM990D00') B, TO_CHAR(DATA, 'DD/MM/YYYY') "
+     "C "
      "FROM KAVRO_PEC.DESTINO_ABATE, KAVRO_PEC.LOTE_ABATE",
      R"SQL(SELECT "KAVRO_SERVER"."SUBSTR"("SIGLA", CAST(0 AS NUMERIC), CAST(2 AS NUMERIC)) AS "A", "KAVRO_SERVER"."TO_CHAR"(CAST("MINIMO_PH" AS NUMERIC), 'FM990D00') AS "B", pg_catalog.to_char("DATA", 'DD/MM/YYYY') AS "C" FROM "KAVRO_PEC"."DESTINO_ABATE" CROSS JOIN "KAVRO_PEC"."LOTE_ABATE")SQL"},
     {"DELETE without FROM", "DELETE KAVRO.CLAUSULA_IN WHERE CHAVE = :Chave",
      R"SQL(DELETE FROM pg_temp."CLAUSULA_IN" WHERE "CHAVE" = $1)SQL"},
-    {"NULLs placed as the server sorts them", "SELECT SIGLA FROM KAVRO_PEC.DESTINO_ABATE ORDER BY PRIORIDADE DESC, SIGLA",
+    {"NULLs placed as the server sorts them",
+     "SELECT SIGLA FROM KAVRO_PEC.DESTINO_ABATE ORDER BY PRIORIDADE DESC, SIGLA",
      R"SQL(SELECT "SIGLA" FROM "KAVRO_PEC"."DESTINO_ABATE" ORDER BY "PRIORIDADE" DESC NULLS FIRST, "SIGLA" NULLS LAST)SQL"},
 };
 INSTANTIATE_TEST_SUITE_P(Constructs, EmittedText, testing::ValuesIn(kConstructs),
@@ -105,8 +107,9 @@ TEST(PostgresEmitter, NumbersEachParameterOnceAndTypesItByItsPlace) {
         "SELECT 1 FROM KAVRO_PEC.LOTE_ABATE WHERE DATA = :d AND (:Sit = 0 OR SEQUENCIA = :SIT) "
         "AND NUMERO_DIA LIKE :Text || '%' AND :free IS NULL",
         catalog());
-    EXPECT_EQ(st.sql,
-              R"SQL(SELECT 1 AS "1" FROM "KAVRO_PEC"."LOTE_ABATE" WHERE "DATA" = $1 AND ($2 = 0 OR "SEQUENCIA" = $2) AND "NUMERO_DIA" LIKE NULLIF(pg_catalog.concat($3, '%'), '') AND $4 IS NULL)SQL");
+    EXPECT_EQ(
+        st.sql,
+        R"SQL(SELECT 1 AS "1" FROM "KAVRO_PEC"."LOTE_ABATE" WHERE "DATA" = $1 AND ($2 = 0 OR "SEQUENCIA" = $2) AND "NUMERO_DIA" LIKE NULLIF(pg_catalog.concat($3, '%'), '') AND $4 IS NULL)SQL");
     ASSERT_EQ(st.markers.size(), 4u);
     const std::pair<const char*, Type> expected[] = {
         {"D", Type::Date}, {"SIT", Type::Number}, {"TEXT", Type::Text}, {"FREE", Type::Unknown}};
@@ -123,8 +126,9 @@ TEST(PostgresEmitter, InsertTypesItsParametersByTheirColumns) {
         translateForPostgres("INSERT INTO KAVRO.CLAUSULA_IN ( CHAVE , DATA, CARACTER) VALUES "
                              "( :CHAVE , :DADOS, :T )",
                              catalog());
-    EXPECT_EQ(st.sql,
-              R"SQL(INSERT INTO pg_temp."CLAUSULA_IN" ("CHAVE", "DATA", "CARACTER") VALUES ($1, $2, $3))SQL");
+    EXPECT_EQ(
+        st.sql,
+        R"SQL(INSERT INTO pg_temp."CLAUSULA_IN" ("CHAVE", "DATA", "CARACTER") VALUES ($1, $2, $3))SQL");
     ASSERT_EQ(st.markers.size(), 3u);
     EXPECT_EQ(st.markers[0].type, Type::Number);
     EXPECT_EQ(st.markers[1].type, Type::Date);
@@ -153,8 +157,7 @@ TEST(PostgresEmitter, TheRolePasswordIsABoundValueNeverTheText) {
 TEST(PostgresEmitter, RefusesWhatItCannotWriteWithTheServersError) {
     for (const char* sql : {"SELECT pg_sleep(1) FROM DUAL", "SELECT MONTHS_BETWEEN(DATA, DATA) "
                                                             "FROM KAVRO_PEC.LOTE_ABATE"}) {
-        EXPECT_THROW(translateForPostgres(sql, catalog()), oracle::TranslationError)
-            << sql;
+        EXPECT_THROW(translateForPostgres(sql, catalog()), oracle::TranslationError) << sql;
     }
 }
 

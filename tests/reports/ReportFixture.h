@@ -45,8 +45,7 @@ public:
         plant.execute(r10::test::kPlantDay);
         plant.execute(kFixtureAdditions);
         path_ = QString::fromStdString(path);
-        library_ = std::make_unique<session::DataModule>(db::createDriver(),
-                                                         db::createDriver());
+        library_ = std::make_unique<session::DataModule>(db::createDriver(), db::createDriver());
         session::setDataModule(library_.get());
         session::connectWith(*library_,
                              {path_, QString::fromStdString(r10::test::kDemoCredentials.user),

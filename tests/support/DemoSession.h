@@ -69,8 +69,7 @@ public:
     explicit ConnectedLibrary(const DemoDatabase& database,
                               const QString& company = QStringLiteral("1"))
         : role_(QByteArray::fromStdString(kDemoCredentials.rolePassword)),
-          library_(std::make_unique<session::DataModule>(db::createDriver(),
-                                                         db::createDriver())) {
+          library_(std::make_unique<session::DataModule>(db::createDriver(), db::createDriver())) {
         session::setDataModule(library_.get());
         session::connectWith(*library_, database.values(company));
     }

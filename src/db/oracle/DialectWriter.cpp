@@ -704,11 +704,11 @@ void DialectWriter::call(const Expr& e) {
     if (builtin)
         checkDialectFunction(e);
     else if (!isSchema(e.path[0]))
-        throw TranslationError("ORA-00904: \"" +
-                                   (e.path[0].text.size() <= 30 ? e.path[0].text
-                                                                : std::string("identifier")) +
-                                   "\": invalid identifier",
-                               904);
+        throw TranslationError(
+            "ORA-00904: \"" +
+                (e.path[0].text.size() <= 30 ? e.path[0].text : std::string("identifier")) +
+                "\": invalid identifier",
+            904);
     const std::string& n = e.path[0].text;
     if (builtin && n == "DECODE") {
         decode(e);

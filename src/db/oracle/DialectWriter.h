@@ -102,8 +102,8 @@ protected:
     // What a dotted name without parentheses stands for.
     struct Resolved {
         bool column = true;
-        std::size_t skip = 0;              // leading parts to drop (the schema of a column)
-        Builtin builtin = Builtin::None;   // a server built-in written without parentheses
+        std::size_t skip = 0;            // leading parts to drop (the schema of a column)
+        Builtin builtin = Builtin::None; // a server built-in written without parentheses
     };
     Resolved resolve(const ast::Path& p) const;
 

@@ -10,7 +10,6 @@
 
 #include <optional>
 
-
 namespace r10::db::postgres {
 
 class LibpqConnection : public DriverConnection {

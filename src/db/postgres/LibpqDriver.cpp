@@ -45,7 +45,8 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
         throw logonError(conn.get());
     // Notices (an identifier cut to the server's length, ...) are the server's remarks, not the
     // module's output.
-    PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     // The session's private objects (CLAUSULA_IN).
     const PgResultHandle logon(PQexec(conn.get(), R"(SELECT "KAVRO_SERVER"."LOGON"())"));
     if (!logon || PQresultStatus(logon.get()) != PGRES_TUPLES_OK) {

@@ -9,10 +9,10 @@
 // the temporary CLAUSULA_IN) and the driver reads the catalog the translator needs. Statements
 // arrive in the plant server's dialect and are translated (PostgresEmitter.h; cached by text
 // unless they hold a secret); each is sent alone with its values bound and typed
-// (BoundStatement.h), never written into the text, and committed on its own. Result columns are typed from the
-// column's type and modifier (ColumnTypes.h) so the type-mapping rules apply as they do to the
-// plant's server. Errors become the module's messages (ServerErrors.h); a lost connection is
-// ORA-03113 and the Connection logs on again, with its session set-up, at the next request.
+// (BoundStatement.h), never written into the text, and committed on its own. Result columns are
+// typed from the column's type and modifier (ColumnTypes.h) so the type-mapping rules apply as they
+// do to the plant's server. Errors become the module's messages (ServerErrors.h); a lost connection
+// is ORA-03113 and the Connection logs on again, with its session set-up, at the next request.
 
 #include "db/Driver.h"
 
@@ -23,7 +23,8 @@ namespace r10::db::postgres {
 class LibpqDriver : public Driver {
 public:
     // The dialect statements arrive in: the plant server's (the module's statements, translated)
-    // or PostgreSQL's own with named markers (the kit's owner tools and the tests of the kit).
+    // or PostgreSQL's own with named markers (for checking the kit itself: its tables, packages
+    // and role gate, with no translation in between).
     enum class Dialect { PlantServer, Postgres };
 
     explicit LibpqDriver(Dialect dialect = Dialect::PlantServer) : dialect_(dialect) {}

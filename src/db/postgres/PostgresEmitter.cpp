@@ -32,22 +32,38 @@ struct SameFunction {
     bool emptyIsNull;
 };
 constexpr SameFunction kSameFunctions[] = {
-    {"ABS", "abs", false, false},           {"ASCII", "ascii", true, false},
-    {"AVG", "avg", false, false},           {"CEIL", "ceil", false, false},
-    {"COALESCE", "COALESCE", false, false}, {"COUNT", "count", false, false},
-    {"DENSE_RANK", "dense_rank", false, false}, {"EXP", "exp", false, false},
-    {"FIRST_VALUE", "first_value", false, false}, {"FLOOR", "floor", false, false},
-    {"GREATEST", "GREATEST", false, false}, {"INITCAP", "initcap", true, false},
-    {"LAG", "lag", false, false},           {"LAST_VALUE", "last_value", false, false},
-    {"LEAD", "lead", false, false},         {"LEAST", "LEAST", false, false},
-    {"LENGTH", "length", true, false},      {"LN", "ln", false, false},
-    {"LOWER", "lower", true, false},        {"LTRIM", "ltrim", true, true},
-    {"MAX", "max", false, false},           {"MIN", "min", false, false},
-    {"NULLIF", "NULLIF", false, false},     {"POWER", "power", false, false},
-    {"RANK", "rank", false, false},         {"ROW_NUMBER", "row_number", false, false},
-    {"RTRIM", "rtrim", true, true},         {"SIGN", "sign", false, false},
-    {"SQRT", "sqrt", false, false},         {"SUM", "sum", false, false},
-    {"TRANSLATE", "translate", true, true}, {"TRIM", "trim", true, true},
+    {"ABS", "abs", false, false},
+    {"ASCII", "ascii", true, false},
+    {"AVG", "avg", false, false},
+    {"CEIL", "ceil", false, false},
+    {"COALESCE", "COALESCE", false, false},
+    {"COUNT", "count", false, false},
+    {"DENSE_RANK", "dense_rank", false, false},
+    {"EXP", "exp", false, false},
+    {"FIRST_VALUE", "first_value", false, false},
+    {"FLOOR", "floor", false, false},
+    {"GREATEST", "GREATEST", false, false},
+    {"INITCAP", "initcap", true, false},
+    {"LAG", "lag", false, false},
+    {"LAST_VALUE", "last_value", false, false},
+    {"LEAD", "lead", false, false},
+    {"LEAST", "LEAST", false, false},
+    {"LENGTH", "length", true, false},
+    {"LN", "ln", false, false},
+    {"LOWER", "lower", true, false},
+    {"LTRIM", "ltrim", true, true},
+    {"MAX", "max", false, false},
+    {"MIN", "min", false, false},
+    {"NULLIF", "NULLIF", false, false},
+    {"POWER", "power", false, false},
+    {"RANK", "rank", false, false},
+    {"ROW_NUMBER", "row_number", false, false},
+    {"RTRIM", "rtrim", true, true},
+    {"SIGN", "sign", false, false},
+    {"SQRT", "sqrt", false, false},
+    {"SUM", "sum", false, false},
+    {"TRANSLATE", "translate", true, true},
+    {"TRIM", "trim", true, true},
     {"UPPER", "upper", true, false},
 };
 
@@ -305,7 +321,9 @@ private:
                    (first == Type::Date || (second && second->kind == ExprKind::String))) {
             truncDate(e, n == "ROUND");
         } else if (n == "TRUNC" || n == "ROUND" || n == "MOD") {
-            out_ += n == "TRUNC" ? "pg_catalog.trunc(" : n == "ROUND" ? "pg_catalog.round(" : "pg_catalog.mod(";
+            out_ += n == "TRUNC"   ? "pg_catalog.trunc("
+                    : n == "ROUND" ? "pg_catalog.round("
+                                   : "pg_catalog.mod(";
             numberArgument(*e.args[0]);
             if (second) {
                 out_ += ", ";

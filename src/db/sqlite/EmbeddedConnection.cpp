@@ -13,7 +13,6 @@ namespace r10::db::sqlite {
 
 namespace {
 
-
 // Columns without a declared type or hint (expressions) are typed by what they hold: text if
 // any value is text, else binary, else number; a column that is always NULL stays Unknown.
 ServerType typeFromValues(const std::vector<std::vector<Value>>& rows, std::size_t column) {

@@ -1,9 +1,9 @@
 #include "db/sqlite/OracleTranslator.h"
 
-#include "db/sqlite/SqliteEmitter.h"
 #include "db/oracle/Parser.h"
 #include "db/oracle/SetRole.h"
 #include "db/oracle/Tokenizer.h"
+#include "db/sqlite/SqliteEmitter.h"
 #include "plantdb/ServerFunctions.h"
 
 namespace r10::db::sqlite {

@@ -10,10 +10,10 @@
 //
 // The output is one line, keywords and unquoted names in upper case.
 
-#include "db/sqlite/OracleTranslator.h"
 #include "db/oracle/DialectWriter.h"
 #include "db/oracle/SyntaxTree.h"
 #include "db/oracle/Tokenizer.h"
+#include "db/sqlite/OracleTranslator.h"
 
 #include <string>
 #include <string_view>
