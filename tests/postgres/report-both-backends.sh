@@ -29,7 +29,8 @@ server_module=${server_admin/postgres@/}
 
 export R10_PASSWORD="senha-do-relatorio"
 export R10_ROLE_PASSWORD="papel-do-relatorio"
-day=(--user inspetor --head 300 --seed 23 --date 17/03/2026)
+# Login users are the cluster's: a user of its own, so the other server tests' logons stay valid.
+day=(--user relatorio --head 300 --seed 23 --date 17/03/2026)
 "$r10" demo-db "$work/plant.db" "${day[@]}" >/dev/null
 "$r10" demo-db "$server_admin" "${day[@]}" >/dev/null
 {
