@@ -8,6 +8,7 @@
 // Usage: r10_bench_postgres_report [head] [runs]   (from a Release build; loading the day into
 // the file and the server is not timed)
 
+#include "BenchDemoFile.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "plantdb/postgres/DemoServer.h"
 #include "plantdb/postgres/ServerKit.h"
@@ -80,12 +81,8 @@ int main(int argc, char** argv) {
     const int head = argc > 1 ? std::atoi(argv[1]) : 3000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const r10::plantdb::Credentials credentials{"QUALIDADE", "bench-senha", "bench-papel"};
-    qputenv("R10_ROLE_PASSWORD", QByteArray::fromStdString(credentials.rolePassword));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+    r10::bench::setReportEnvironment(dir, credentials);
 
     r10::plantdb::demo::DemoOptions options;
     options.date = QDate(2026, 12, 14);
