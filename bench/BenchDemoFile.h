@@ -26,4 +26,14 @@ inline std::string createBenchDemoFile(const QTemporaryDir& dir, int head) {
     return path;
 }
 
+// The environment `r10 report` runs in for a benchmark: the role password of `credentials`,
+// the offscreen platform and a runtime folder in `dir` unless the caller set them.
+inline void setReportEnvironment(const QTemporaryDir& dir, const plantdb::Credentials& credentials) {
+    qputenv("R10_ROLE_PASSWORD", QByteArray::fromStdString(credentials.rolePassword));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+}
+
 } // namespace r10::bench

@@ -5,7 +5,7 @@
 #include "cli/Options.h"
 
 #include "db/DbError.h"
-#include "db/sqlite/EmbeddedDriver.h"
+#include "db/DriverChoice.h"
 #include "platform/FileName.h"
 #include "platform/OutputTarget.h"
 #include "reportengine/Renderer.h"
@@ -163,8 +163,7 @@ int run(const QStringList& args) {
         QElapsedTimer total;
         total.start();
         session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
-        session::DataModule library(db::sqlite::createEmbeddedDriver(),
-                                    db::sqlite::createEmbeddedDriver());
+        session::DataModule library(db::createDriver(), db::createDriver());
         session::setDataModule(&library);
         struct Uninstall {
             ~Uninstall() { session::setDataModule(nullptr); }

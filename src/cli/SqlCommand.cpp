@@ -8,7 +8,7 @@
 #include "db/PlainNumber.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "db/sqlite/EmbeddedDriver.h"
+#include "db/DriverChoice.h"
 #include "session/ConnectionSetup.h"
 #include "session/DataModule.h"
 #include "session/FormatSettings.h"
@@ -93,8 +93,7 @@ int run(const QStringList& args) {
 
     try {
         session::formatSettings() = session::FormatSettings::fromLocale(QLocale::system());
-        session::DataModule library(db::sqlite::createEmbeddedDriver(),
-                                    db::sqlite::createEmbeddedDriver());
+        session::DataModule library(db::createDriver(), db::createDriver());
         session::connectWith(library, session::readConnectionFile(connectionFile));
 
         db::Query query(library.mainConnection(), statement.split(u'\n'));

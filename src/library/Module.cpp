@@ -2,7 +2,7 @@
 
 #include "library/ExportThread.h"
 
-#include "db/sqlite/EmbeddedDriver.h"
+#include "db/DriverChoice.h"
 #include "framework/WindowPlatform.h"
 #include "lookup/MultiSelectDialog.h"
 #include "lookup/PickListDialog.h"
@@ -74,8 +74,8 @@ Module::Module() : application_(std::make_unique<QObject>()), libraryPin_(pinOwn
     application_->setObjectName(QStringLiteral("Application"));
     traceability::initializeFieldMaps();
 
-    auto* library = new session::DataModule(db::sqlite::createEmbeddedDriver(),
-                                            db::sqlite::createEmbeddedDriver(), application_.get());
+    auto* library =
+        new session::DataModule(db::createDriver(), db::createDriver(), application_.get());
     session::setDataModule(library);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         createWindowsOfLoadSequence();

@@ -86,8 +86,8 @@ DemoServer::DemoServer() {
 }
 
 std::unique_ptr<db::Connection> DemoServer::connection(bool setUp) const {
-    auto connection =
-        std::make_unique<db::Connection>(std::make_unique<db::postgres::LibpqDriver>());
+    auto connection = std::make_unique<db::Connection>(
+        std::make_unique<db::postgres::LibpqDriver>(db::postgres::LibpqDriver::Dialect::Postgres));
     connection->setDatabase(moduleUri_);
     connection->setUserName(QString::fromStdString(kServerCredentials.user));
     connection->setPassword(QString::fromStdString(kServerCredentials.password));

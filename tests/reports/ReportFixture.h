@@ -15,7 +15,7 @@
 //   102     3   7 EU                   none     11      A 5.50  B 5.50   "EU, CHN"
 //   103     4   7 EU                   EX       12      A anomalies 12, 15, 12; B "EU, CHN"
 
-#include "db/sqlite/EmbeddedDriver.h"
+#include "db/DriverChoice.h"
 #include "plantdb/PlantDatabase.h"
 #include "session/ConnectionSetup.h"
 #include "session/DataModule.h"
@@ -45,8 +45,7 @@ public:
         plant.execute(r10::test::kPlantDay);
         plant.execute(kFixtureAdditions);
         path_ = QString::fromStdString(path);
-        library_ = std::make_unique<session::DataModule>(db::sqlite::createEmbeddedDriver(),
-                                                         db::sqlite::createEmbeddedDriver());
+        library_ = std::make_unique<session::DataModule>(db::createDriver(), db::createDriver());
         session::setDataModule(library_.get());
         session::connectWith(*library_,
                              {path_, QString::fromStdString(r10::test::kDemoCredentials.user),

@@ -68,8 +68,7 @@ TEST_F(SessionSetup, RolesAndRegionalParametersAreInPlace) {
 
 TEST_F(SessionSetup, WrongRolePasswordLeavesTheConnectionOpenWithoutCompany) {
     r10::test::RolePasswordEnv wrongRole("not-the-role-password");
-    session::DataModule library(db::sqlite::createEmbeddedDriver(),
-                                db::sqlite::createEmbeddedDriver());
+    session::DataModule library(db::createDriver(), db::createDriver());
     try {
         session::connectWith(library, database_->values("1"));
         FAIL() << "the connect should fail";
@@ -85,8 +84,7 @@ TEST_F(SessionSetup, WrongRolePasswordLeavesTheConnectionOpenWithoutCompany) {
 
 TEST_F(SessionSetup, MissingRolePasswordSettingStopsTheSetUp) {
     r10::test::RolePasswordEnv none("");
-    session::DataModule library(db::sqlite::createEmbeddedDriver(),
-                                db::sqlite::createEmbeddedDriver());
+    session::DataModule library(db::createDriver(), db::createDriver());
     EXPECT_THROW(session::connectWith(library, database_->values("1")), std::exception);
     EXPECT_TRUE(library.mainConnection().isOpen());
 }

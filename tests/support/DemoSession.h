@@ -4,7 +4,7 @@
 // library connects: for tests of the layers that run SQL on the main connection. Header-only so
 // that only test programs that link the session and plantdb layers pay for it.
 
-#include "db/sqlite/EmbeddedDriver.h"
+#include "db/DriverChoice.h"
 #include "plantdb/demo/DemoGenerator.h"
 #include "session/ConnectionSetup.h"
 #include "session/DataModule.h"
@@ -69,8 +69,7 @@ public:
     explicit ConnectedLibrary(const DemoDatabase& database,
                               const QString& company = QStringLiteral("1"))
         : role_(QByteArray::fromStdString(kDemoCredentials.rolePassword)),
-          library_(std::make_unique<session::DataModule>(db::sqlite::createEmbeddedDriver(),
-                                                         db::sqlite::createEmbeddedDriver())) {
+          library_(std::make_unique<session::DataModule>(db::createDriver(), db::createDriver())) {
         session::setDataModule(library_.get());
         session::connectWith(*library_, database.values(company));
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/FieldType.h"
+
+#include <map>
 #include <set>
 #include <string>
 
@@ -16,6 +19,19 @@ struct Catalog {
     std::set<std::string> dateColumns;   // columns declared DATE
     std::set<std::string> numberColumns; // columns declared NUMBER (or an integer type)
     std::set<std::string> textColumns;   // columns declared VARCHAR2, CHAR, ...
+};
+
+// Gathers the declared type of each column name over all tables of a schema and files the
+// names into a Catalog: a name declared DATE in any table is a date column; a name declared as
+// a number (or as text) everywhere it occurs is a number (text) column; others get no type.
+class DeclaredColumns {
+public:
+    void add(const std::string& name, ServerType::Kind kind);
+    void fileInto(Catalog& catalog) const;
+
+private:
+    std::map<std::string, ServerType::Kind> kinds_;
+    std::set<std::string> dates_;
 };
 
 } // namespace r10::db::oracle

@@ -16,34 +16,58 @@ const Value* findValue(const std::vector<Parameter>& parameters, const QString& 
     return nullptr;
 }
 
+// The type a NULL is sent with where its place tells one.
+Oid nullType(oracle::Type type) {
+    switch (type) {
+    case oracle::Type::Number:
+        return oid::numeric;
+    case oracle::Type::Date:
+        return oid::timestamp;
+    case oracle::Type::Text:
+        return oid::text;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
-BoundStatement::BoundStatement(const QString& sql, const std::vector<Parameter>& parameters) {
-    QStringList names;
+PostgresStatement withNumberedMarkers(const QString& sql) {
+    PostgresStatement statement;
     QString text;
     qsizetype copied = 0;
     for (const SqlParameterMarker& marker : sqlParameterMarkers(sql)) {
-        qsizetype number = names.indexOf(marker.name);
-        if (number < 0) {
-            names.append(marker.name);
-            number = names.size() - 1;
-        }
+        const std::string name = marker.name.toUpper().toStdString();
+        std::size_t number = 0;
+        while (number < statement.markers.size() && statement.markers[number].name != name)
+            ++number;
+        if (number == statement.markers.size())
+            statement.markers.push_back({name, oracle::Type::Unknown, std::nullopt});
         text += QStringView(sql).mid(copied, marker.position - copied);
         text += QLatin1Char('$') + QString::number(number + 1);
         copied = marker.position + marker.length;
     }
     text += QStringView(sql).mid(copied);
-    text_ = text.toUtf8();
+    statement.sql = text.toStdString();
+    return statement;
+}
 
-    for (const QString& name : names) {
-        const Value* found = findValue(parameters, name);
-        const Value value = found ? *found : Value::null();
+BoundStatement::BoundStatement(const PostgresStatement& statement,
+                               const std::vector<Parameter>& parameters)
+    : text_(QByteArray::fromStdString(statement.sql)) {
+    for (const Marker& marker : statement.markers) {
+        const QString name = QString::fromStdString(marker.name);
+        const Value* found = marker.fixedValue ? nullptr : findValue(parameters, name);
+        Value value = found ? *found : Value::null();
+        if (marker.fixedValue)
+            value = Value::text(QString::fromStdString(*marker.fixedValue));
         Oid type = 0;
         QByteArray data;
         int format = 0;
         switch (value.kind()) {
         case ValueKind::Empty:
         case ValueKind::Null:
+            type = nullType(marker.type);
             break;
         case ValueKind::Boolean:
             type = oid::numeric;
@@ -75,7 +99,7 @@ BoundStatement::BoundStatement(const QString& sql, const std::vector<Parameter>&
             break;
         case ValueKind::AnsiText:
         case ValueKind::WideText:
-            type = oid::text;
+            type = marker.type == oracle::Type::Number ? oid::numeric : oid::text;
             data = value.toString().toUtf8();
             break;
         case ValueKind::Bytes:
@@ -92,7 +116,10 @@ BoundStatement::BoundStatement(const QString& sql, const std::vector<Parameter>&
         }
         types_.push_back(type);
         // The server counts an empty text as NULL.
-        isNull_.push_back(value.isMissing() || (value.isText() && data.isEmpty()));
+        const bool isNull = value.isMissing() || (value.isText() && data.isEmpty());
+        if (isNull && value.isText())
+            type = nullType(marker.type);
+        isNull_.push_back(isNull);
         storage_.push_back(std::move(data));
         formats_.push_back(format);
     }

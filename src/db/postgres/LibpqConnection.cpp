@@ -8,7 +8,16 @@ namespace r10::db::postgres {
 
 using plantdb::postgres::PgResultHandle;
 
-LibpqConnection::LibpqConnection(plantdb::postgres::PgConnHandle conn) : conn_(std::move(conn)) {}
+LibpqConnection::LibpqConnection(plantdb::postgres::PgConnHandle conn,
+                                 std::optional<oracle::Catalog> catalog)
+    : conn_(std::move(conn)), catalog_(std::move(catalog)) {}
+
+PostgresStatement LibpqConnection::translation(const QString& sql) {
+    if (!catalog_)
+        return withNumberedMarkers(sql);
+    return cache_.get(
+        sql, [&](const std::string& text) { return translateForPostgres(text, *catalog_); });
+}
 
 bool LibpqConnection::isAlive() const {
     return conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
@@ -18,7 +27,7 @@ DriverResult LibpqConnection::execute(const QString& sql,
                                       const std::vector<Parameter>& parameters) {
     if (!isAlive())
         throw statementError(conn_.get(), nullptr);
-    const BoundStatement statement(sql, parameters);
+    const BoundStatement statement(translation(sql), parameters);
     const PgResultHandle result(PQexecParams(
         conn_.get(), statement.text().constData(), statement.count(), statement.types(),
         statement.values(), statement.lengths(), statement.formats(), 0));

@@ -3,19 +3,31 @@
 // One logged-on session of the PostgreSQL driver (see LibpqDriver.h).
 
 #include "db/Driver.h"
+#include "db/oracle/Catalog.h"
+#include "db/oracle/TranslationCache.h"
+#include "db/postgres/PostgresEmitter.h"
 #include "plantdb/postgres/Libpq.h"
+
+#include <optional>
 
 namespace r10::db::postgres {
 
 class LibpqConnection : public DriverConnection {
 public:
-    explicit LibpqConnection(plantdb::postgres::PgConnHandle conn);
+    // Without a catalog, statements arrive in PostgreSQL's dialect and only their named markers
+    // are numbered.
+    LibpqConnection(plantdb::postgres::PgConnHandle conn, std::optional<oracle::Catalog> catalog);
 
     DriverResult execute(const QString& sql, const std::vector<Parameter>& parameters) override;
     bool isAlive() const override;
 
 private:
+    // The statement in PostgreSQL's dialect.
+    PostgresStatement translation(const QString& sql);
+
     plantdb::postgres::PgConnHandle conn_;
+    std::optional<oracle::Catalog> catalog_;
+    oracle::TranslationCache<PostgresStatement> cache_;
 };
 
 } // namespace r10::db::postgres

@@ -1,6 +1,7 @@
 #include "db/postgres/LibpqDriver.h"
 
 #include "db/postgres/LibpqConnection.h"
+#include "db/postgres/ServerCatalog.h"
 #include "db/postgres/ServerErrors.h"
 #include "plantdb/postgres/ServerKit.h"
 
@@ -42,6 +43,10 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
     PgConnHandle conn(PQconnectdbParams(keys.data(), values.data(), 1));
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
         throw logonError(conn.get());
+    // Notices (an identifier cut to the server's length, ...) are the server's remarks, not the
+    // module's output.
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     // The session's private objects (CLAUSULA_IN).
     const PgResultHandle logon(PQexec(conn.get(), R"(SELECT "KAVRO_SERVER"."LOGON"())"));
     if (!logon || PQresultStatus(logon.get()) != PGRES_TUPLES_OK) {
@@ -55,7 +60,10 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
                           12514);
         throw statementError(conn.get(), logon.get());
     }
-    return std::make_unique<LibpqConnection>(std::move(conn));
+    if (dialect_ == Dialect::Postgres)
+        return std::make_unique<LibpqConnection>(std::move(conn), std::nullopt);
+    oracle::Catalog catalog = readServerCatalog(conn.get());
+    return std::make_unique<LibpqConnection>(std::move(conn), std::move(catalog));
 }
 
 } // namespace r10::db::postgres

@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <functional>
-#include <map>
 
 namespace r10::db::sqlite {
 
@@ -51,37 +50,21 @@ Catalog readCatalog(sqlite3* db) {
                                catalog.tables.insert(upper(sqlite3_column_text(row, 0)));
                            }));
 
-    // A name declared DATE in any table reads date text as a date; a name declared as a number
-    // (or text) everywhere it occurs has that type; other names get no type.
-    std::map<std::string, ServerType::Kind> declaredKinds;
-    const auto collectDates = [&](sqlite3_stmt* row) {
-        const auto* declared = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-        const ServerType::Kind kind = parseDeclaredType(declared).kind;
-        const std::string name = upper(sqlite3_column_text(row, 0));
-        if (kind == ServerType::Kind::Date)
-            catalog.dateColumns.insert(name);
-        const auto [entry, added] = declaredKinds.emplace(name, kind);
-        if (!added && entry->second != kind)
-            entry->second = ServerType::Kind::Unknown;
+    oracle::DeclaredColumns declared;
+    const auto collect = [&](sqlite3_stmt* row) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+        declared.add(upper(sqlite3_column_text(row, 0)), parseDeclaredType(type).kind);
     };
     require(db,
             forEachRow(db,
                        "SELECT p.name, p.type FROM sqlite_schema m, pragma_table_info(m.name) p "
                        "WHERE m.type IN ('table','view')",
-                       collectDates));
+                       collect));
     require(db, forEachRow(db,
                            "SELECT p.name, p.type FROM sqlite_temp_schema m, "
                            "pragma_table_info(m.name, 'temp') p WHERE m.type IN ('table','view')",
-                           collectDates));
-
-    for (const auto& [name, kind] : declaredKinds) {
-        if (catalog.dateColumns.count(name))
-            continue;
-        if (kind == ServerType::Kind::Number)
-            catalog.numberColumns.insert(name);
-        else if (kind == ServerType::Kind::Text)
-            catalog.textColumns.insert(name);
-    }
+                           collect));
+    declared.fileInto(catalog);
 
     const int rc = forEachRow(db, "SELECT NAME FROM ORA_SCHEMAS", [&](sqlite3_stmt* row) {
         catalog.schemas.insert(upper(sqlite3_column_text(row, 0)));

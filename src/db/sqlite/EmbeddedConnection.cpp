@@ -13,10 +13,6 @@ namespace r10::db::sqlite {
 
 namespace {
 
-// The lookup dialogs assemble a new statement for every search; the cache keeps the recent
-// ones and starts over when it is full.
-constexpr std::size_t cacheLimit = 512;
-
 // Columns without a declared type or hint (expressions) are typed by what they hold: text if
 // any value is text, else binary, else number; a column that is always NULL stays Unknown.
 ServerType typeFromValues(const std::vector<std::vector<Value>>& rows, std::size_t column) {
@@ -69,21 +65,7 @@ EmbeddedConnection::EmbeddedConnection(std::unique_ptr<ServerLink> link, Catalog
     : link_(std::move(link)), catalog_(std::move(catalog)), translate_(std::move(translate)) {}
 
 Translation EmbeddedConnection::translation(const QString& sql) {
-    const std::string text = sql.toStdString();
-    if (const auto cached = cache_.find(text); cached != cache_.end())
-        return cached->second;
-    Translation translated;
-    try {
-        translated = translate_(text, catalog_);
-    } catch (const TranslationError& e) {
-        throw DbError(QString::fromUtf8(e.what()), e.code());
-    }
-    if (translated.cacheable) {
-        if (cache_.size() >= cacheLimit)
-            cache_.clear();
-        cache_.emplace(text, translated);
-    }
-    return translated;
+    return cache_.get(sql, [&](const std::string& text) { return translate_(text, catalog_); });
 }
 
 DriverResult EmbeddedConnection::execute(const QString& sql,

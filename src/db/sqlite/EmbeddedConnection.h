@@ -4,6 +4,7 @@
 // each statement).
 
 #include "db/Driver.h"
+#include "db/oracle/TranslationCache.h"
 #include "db/sqlite/EmbeddedServer.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ private:
     std::unique_ptr<ServerLink> link_;
     Catalog catalog_;
     Translate translate_;
-    std::unordered_map<std::string, Translation> cache_;
+    oracle::TranslationCache<Translation> cache_;
 };
 
 } // namespace r10::db::sqlite

@@ -10,9 +10,10 @@
 //
 // The output is one line, keywords and unquoted names in upper case.
 
-#include "db/sqlite/OracleTranslator.h"
+#include "db/oracle/DialectWriter.h"
 #include "db/oracle/SyntaxTree.h"
 #include "db/oracle/Tokenizer.h"
+#include "db/sqlite/OracleTranslator.h"
 
 #include <string>
 #include <string_view>
@@ -20,9 +21,7 @@
 
 namespace r10::db::sqlite {
 
-// Appends `text` between `quote` characters, doubling the quote inside: a string literal with
-// '\'', an identifier with '"'.
-void appendQuoted(std::string& out, std::string_view text, char quote);
+using oracle::appendQuoted;
 
 struct Emitted {
     std::string sql;

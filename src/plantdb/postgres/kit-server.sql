@@ -195,6 +195,76 @@ AS $$
     FROM "KAVRO_SERVER"."SETTINGS" WHERE "NAME" = 'CLOCK_OFFSET_SECONDS'
 $$;
 
+-- The dialect's built-ins whose rules PostgreSQL's own functions do not follow, for the
+-- statements the module's driver translates. SQL functions without SET clauses, so the planner
+-- inlines them; every name is schema-qualified instead.
+
+-- The one-row table DUAL.
+CREATE VIEW "KAVRO_SERVER"."DUAL" AS SELECT 'X'::VARCHAR(1) AS "DUMMY";
+
+-- A number in the server's plain form: at most 15 significant digits, no trailing zeros, no
+-- zero before the separator of a fraction (.5), the session's decimal separator.
+CREATE FUNCTION "KAVRO_SERVER"."NUMBER_TEXT"(value NUMERIC)
+RETURNS TEXT LANGUAGE sql STABLE
+AS $$
+    SELECT pg_catalog.regexp_replace(
+               pg_catalog.replace(
+                   pg_catalog.trim_scale(
+                       CASE WHEN value = 0 THEN 0
+                            ELSE pg_catalog.round(value,
+                                     (14 - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(value))))::INTEGER)
+                       END)::TEXT,
+                   '.',
+                   pg_catalog.substr(COALESCE(NULLIF(pg_catalog.current_setting(
+                       'kavro.nls_numeric_characters', TRUE), ''), '.,'), 1, 1)),
+               '^(-?)0([.,])', '\1\2')
+$$;
+
+-- TO_CHAR(number, format): D and G are the session's decimal and group separators.
+CREATE FUNCTION "KAVRO_SERVER"."TO_CHAR"(value NUMERIC, format TEXT)
+RETURNS TEXT LANGUAGE sql STABLE
+AS $$
+    SELECT CASE WHEN format ~ '[DGdg]'
+                THEN pg_catalog.translate(
+                         pg_catalog.to_char(value, pg_catalog.translate(format, 'DGdg', '.,.,')),
+                         '.,',
+                         COALESCE(NULLIF(pg_catalog.current_setting(
+                             'kavro.nls_numeric_characters', TRUE), ''), '.,'))
+                ELSE pg_catalog.to_char(value, format)
+           END
+$$;
+
+-- SUBSTR: a start of 0 counts as 1, a negative start counts from the end, an empty result is
+-- NULL.
+CREATE FUNCTION "KAVRO_SERVER"."SUBSTR"(value TEXT, start NUMERIC)
+RETURNS TEXT LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT NULLIF(CASE WHEN start >= 0
+                       THEN pg_catalog.substr(value, GREATEST(pg_catalog.trunc(start)::INTEGER, 1))
+                       WHEN -pg_catalog.trunc(start) > pg_catalog.length(value) THEN NULL
+                       ELSE pg_catalog.right(value, (-pg_catalog.trunc(start))::INTEGER)
+                  END, '')
+$$;
+
+CREATE FUNCTION "KAVRO_SERVER"."SUBSTR"(value TEXT, start NUMERIC, count NUMERIC)
+RETURNS TEXT LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT NULLIF(CASE WHEN count < 1 THEN NULL
+                       WHEN start >= 0
+                       THEN pg_catalog.substr(value, GREATEST(pg_catalog.trunc(start)::INTEGER, 1),
+                                              pg_catalog.trunc(count)::INTEGER)
+                       WHEN -pg_catalog.trunc(start) > pg_catalog.length(value) THEN NULL
+                       ELSE pg_catalog.substr(value,
+                                              pg_catalog.length(value) + pg_catalog.trunc(start)::INTEGER + 1,
+                                              pg_catalog.trunc(count)::INTEGER)
+                  END, '')
+$$;
+
+GRANT SELECT ON "KAVRO_SERVER"."DUAL" TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."NUMBER_TEXT"(NUMERIC) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."TO_CHAR"(NUMERIC, TEXT) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SUBSTR"(TEXT, NUMERIC) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SUBSTR"(TEXT, NUMERIC, NUMERIC) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SET_ROLE"(TEXT, TEXT) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."CHECK_ROLE_PASSWORD"(TEXT, TEXT) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."ROLE_ENABLED"() TO PUBLIC;
