@@ -20,8 +20,8 @@ QByteArray pdfTextString(const QString& text) {
 }
 
 [[noreturn]] void unexpected(const char* what) {
-    throw ReportError(QStringLiteral("Cannot add the subject to the PDF: %1")
-                          .arg(QString::fromLatin1(what)));
+    throw ReportError(
+        QStringLiteral("Cannot add the subject to the PDF: %1").arg(QString::fromLatin1(what)));
 }
 
 } // namespace
@@ -33,8 +33,7 @@ QByteArray withPdfSubject(const QByteArray& pdf, const QString& subject) {
     const qsizetype startXrefAt = pdf.lastIndexOf("startxref");
     if (trailerAt < 0 || startXrefAt < trailerAt)
         unexpected("no trailer");
-    const QString trailer =
-        QString::fromLatin1(pdf.mid(trailerAt, startXrefAt - trailerAt));
+    const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, startXrefAt - trailerAt));
     const QString tail = QString::fromLatin1(pdf.mid(startXrefAt));
     auto number = [](const QString& text, const QString& pattern) {
         const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
@@ -82,8 +81,7 @@ QByteArray withPdfSubject(const QByteArray& pdf, const QString& subject) {
     update += "trailer\n<<\n/Size " + QByteArray::number(size.toLongLong() + 1) + "\n/Root " +
               root.toLatin1() + "\n/Info " + objectNumber + " 0 R\n" +
               (id.isEmpty() ? QByteArray() : id.toLatin1() + '\n') + "/Prev " +
-              previous.toLatin1() + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) +
-              "\n%%EOF\n";
+              previous.toLatin1() + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
     return update;
 }
 

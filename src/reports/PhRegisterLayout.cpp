@@ -174,8 +174,7 @@ TotalsTableParts buildTotalsTable(ChildReport& report, const QString& prefix, Pi
     constexpr double rowHeight = 3.44;
     Band& row = report.addBand(BandKind::Detail, name("RowBand"), rowHeight);
     field(row, name("Status"), QStringLiteral("STATUS"),
-          QRectF(1.3, 0.2, textEndBefore(kTotalsDivider) - 1.3, kTextHeight7),
-          plain7);
+          QRectF(1.3, 0.2, textEndBefore(kTotalsDivider) - 1.3, kTextHeight7), plain7);
     field(row, name("Quantity"), QStringLiteral("QUANTIDADE"),
           QRectF(141.817, 0.2, 12.171, kTextHeight7), plain7, HAlign::Right);
     for (double x : {0.0, kTotalsDivider, kTotalsWidth})
@@ -201,7 +200,7 @@ TotalsTableParts buildTotalsTable(ChildReport& report, const QString& prefix, Pi
 
 // What tells the chamber's legend from the summary's.
 struct LegendSetup {
-    QString prefix;             // of the names of its bands and components
+    QString prefix; // of the names of its bands and components
     QString subReportName;
     Pipeline* pipeline = nullptr;
     QString descriptionCaption; // the header's left caption
@@ -220,8 +219,7 @@ struct LegendParts {
 // The legend of pH limits, 9.26 mm below the top of `into` (the summary band of a totals table).
 LegendParts buildLegend(Band& into, const LegendSetup& setup) {
     auto name = [&](const char* part) { return setup.prefix + QLatin1String(part); };
-    auto& legend =
-        into.add<SubReport>(setup.subReportName, QRectF(0, 9.26, kLegendWidth, 3.704));
+    auto& legend = into.add<SubReport>(setup.subReportName, QRectF(0, 9.26, kLegendWidth, 3.704));
     legend.setKeepTogether(setup.keepTogether);
     ChildReport& report = legend.report();
     report.setPipeline(setup.pipeline);
@@ -235,11 +233,9 @@ LegendParts buildLegend(Band& into, const LegendSetup& setup) {
           QRectF(1.3, 9.0, 60, kTextHeight8), plain8);
     const QRectF limitsRect(74.0, 9.0, 28.1, kTextHeight8);
     if (setup.limitsField.isEmpty())
-        label(title, name("LimitsCaption"), setup.limitsCaption, limitsRect, plain8,
-              HAlign::Right);
+        label(title, name("LimitsCaption"), setup.limitsCaption, limitsRect, plain8, HAlign::Right);
     else
-        field(title, name("LimitsCaption"), setup.limitsField, limitsRect, plain8,
-              HAlign::Right);
+        field(title, name("LimitsCaption"), setup.limitsField, limitsRect, plain8, HAlign::Right);
 
     constexpr double rowHeight = 3.704;
     Band& row = report.addBand(BandKind::Detail, name("RowBand"), rowHeight);
@@ -463,9 +459,7 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
         {"", 123.9, "ANOMALIAS", HAlign::Centre, "ppDBText29"},
     };
     const std::size_t cellCount = std::size(cells);
-    auto rightOf = [&](std::size_t i) {
-        return i + 1 < cellCount ? cells[i + 1].left : gridRight;
-    };
+    auto rightOf = [&](std::size_t i) { return i + 1 < cellCount ? cells[i + 1].left : gridRight; };
     // Room for text in cell i: its borders less half a pen and the gap on each side.
     auto textSpan = [&](std::size_t i) {
         const double inset = kTextToBorder + kDefaultPenWidthMm / 2;
@@ -482,8 +476,8 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
                          false);
         if (*cell.caption)
             label(columnHeader, QStringLiteral("ppLabelCab%1").arg(n),
-                  QString::fromUtf8(cell.caption),
-                  QRectF(textLeft, 3.704, textWidth, kTextHeight7), bold7, HAlign::Centre);
+                  QString::fromUtf8(cell.caption), QRectF(textLeft, 3.704, textWidth, kTextHeight7),
+                  bold7, HAlign::Centre);
         const QRectF valueRect(textLeft, 0.35, textWidth, 2.6);
         const QString fieldName = QString::fromLatin1(cell.field);
         const QString valueName = QString::fromLatin1(cell.valueName);
@@ -492,12 +486,10 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
             // the line of the row above.
             const QRectF cellRect(cell.left, 0, rightOf(i) - cell.left, kRowHeight);
             auto& region = itemBand.add<Region>(QStringLiteral("ppRegionConformePara"), cellRect);
-            Shape& fill =
-                box(region, QStringLiteral("ppShape18"),
-                    cellRect.adjusted(0, kDefaultPenWidthMm / 2, 0, 0), Qt::white, false);
+            Shape& fill = box(region, QStringLiteral("ppShape18"),
+                              cellRect.adjusted(0, kDefaultPenWidthMm / 2, 0, 0), Qt::white, false);
             fill.setStretchWithParent(true);
-            DataText& status =
-                field(region, valueName, fieldName, valueRect, arial(6), cell.align);
+            DataText& status = field(region, valueName, fieldName, valueRect, arial(6), cell.align);
             status.setWordWrap(true);
             parts.conformityCell = &fill;
             parts.conformityText = &status;
@@ -521,8 +513,8 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
     for (std::size_t i = 0; i <= cellCount; ++i)
         verticalLine(itemBand, QStringLiteral("carcassRowBorder%1").arg(i),
                      i < cellCount ? cells[i].left : gridRight, 0, kRowHeight);
-    auto& bottom = itemBand.add<Line>(QStringLiteral("carcassRowBottom"),
-                                      QRectF(0, 0, gridRight, kRowHeight));
+    auto& bottom =
+        itemBand.add<Line>(QStringLiteral("carcassRowBottom"), QRectF(0, 0, gridRight, kRowHeight));
     bottom.setEdge(LineEdge::Bottom);
     bottom.setStretchWithParent(true);
     return parts;
@@ -561,8 +553,8 @@ void PhRegisterReport::buildChamberContinuation(Group& group) {
               QString::fromLatin1(time.field), QRectF(time.valueLeft, 1.0, 30, kTextHeight8),
               plain8, HAlign::Left, kDataHora);
     }
-    box(band, QStringLiteral("chamberContinuationMaturationBox"),
-        QRectF(243.682, 0, 40.481, 5.027), Qt::black);
+    box(band, QStringLiteral("chamberContinuationMaturationBox"), QRectF(243.682, 0, 40.481, 5.027),
+        Qt::black);
     field(band, QStringLiteral("chamberContinuationMaturation"), QStringLiteral("DESC_MATURACA"),
           QRectF(243.682, 0.794, 40.481, 4), arial(9, true), HAlign::Centre)
         .setFontColour(Qt::white);
@@ -578,11 +570,10 @@ void PhRegisterReport::buildChamberTotals(Group& group) {
         totals.report(), QStringLiteral("chamberTotals"), &chamberTotalsPipeline, 6.879, {});
     table.summary->setOnBeforePrint(timed(&PhRegisterReport::loadChamberLegend));
     // The header's right caption is the first row's description of its limits.
-    const LegendSetup legend{QStringLiteral("chamberLegend"), QStringLiteral("ppSubReport4"),
-                             &chamberLegendPipeline,         QStringLiteral("Descrição"),
-                             QStringLiteral("DESCRICAO_PH"), QString(),
-                             QStringLiteral("DESCRICAO"),    QStringLiteral("PH"),
-                             true};
+    const LegendSetup legend{
+        QStringLiteral("chamberLegend"), QStringLiteral("ppSubReport4"), &chamberLegendPipeline,
+        QStringLiteral("Descrição"),     QStringLiteral("DESCRICAO_PH"), QString(),
+        QStringLiteral("DESCRICAO"),     QStringLiteral("PH"),           true};
     buildLegend(*table.summary, legend)
         .description->setOnPrint(timed(&PhRegisterReport::collectOverallLegend));
 }
@@ -597,16 +588,20 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     auto& overall =
         summary.add<SubReport>(QStringLiteral("ppSubReport6"), QRectF(0, 0, kWidth, 3.969));
     const TotalsTableParts table =
-        buildTotalsTable(overall.report(), QStringLiteral("overallTotals"),
-                         &overallTotalsPipeline, 7.936, QStringLiteral("QTDE_TOTAL"));
+        buildTotalsTable(overall.report(), QStringLiteral("overallTotals"), &overallTotalsPipeline,
+                         7.936, QStringLiteral("QTDE_TOTAL"));
     silverBar(*table.title, QStringLiteral("ppShape11"), QRectF(0.265, 0.265, 283.987, 4.763));
     label(*table.title, QStringLiteral("ppLabel10"), QStringLiteral("Total Geral"),
           QRectF(109.802, 0.794, 16.14, 4), bold9, HAlign::Centre);
     // The header's right caption is the fixed "PH"; the legend may break across pages.
-    const LegendSetup legend{QStringLiteral("overallLegend"), QStringLiteral("ppSubReport7"),
-                             &overallLegendPipeline,          QStringLiteral("Descrição ph Aceito"),
-                             QString(),                       QStringLiteral("PH"),
-                             QStringLiteral("descricao"),     QStringLiteral("ph"),
+    const LegendSetup legend{QStringLiteral("overallLegend"),
+                             QStringLiteral("ppSubReport7"),
+                             &overallLegendPipeline,
+                             QStringLiteral("Descrição ph Aceito"),
+                             QString(),
+                             QStringLiteral("PH"),
+                             QStringLiteral("descricao"),
+                             QStringLiteral("ph"),
                              false};
     buildLegend(*table.summary, legend)
         .title->setOnBeforePrint(timed(&PhRegisterReport::beforeOverallLegend));
@@ -657,8 +652,8 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     for (double x : {0.265, 166.424})
         verticalLine(reasonsSummary, QStringLiteral("reasonsTotalLine%1").arg(int(x)), x, 0,
                      reasonRow, false);
-    auto& totalBottom = reasonsSummary.add<Line>(QStringLiteral("ppShape25"),
-                                                 QRectF(0.265, 0, 166.159, reasonRow));
+    auto& totalBottom =
+        reasonsSummary.add<Line>(QStringLiteral("ppShape25"), QRectF(0.265, 0, 166.159, reasonRow));
     totalBottom.setEdge(LineEdge::Bottom);
     label(reasonsSummary, QStringLiteral("ppLabel33"), QStringLiteral("Total"),
           QRectF(15.3, 0.6, 40, kTextHeight8), bold8);

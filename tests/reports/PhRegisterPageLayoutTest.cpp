@@ -7,10 +7,12 @@
 #include "ReportFixture.h"
 
 #include "reportengine/PageModel.h"
+#include "reportengine/Renderer.h"
 #include "reportengine/Units.h"
 #include "reports/PhRegisterReport.h"
 
 #include <QDate>
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +108,7 @@ QStringList crowdedTexts(const PageModel& model, int page, double gap) {
             continue;
         const double width = text.run->widthMm;
         const QRectF& r = text.rect;
-        const double left = text.run->align == HAlign::Left     ? r.left()
+        const double left = text.run->align == HAlign::Left    ? r.left()
                             : text.run->align == HAlign::Right ? r.right() - width
                                                                : r.center().x() - width / 2;
         const double right = left + width;
@@ -124,6 +126,14 @@ QStringList crowdedTexts(const PageModel& model, int page, double gap) {
         }
     }
     return found;
+}
+
+// With R10_PAGES_DIR set, leaves the pages there as `name`.pdf, to look at them.
+void keepPages(const PageModel& model, const QString& name) {
+    const QString dir = qEnvironmentVariable("R10_PAGES_DIR");
+    if (!dir.isEmpty())
+        reportengine::writePdf(model, QDir(dir).filePath(name + QStringLiteral(".pdf")),
+                               model.title());
 }
 
 // Checks the tables of every page: single borders, inside the frame, texts clear of them.
@@ -158,6 +168,8 @@ TEST(RegisterPages, EveryPageWithAChambersRowsNamesTheChamberAndItsOpening) {
         PhRegisterReport report(plant.connection());
         ASSERT_TRUE(report.prepare(request(dates)));
         const PageModel model = report.generatePages();
+        keepPages(model, dates ? QStringLiteral("long-chamber")
+                               : QStringLiteral("long-chamber-short-header"));
 
         // The grid's column header ("Conforme Para") heads every column of rows.
         const QList<int> gridPages = pagesWith(model, "Conforme Para");
@@ -168,8 +180,8 @@ TEST(RegisterPages, EveryPageWithAChambersRowsNamesTheChamberAndItsOpening) {
             const bool first = pagesWith(model, "01 - Resfriamento 01").contains(page);
             EXPECT_NE(first, chamber2.contains(page)) << "one chamber named";
             // The chamber is named above the rows.
-            const double title = topOf(model, page, first ? "01 - Resfriamento 01"
-                                                           : "02 - Resfriamento 02");
+            const double title =
+                topOf(model, page, first ? "01 - Resfriamento 01" : "02 - Resfriamento 02");
             EXPECT_LT(title, topOf(model, page, "Conforme Para"));
         }
         // Chamber 2's pages: its header on the first, its bar with the opening's times on the
@@ -217,7 +229,9 @@ TEST(RegisterPages, TablesDrawEachBorderOnceInsideTheFrameAndClearOfTheirTexts) 
             plant.executeRaw(c.sql);
         PhRegisterReport report(plant.connection());
         ASSERT_TRUE(report.prepare(request(c.dates)));
-        expectCleanTables(report.generatePages());
+        const PageModel model = report.generatePages();
+        keepPages(model, QString::fromUtf8(c.name).replace(' ', '-'));
+        expectCleanTables(model);
     }
 }
 

@@ -489,8 +489,8 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
     EXPECT_TRUE(metadata.contains(
         QRegularExpression("Title:\\s+R10 - Registro de pH em Meias Carcaças\\n")))
         << qPrintable(metadata);
-    EXPECT_TRUE(metadata.contains(QRegularExpression(
-        "Subject:\\s+Linha Produção: ABATE - Data do Abate: 14/12/2026\\n")))
+    EXPECT_TRUE(metadata.contains(
+        QRegularExpression("Subject:\\s+Linha Produção: ABATE - Data do Abate: 14/12/2026\\n")))
         << qPrintable(metadata);
     EXPECT_TRUE(metadata.contains(
         QRegularExpression("Creator:\\s+R10 pH register module \\(libr10ph\\)\\n")))
