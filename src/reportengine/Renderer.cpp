@@ -175,9 +175,8 @@ void writePdfPages(const PageModel& model, const QString& path, const QString& t
             if (!painter.end())
                 throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
         }
-        const QByteArray bytes = withPdfSubject(pdf.data(), model.subject());
-        if (file.device().write(bytes) != bytes.size())
-            throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+        // A failed write (a full disk, a size limit) is reported by commit() with its reason.
+        file.device().write(withPdfSubject(pdf.data(), model.subject()));
         file.commit();
     } catch (const platform::FileWriteError& e) {
         throw ReportError(QString::fromStdString(e.what()));
