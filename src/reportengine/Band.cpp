@@ -24,13 +24,18 @@ Band& Group::setFooter(const QString& name, double heightMm) {
     return addBand(footer_, BandKind::GroupFooter, name, heightMm);
 }
 
+Band& Group::setContinuationHeader(const QString& name, double heightMm) {
+    return addBand(continuationHeader_, BandKind::GroupHeader, name, heightMm);
+}
+
 Band& Group::addBand(std::unique_ptr<Band>& slot, BandKind kind, const QString& name,
                      double heightMm) {
     if (slot)
         throw ReportError(QStringLiteral("Group \"%1\" already has a %2")
-                              .arg(this->name(), kind == BandKind::GroupHeader
+                              .arg(this->name(), &slot == &footer_ ? QStringLiteral("footer")
+                                                 : &slot == &header_
                                                      ? QStringLiteral("header")
-                                                     : QStringLiteral("footer")));
+                                                     : QStringLiteral("continuation header")));
     auto band = std::make_unique<Band>(name, kind, heightMm, owner_, root_);
     root_.registerObject(*band);
     slot = std::move(band);

@@ -91,6 +91,13 @@ public:
     Band* header() const { return header_.get(); }
     Band* footer() const { return footer_.get(); }
 
+    // A band printed at the top of every further page that the group runs onto (its rows or its
+    // footer), below the page header and above the column headers, so that a page continued
+    // from an earlier one still says which group it belongs to. It is laid out once, with the
+    // group's first row, right after the group header, and holds no sub-reports.
+    Band& setContinuationHeader(const QString& name, double heightMm);
+    Band* continuationHeader() const { return continuationHeader_.get(); }
+
 private:
     Band& addBand(std::unique_ptr<Band>& slot, BandKind kind, const QString& name, double heightMm);
 
@@ -100,6 +107,7 @@ private:
     Report& root_;
     std::unique_ptr<Band> header_;
     std::unique_ptr<Band> footer_;
+    std::unique_ptr<Band> continuationHeader_;
 };
 
 } // namespace r10::reportengine

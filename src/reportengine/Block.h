@@ -74,6 +74,11 @@ struct BandOutput {
     std::vector<Attachment> attachments;
     bool newPageBefore = false; // group header or summary that starts on a new page
     int maxPerPage = 0;         // detail bands: at most this many per page (0: no limit)
+    // Group headers and footers: the group's level in its report (0 the outermost), -1 for other
+    // bands. A group header also carries what its group repeats on each further page (none:
+    // nothing), which the placement prints there until the group's footer has been placed.
+    int groupLevel = -1;
+    std::shared_ptr<const BandOutput> continuation;
 };
 
 // A sub-report's output: its bands in order.

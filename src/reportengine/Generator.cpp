@@ -40,8 +40,8 @@ void translate(Primitive& item, double dx, double dy, std::uint32_t textShift) {
 void rejectAttachments(const std::optional<BandOutput>& out, const Band& band) {
     if (out && !out->attachments.empty())
         throw ReportError(
-            QStringLiteral("Band \"%1\": sub-reports cannot print in page headers, page footers "
-                           "or column headers")
+            QStringLiteral("Band \"%1\": sub-reports cannot print in page headers, page footers, "
+                           "column headers or continuation headers")
                 .arg(band.name()));
 }
 
@@ -94,7 +94,7 @@ private:
     void finishPage(bool last);
     std::optional<BandOutput> collectBand(Band* band);
     void walkRows(DataReport& report, const RowSink& deliver);
-    void emitGroupHeader(Group& group, DataReport& report, const RowSink& deliver);
+    void emitGroupHeader(Group& group, int level, DataReport& report, const RowSink& deliver);
     void emitGroupFooters(DataReport& report, std::size_t from, const RowSink& deliver);
     const std::vector<Calc*>& calcsOf(DataReport& report);
     void resetCalcs(DataReport& report);
@@ -142,6 +142,8 @@ PageModel Generator::run() {
         report_.onBeforePrint()(report_);
 
     model_ = PageModel(report_.pageSetup().paperSize(), report_.documentTitle());
+    model_.setSubject(report_.documentSubject());
+    model_.setCreator(report_.documentCreator());
     styles_.clear();
     if (report_.passMode() == PassMode::TwoPass) {
         passCount_ = 2;
@@ -405,7 +407,7 @@ void Generator::walkRows(DataReport& report, const RowSink& deliver) {
             pipeline->next();
         }
         for (std::size_t i = level; i < groups.size(); ++i)
-            emitGroupHeader(*groups[i], report, deliver);
+            emitGroupHeader(*groups[i], static_cast<int>(i), report, deliver);
         accumulate(report);
         if (auto out = collectBand(detail))
             deliver(std::move(*out));
@@ -417,19 +419,26 @@ void Generator::walkRows(DataReport& report, const RowSink& deliver) {
         emitGroupFooters(report, 0, deliver);
 }
 
-void Generator::emitGroupHeader(Group& group, DataReport& report, const RowSink& deliver) {
+void Generator::emitGroupHeader(Group& group, int level, DataReport& report,
+                                const RowSink& deliver) {
     for (Calc* calc : calcsOf(report)) {
         if (calc->resetGroup() == &group)
             calc->reset();
     }
     std::optional<BandOutput> out = collectBand(group.header());
-    if (!out && group.newPage()) {
-        // No header printed, but the group still starts on a new page.
+    std::optional<BandOutput> continuation = collectBand(group.continuationHeader());
+    if (continuation)
+        rejectAttachments(continuation, *group.continuationHeader());
+    if (!out && (group.newPage() || continuation)) {
+        // No header printed, but the group still starts on a new page or repeats a band.
         out.emplace();
         out->kind = BandKind::GroupHeader;
     }
     if (out) {
         out->newPageBefore = group.newPage();
+        out->groupLevel = level;
+        if (continuation)
+            out->continuation = std::make_shared<const BandOutput>(std::move(*continuation));
         deliver(std::move(*out));
     }
 }
@@ -437,8 +446,10 @@ void Generator::emitGroupHeader(Group& group, DataReport& report, const RowSink&
 void Generator::emitGroupFooters(DataReport& report, std::size_t from, const RowSink& deliver) {
     const auto& groups = report.groups();
     for (std::size_t i = groups.size(); i > from; --i) {
-        if (auto out = collectBand(groups[i - 1]->footer()))
+        if (auto out = collectBand(groups[i - 1]->footer())) {
+            out->groupLevel = static_cast<int>(i - 1);
             deliver(std::move(*out));
+        }
     }
 }
 

@@ -91,6 +91,11 @@ public:
     // Document title written into PDFs and used as the print job's name.
     const QString& title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
+    // Subject and creator written into PDFs (empty: none, and the writer's own creator).
+    const QString& subject() const { return subject_; }
+    void setSubject(const QString& subject) { subject_ = subject; }
+    const QString& creator() const { return creator_; }
+    void setCreator(const QString& creator) { creator_ = creator; }
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
     const Page& page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
@@ -115,6 +120,8 @@ public:
 private:
     QSizeF paperSize_;
     QString title_;
+    QString subject_;
+    QString creator_;
     std::vector<Page> pages_;
     std::vector<TextStyle> styles_;
     QHash<QString, std::uint16_t> styleIndex_;

@@ -60,6 +60,11 @@ void Placer::startRows(FlowFrame& frame) {
 }
 
 void Placer::placeRow(FlowFrame& frame, const BandOutput& band) {
+    const auto level = static_cast<std::size_t>(band.groupLevel);
+    // A group header closes what the earlier group of its level repeated, before any break.
+    if (band.kind == BandKind::GroupHeader && band.groupLevel >= 0 &&
+        frame.continuations.size() > level)
+        frame.continuations.resize(level);
     if (band.newPageBefore && !cursor_.empty)
         breakPage();
     if (band.kind == BandKind::Detail && band.maxPerPage > 0 &&
@@ -73,6 +78,12 @@ void Placer::placeRow(FlowFrame& frame, const BandOutput& band) {
         ++frame.rowsInColumn;
     }
     frame.bottom = std::max(frame.bottom, cursor_.y);
+    if (band.kind == BandKind::GroupHeader && band.groupLevel >= 0) {
+        frame.continuations.resize(level); // outer groups without one hold an empty place
+        frame.continuations.push_back(band.continuation);
+    } else if (band.kind == BandKind::GroupFooter && band.groupLevel >= 0) {
+        frame.continuations.resize(std::min(frame.continuations.size(), level));
+    }
     if (band.kind == BandKind::Detail)
         ++frame.detailsOnPage;
     if (band.kind == BandKind::Detail || band.kind == BandKind::GroupFooter)
@@ -80,6 +91,7 @@ void Placer::placeRow(FlowFrame& frame, const BandOutput& band) {
 }
 
 void Placer::endRows(FlowFrame& frame) {
+    frame.continuations.clear();
     cursor_.y = std::max(cursor_.y, frame.bottom);
     frame.phase = FlowFrame::Phase::Summary;
 }
@@ -141,6 +153,7 @@ void Placer::breakPage() {
         frame->rowsInColumn = 0;
         frame->detailsOnPage = 0;
         frame->lineHeight = 0;
+        placeContinuations(*frame);
         frame->columnTop = cursor_.y;
         if (frame->phase == FlowFrame::Phase::Rows)
             placeColumnHeaders(*frame);
@@ -162,16 +175,30 @@ void Placer::placeColumnHeaders(FlowFrame& frame) {
     if (!frame.columnHeader)
         return;
     const Block& header = frame.columnHeader->statics;
-    const double y = cursor_.y;
-    const bool cut = y + header.height > cursor_.bodyBottom + kLengthEpsilonMm;
-    const double clip = cut ? cursor_.bodyBottom : kNoClip;
     if (frame.fill == ColumnFill::LeftToRight) {
-        for (int c = 0; c < frame.columnCount(); ++c)
-            output(header, frame.columnX(c), y, clip);
+        const double y = cursor_.y;
+        for (int c = 0; c < frame.columnCount(); ++c) {
+            cursor_.y = y;
+            placeRepeated(header, frame.columnX(c));
+        }
     } else {
-        output(header, frame.columnX(frame.column), y, clip);
+        placeRepeated(header, frame.columnX(frame.column));
     }
-    cursor_.y = cut ? cursor_.bodyBottom : y + header.height;
+}
+
+void Placer::placeContinuations(const FlowFrame& frame) {
+    for (const auto& continuation : frame.continuations) {
+        if (continuation)
+            placeRepeated(continuation->statics, frame.x);
+    }
+}
+
+// A band repeated at the top of a page or column: cut at the page's bottom when it cannot fit.
+void Placer::placeRepeated(const Block& block, double x) {
+    const double y = cursor_.y;
+    const bool cut = y + block.height > cursor_.bodyBottom + kLengthEpsilonMm;
+    output(block, x, y, cut ? cursor_.bodyBottom : kNoClip);
+    cursor_.y = cut ? cursor_.bodyBottom : y + block.height;
 }
 
 void Placer::placeAcross(FlowFrame& frame, const BandOutput& band) {
@@ -290,6 +317,10 @@ bool Placer::fitsFrom(const PageCursor& start, const FlowOutput& flow, double x)
 double Placer::freshPageTop() const {
     double top = cursor_.bodyTop;
     for (const FlowFrame* frame : frames_) {
+        for (const auto& continuation : frame->continuations) {
+            if (continuation)
+                top += continuation->statics.height;
+        }
         if (frame->phase == FlowFrame::Phase::Rows && frame->columnHeader)
             top += frame->columnHeader->statics.height;
     }

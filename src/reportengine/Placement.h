@@ -3,6 +3,7 @@
 #include "reportengine/Block.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace r10::reportengine {
@@ -21,6 +22,10 @@ namespace r10::reportengine {
 //   a detail band over its flow's maximum per page starts a new page.
 // - A keep-together sub-report that does not fit in the rest of the page starts on a new page
 //   when the page already holds rows and the sub-report would fit on an empty page.
+// - A group header that carries a continuation band opens it: after every page break until the
+//   group's footer has been placed (or the next header of its level, or the end of the rows),
+//   the flow prints that band at the top of the new page, outer groups first, before its column
+//   header. A keep-together sub-report counts it in the room of an empty page.
 // - A band's sub-reports start at their offset below the band's top (or below the end of the
 //   sub-report they follow) and may run on over pages; the band ends where the last of them ends
 //   and its stretching shapes are lengthened to that end.
@@ -68,6 +73,8 @@ struct FlowFrame {
     int detailsOnPage = 0;
     double lineTop = 0; // left-to-right filling: top and height of the current line
     double lineHeight = 0;
+    // By group level: the band each open group repeats on a further page (null: none).
+    std::vector<std::shared_ptr<const BandOutput>> continuations;
 
     int columnCount() const { return columnLefts ? static_cast<int>(columnLefts->size()) : 1; }
     double columnX(int index) const { return x + (columnLefts ? (*columnLefts)[index] : 0.0); }
@@ -99,6 +106,8 @@ private:
     void breakPage();
     void nextColumn(FlowFrame& frame);
     void placeColumnHeaders(FlowFrame& frame);
+    void placeContinuations(const FlowFrame& frame);
+    void placeRepeated(const Block& block, double x);
     void placeBandAt(const BandOutput& band, double x);
     void placeAcross(FlowFrame& frame, const BandOutput& band);
     std::size_t output(const Block& block, double x, double y, double clipBottom);

@@ -2,9 +2,11 @@
 
 #include "platform/FileWriteError.h"
 #include "platform/SafeFileWriter.h"
+#include "reportengine/PdfSubject.h"
 #include "reportengine/ReportError.h"
 #include "reportengine/Units.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -149,15 +151,19 @@ void drawPages(const PageModel& model, const QPageRanges& ranges, QPagedPaintDev
 }
 
 // The PDF of the pages `ranges` selects (every page when empty), through a file that replaces
-// `path` only once it is complete. `dpi` 0 keeps the writer's own resolution.
+// `path` only once it is complete. `dpi` 0 keeps the writer's own resolution. The document's
+// title is `title`; its subject and creator are the model's.
 void writePdfPages(const PageModel& model, const QString& path, const QString& title,
                    const QPageRanges& ranges, int dpi) {
     try {
         platform::SafeFileWriter file(path);
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
         {
-            QPdfWriter writer(&file.device());
+            QPdfWriter writer(&pdf);
             writer.setTitle(title);
-            writer.setCreator(QStringLiteral("R10"));
+            if (!model.creator().isEmpty())
+                writer.setCreator(model.creator());
             writer.setPageLayout(layoutFor(model));
             if (dpi > 0)
                 writer.setResolution(dpi);
@@ -169,6 +175,8 @@ void writePdfPages(const PageModel& model, const QString& path, const QString& t
             if (!painter.end())
                 throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
         }
+        // A failed write (a full disk, a size limit) is reported by commit() with its reason.
+        file.device().write(withPdfSubject(pdf.data(), model.subject()));
         file.commit();
     } catch (const platform::FileWriteError& e) {
         throw ReportError(QString::fromStdString(e.what()));

@@ -17,9 +17,9 @@ namespace r10::reportengine {
 void renderPage(const PageModel& model, int pageIndex, QPainter& painter, double devicePixelsPerMm);
 
 // Writes every page into a PDF file of the model's paper size, fonts embedded (text stays
-// searchable), with `title` as the document title. The file replaces `path` only once it is
-// complete; throws ReportError (the earlier file unchanged) when it cannot be written or the
-// target is refused (see platform/SafeFileWriter.h).
+// searchable), with `title` as the document title and the model's subject and creator. The file
+// replaces `path` only once it is complete; throws ReportError (the earlier file unchanged) when it
+// cannot be written or the target is refused (see platform/SafeFileWriter.h).
 void writePdf(const PageModel& model, const QString& path, const QString& title);
 
 // Prints the pages the printer's page ranges select (every page when none is set) on its paper,

@@ -49,6 +49,12 @@ public:
     // Title of the generated document (PDF title, print job name).
     const QString& documentTitle() const { return documentTitle_; }
     void setDocumentTitle(const QString& title) { documentTitle_ = title; }
+    // What the document is about and what made it, written into PDFs. Read when a run starts,
+    // after the report's before-print handler, so the handler may set them per run.
+    const QString& documentSubject() const { return documentSubject_; }
+    void setDocumentSubject(const QString& subject) { documentSubject_ = subject; }
+    const QString& documentCreator() const { return documentCreator_; }
+    void setDocumentCreator(const QString& creator) { documentCreator_ = creator; }
 
     // Read after the report's before-print handler ran, so the handler may choose it per run.
     PassMode passMode() const { return passMode_; }
@@ -115,6 +121,8 @@ private:
 
     PageSetup pageSetup_;
     QString documentTitle_;
+    QString documentSubject_;
+    QString documentCreator_;
     PassMode passMode_ = PassMode::OnePass;
     NumberSeparators separators_;
     QDateTime fixedPrintDateTime_;

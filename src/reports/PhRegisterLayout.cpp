@@ -32,6 +32,18 @@ const QString kDataHora = QStringLiteral("dd/mm/yyyy hh:nn:ss");
 // The lot list of the chamber header: its designed top and the height of its rows.
 constexpr double kLotListDesignTop = 9.842;
 constexpr double kLotRow = 4.763;
+// The carcass grid: where its second column starts, the height of a row, the space between the
+// chamber header (or its continuation) and the grid, so that their borders stay two lines, and
+// the least room between a text and a border of its table.
+constexpr double kSecondGridColumn = 142.748;
+constexpr double kRowHeight = 3.704;
+constexpr double kGapAboveGrid = 1.0;
+constexpr double kTextToBorder = 0.5;
+
+// Where a text ends that keeps the least gap before the border at `border`.
+constexpr double textEndBefore(double border) {
+    return border - kTextToBorder - kDefaultPenWidthMm / 2;
+}
 
 Font arial(double pt, bool bold = false, bool italic = false) {
     Font font;
@@ -96,6 +108,18 @@ Line& horizontalLine(ComponentContainer& into, const QString& name, double left,
     return line;
 }
 
+// The frame of a band that always starts a page's body, right under the page header's frame: its
+// sides and bottom, the page header's frame giving its top. With `stretch` it follows the band's
+// height.
+void frameBelowPageHeader(ComponentContainer& into, const QString& name, double height,
+                          bool stretch) {
+    verticalLine(into, name + QLatin1String("Left"), 0, 0, height, stretch);
+    verticalLine(into, name + QLatin1String("Right"), kWidth, 0, height, stretch);
+    auto& bottom = into.add<Line>(name + QLatin1String("Bottom"), QRectF(0, 0, kWidth, height));
+    bottom.setEdge(LineEdge::Bottom);
+    bottom.setStretchWithParent(stretch);
+}
+
 // A caption right-aligned so that it ends just before its value at `valueLeft`.
 Label& captionBefore(ComponentContainer& into, const QString& name, const QString& caption,
                      double valueLeft, double top, const Font& font) {
@@ -110,12 +134,130 @@ const Font bold9 = arial(9, true);
 const Font plain7 = arial(7);
 const Font bold7 = arial(7, true);
 
+// The totals by status and the legend of pH limits print twice, under each chamber opening and
+// on the summary page, from the same two builders and so in the same geometry (the chamber's).
+// Like the grid, each table draws every border once: a header row in one frame divided by a
+// line, rows that add their vertical lines (and, in the legend, their bottom line), and the
+// header's frame or the row above giving the top.
+
+// Columns of a totals table: status, then the quantity; and of a legend: description, then pH.
+constexpr double kTotalsDivider = 138.377;
+constexpr double kTotalsWidth = 159.544;
+constexpr double kLegendDivider = 72.231;
+constexpr double kLegendWidth = 103.981;
+
+struct TotalsTableParts {
+    Band* title = nullptr;   // the caller's own content may stand above the table in it
+    Band* summary = nullptr; // holds the total and, below it, the legend
+};
+
+// The totals table of `report` reading `pipeline`, its silver title bar `top` mm below the top of
+// the title band. The total sums the quantities, or prints `totalField` when one is given.
+// Names start with `prefix`.
+TotalsTableParts buildTotalsTable(ChildReport& report, const QString& prefix, Pipeline* pipeline,
+                                  double top, const QString& totalField) {
+    auto name = [&](const char* part) { return prefix + QLatin1String(part); };
+    report.setPipeline(pipeline);
+    TotalsTableParts parts;
+    Band& title = report.addBand(BandKind::Title, name("TitleBand"), top + 11.377);
+    silverBar(title, name("TitleBar"), QRectF(0, top, kTotalsWidth, 6.35));
+    label(title, name("Title"), QStringLiteral("Total de Meias Carcaças"),
+          QRectF(1.3, top + 1.121, 100, 4), bold9);
+    const double headerTop = top + 6.35;
+    box(title, name("HeaderFrame"), QRectF(0, headerTop, kTotalsWidth, 4.895));
+    verticalLine(title, name("HeaderDivider"), kTotalsDivider, headerTop, 4.895, false);
+    label(title, name("StatusCaption"), QStringLiteral("Status"),
+          QRectF(1.3, headerTop + 0.671, 60, kTextHeight8), plain8);
+    label(title, name("QuantityCaption"), QStringLiteral("Quantidade"),
+          QRectF(138.9, headerTop + 0.871, 19.8, kTextHeight7), plain7, HAlign::Right);
+
+    constexpr double rowHeight = 3.44;
+    Band& row = report.addBand(BandKind::Detail, name("RowBand"), rowHeight);
+    field(row, name("Status"), QStringLiteral("STATUS"),
+          QRectF(1.3, 0.2, textEndBefore(kTotalsDivider) - 1.3, kTextHeight7), plain7);
+    field(row, name("Quantity"), QStringLiteral("QUANTIDADE"),
+          QRectF(141.817, 0.2, 12.171, kTextHeight7), plain7, HAlign::Right);
+    for (double x : {0.0, kTotalsDivider, kTotalsWidth})
+        verticalLine(row, name("RowLine%1").arg(int(x)), x, 0, rowHeight);
+
+    Band& summary = report.addBand(BandKind::Summary, name("SummaryBand"), 17.992);
+    summary.setDynamicHeight(true);
+    box(summary, name("TotalFrame"), QRectF(0, 0, kTotalsWidth, 4.498));
+    verticalLine(summary, name("TotalDivider"), kTotalsDivider, 0, 4.498, false);
+    const QRectF totalRect(141.817, 0.6, 12.171, kTextHeight7);
+    if (totalField.isEmpty()) {
+        auto& total = summary.add<Calc>(name("Total"), totalRect);
+        total.setField(QStringLiteral("QUANTIDADE"));
+        total.setFont(plain7);
+        total.setAlignment(HAlign::Right);
+    } else {
+        field(summary, name("Total"), totalField, totalRect, plain7, HAlign::Right);
+    }
+    parts.title = &title;
+    parts.summary = &summary;
+    return parts;
+}
+
+// What tells the chamber's legend from the summary's.
+struct LegendSetup {
+    QString prefix; // of the names of its bands and components
+    QString subReportName;
+    Pipeline* pipeline = nullptr;
+    QString descriptionCaption; // the header's left caption
+    QString limitsField;        // the header's right caption: this field of the first row, ...
+    QString limitsCaption;      // ... or this fixed text
+    QString descriptionField;
+    QString phField;
+    bool keepTogether = false;
+};
+
+struct LegendParts {
+    Band* title = nullptr;
+    DataText* description = nullptr;
+};
+
+// The legend of pH limits, 9.26 mm below the top of `into` (the summary band of a totals table).
+LegendParts buildLegend(Band& into, const LegendSetup& setup) {
+    auto name = [&](const char* part) { return setup.prefix + QLatin1String(part); };
+    auto& legend = into.add<SubReport>(setup.subReportName, QRectF(0, 9.26, kLegendWidth, 3.704));
+    legend.setKeepTogether(setup.keepTogether);
+    ChildReport& report = legend.report();
+    report.setPipeline(setup.pipeline);
+    LegendParts parts;
+    Band& title = report.addBand(BandKind::Title, name("TitleBand"), 13.229);
+    silverBar(title, name("TitleBar"), QRectF(0, 3.44, kLegendWidth, 5.027));
+    label(title, name("Title"), QStringLiteral("Legenda"), QRectF(1.3, 3.9, 60, 4), bold9);
+    box(title, name("HeaderFrame"), QRectF(0, 8.467, kLegendWidth, 4.762));
+    verticalLine(title, name("HeaderDivider"), kLegendDivider, 8.467, 4.762, false);
+    label(title, name("DescriptionCaption"), setup.descriptionCaption,
+          QRectF(1.3, 9.0, 60, kTextHeight8), plain8);
+    const QRectF limitsRect(74.0, 9.0, 28.1, kTextHeight8);
+    if (setup.limitsField.isEmpty())
+        label(title, name("LimitsCaption"), setup.limitsCaption, limitsRect, plain8, HAlign::Right);
+    else
+        field(title, name("LimitsCaption"), setup.limitsField, limitsRect, plain8, HAlign::Right);
+
+    constexpr double rowHeight = 3.704;
+    Band& row = report.addBand(BandKind::Detail, name("RowBand"), rowHeight);
+    parts.description = &field(row, name("Description"), setup.descriptionField,
+                               QRectF(1.323, 0.3, 69.586, kTextHeight7), plain7);
+    field(row, name("Ph"), setup.phField, QRectF(74.613, 0.3, 27.517, kTextHeight7), plain7,
+          HAlign::Right);
+    for (double x : {0.0, kLegendDivider, kLegendWidth})
+        verticalLine(row, name("RowLine%1").arg(int(x)), x, 0, rowHeight);
+    auto& bottom = row.add<Line>(name("RowBottom"), QRectF(0, 0, kLegendWidth, rowHeight));
+    bottom.setEdge(LineEdge::Bottom);
+    parts.title = &title;
+    return parts;
+}
+
 } // namespace
 
 void PhRegisterReport::buildLayout() {
     definition_ = std::make_unique<Report>(QStringLiteral("ppRelatorio"));
     Report& r = *definition_;
-    r.setDocumentTitle(QStringLiteral("Report"));
+    r.setDocumentTitle(QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
+    r.setDocumentCreator(QStringLiteral("R10 pH register module (libr10ph)"));
     r.pageSetup() = PageSetup{297.0, 210.0, 6.35, 6.35, 6.35, 6.35}; // A4 landscape
     r.setPipeline(&openingsPipeline);
     r.setPassMode(PassMode::TwoPass);
@@ -128,6 +270,7 @@ void PhRegisterReport::buildLayout() {
     Group& group = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("ID_CAMARA"));
     group.setNewPage(true);
     parts_.chamberHeader = buildChamberHeader(group);
+    buildChamberContinuation(group);
     parts_.carcassRow = buildCarcassGrid(r);
     buildChamberTotals(group);
     parts_.summary = buildReportSummary(r);
@@ -194,7 +337,7 @@ ChamberHeaderParts PhRegisterReport::buildChamberHeader(Group& group) {
     parts.band = &gh;
     gh.setDynamicHeight(true);
     gh.setOnBeforePrint(timed(&PhRegisterReport::beforeChamberHeader));
-    box(gh, QStringLiteral("ppShape5"), QRectF(0, 0, kWidth, 21.697)).setStretchWithParent(true);
+    frameBelowPageHeader(gh, QStringLiteral("ppShape5"), 21.697, true);
     silverBar(gh, QStringLiteral("ppShape9"), QRectF(0.265, 0.265, 244.475, 4.763));
     label(gh, QStringLiteral("ppLabel3"), QStringLiteral("Câmara:"), QRectF(3.969, 0.794, 13.3, 4),
           bold9);
@@ -247,9 +390,13 @@ ChamberHeaderParts PhRegisterReport::buildChamberHeader(Group& group) {
     // row above 13.228 mm and draws its lots lower in their rows: the lots land where they
     // belong, one line of lots ends with the short header, and each further line grows the
     // header by one row.
+    //
+    // The caption "Identificação dos Lotes:" stands 0.673 mm above its designed 10.373 mm, so that
+    // its line, cedilla included, ends above the border of the short header (13.228 mm).
     const double shortHeaderBottom = mmFromInches(kChamberHeaderWithoutDates);
+    constexpr double lotCaptionTop = 9.7;
     label(gh, QStringLiteral("ppLabel19"), QStringLiteral("Identificação dos Lotes:"),
-          QRectF(196.321, 10.373, 34, shortHeaderBottom - 10.373), bold8);
+          QRectF(196.321, lotCaptionTop, 34, shortHeaderBottom - lotCaptionTop), bold8);
     const double lotListTop = shortHeaderBottom - kLotRow;
     const double lotTextTop = kLotListDesignTop + 0.5 - lotListTop;
     auto& lots = gh.add<SubReport>(QStringLiteral("ppSubReport2"),
@@ -267,19 +414,29 @@ ChamberHeaderParts PhRegisterReport::buildChamberHeader(Group& group) {
 
 // One chamber opening's half carcasses: a two-column grid, its column header and one row per
 // half carcass.
+//
+// The grid is drawn as a table whose every border is drawn once: the column header is one frame
+// divided by lines, and each row adds its vertical lines and its bottom line, the row above (or
+// the header) giving its top. The borders stand at the designed left edges of the cells; the
+// last cell ends where the second column, at its designed place, ends at the right edge of the
+// page header's frame, so the two columns stand apart. Values and captions keep at least
+// kTextToBorder from every border. Every cell of a row reaches the row's bottom, so a row made
+// taller by a wrapped "Conforme Para" text stays closed.
 CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
     CarcassRowParts parts;
     Band& detail = r.addBand(BandKind::Detail, QStringLiteral("openingDetailBand"), 3.704);
     detail.setDynamicHeight(true);
     detail.setMaxRowsPerPage(30);
-    auto& grid = detail.add<SubReport>(QStringLiteral("ppSubReport3"), QRectF(0, 0, kWidth, 3.704));
+    const double gridRight = kWidth - kSecondGridColumn;
+    auto& grid = detail.add<SubReport>(QStringLiteral("ppSubReport3"),
+                                       QRectF(0, kGapAboveGrid, gridRight, 3.704));
     grid.setKeepTogether(true);
     ChildReport& items = grid.report();
     items.setPipeline(&carcassesPipeline);
-    items.setColumns({0, 142.748}, ColumnFill::TopToBottom);
+    items.setColumns({0, kSecondGridColumn}, ColumnFill::TopToBottom);
     Band& columnHeader =
         items.addBand(BandKind::ColumnHeader, QStringLiteral("carcassGridHeaderBand"), 7.144);
-    Band& itemBand = items.addBand(BandKind::Detail, QStringLiteral("carcassRowBand"), 3.704);
+    Band& itemBand = items.addBand(BandKind::Detail, QStringLiteral("carcassRowBand"), kRowHeight);
     itemBand.setDynamicHeight(true);
     itemBand.setOnBeforePrint(timed(&PhRegisterReport::beforeCarcassRow));
     Band& itemSummary = items.addBand(BandKind::Summary, QStringLiteral("carcassGridSummaryBand"), 0);
@@ -287,55 +444,58 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
     struct Cell {
         const char* caption;
         double left;
-        double width;
-        double rowLeft;
-        double rowWidth;
         const char* field;
         HAlign align;
         const char* valueName;
     };
     const Cell cells[] = {
-        {"Lote", 0, 6.879, 0, 6.879, "LOTE", HAlign::Right, "ppDBText22"},
-        {"Seq.", 6.615, 8.2, 6.615, 8.2, "SEQUENCIAL", HAlign::Centre, "ppDBText23"},
-        {"Banda", 14.55, 8.73, 14.55, 8.73, "BANDA", HAlign::Centre, "ppDBText25"},
-        {"Habilitação", 23.016, 15.875, 23.016, 15.875, "PROCEDENCIA", HAlign::Centre,
-         "ppDBText26"},
-        {"SISBOV", 38.626, 21.956, 38.626, 22.132, "NUMERO_DIA", HAlign::Centre, "ppDBText27"},
-        {"pH", 60.318, 8.467, 60.494, 8.467, "VALOR_PH", HAlign::Right, "ppDBText28"},
-        {"Conforme Para", 68.52, 55.834, 68.52, 55.834, "STATUS", HAlign::Centre, "ppDBText24"},
-        {"", 124.085, 19.579, 124.085, 19.579, "ANOMALIAS", HAlign::Centre, "ppDBText29"},
+        {"Lote", 0, "LOTE", HAlign::Right, "ppDBText22"},
+        {"Seq.", 6.615, "SEQUENCIAL", HAlign::Centre, "ppDBText23"},
+        {"Banda", 14.55, "BANDA", HAlign::Centre, "ppDBText25"},
+        {"Habilitação", 23.39, "PROCEDENCIA", HAlign::Centre, "ppDBText26"},
+        {"SISBOV", 38.626, "NUMERO_DIA", HAlign::Centre, "ppDBText27"},
+        {"pH", 60.318, "VALOR_PH", HAlign::Right, "ppDBText28"},
+        {"Conforme Para", 68.52, "STATUS", HAlign::Centre, "ppDBText24"},
+        {"", 123.9, "ANOMALIAS", HAlign::Centre, "ppDBText29"},
     };
-    int n = 0;
-    for (const Cell& cell : cells) {
-        ++n;
-        box(columnHeader, QStringLiteral("ppShapeCab%1").arg(n),
-            QRectF(cell.left, 0, cell.width, 7.144));
+    const std::size_t cellCount = std::size(cells);
+    auto rightOf = [&](std::size_t i) { return i + 1 < cellCount ? cells[i + 1].left : gridRight; };
+    // Room for text in cell i: its borders less half a pen and the gap on each side.
+    auto textSpan = [&](std::size_t i) {
+        const double inset = kTextToBorder + kDefaultPenWidthMm / 2;
+        return std::pair{cells[i].left + inset, rightOf(i) - cells[i].left - 2 * inset};
+    };
+
+    box(columnHeader, QStringLiteral("carcassGridHeaderFrame"), QRectF(0, 0, gridRight, 7.144));
+    for (std::size_t i = 0; i < cellCount; ++i) {
+        const Cell& cell = cells[i];
+        const int n = static_cast<int>(i) + 1;
+        const auto [textLeft, textWidth] = textSpan(i);
+        if (i > 0)
+            verticalLine(columnHeader, QStringLiteral("ppShapeCab%1").arg(n), cell.left, 0, 7.144,
+                         false);
         if (*cell.caption)
             label(columnHeader, QStringLiteral("ppLabelCab%1").arg(n),
-                  QString::fromUtf8(cell.caption),
-                  QRectF(cell.left + 0.2, 3.704, cell.width - 0.4, kTextHeight7), bold7,
-                  HAlign::Centre);
-        const QRectF rowBox(cell.rowLeft, 0, cell.rowWidth, 3.175);
-        const QRectF textRect = rowBox.adjusted(0.4, 0.35, -0.4, 0);
+                  QString::fromUtf8(cell.caption), QRectF(textLeft, 3.704, textWidth, kTextHeight7),
+                  bold7, HAlign::Centre);
+        const QRectF valueRect(textLeft, 0.35, textWidth, 2.6);
         const QString fieldName = QString::fromLatin1(cell.field);
         const QString valueName = QString::fromLatin1(cell.valueName);
         if (fieldName == QLatin1String("STATUS")) {
-            auto& region = itemBand.add<Region>(QStringLiteral("ppRegionConformePara"), rowBox);
-            Shape& cellBox = box(region, QStringLiteral("ppShape18"), rowBox, Qt::white);
-            cellBox.setStretchWithParent(true);
-            DataText& status = field(region, valueName, fieldName,
-                                     QRectF(textRect.left(), textRect.top(), textRect.width(), 2.6),
-                                     arial(6), cell.align);
+            // The cell's fill (red for a carcass with anomalies) lies under the borders, below
+            // the line of the row above.
+            const QRectF cellRect(cell.left, 0, rightOf(i) - cell.left, kRowHeight);
+            auto& region = itemBand.add<Region>(QStringLiteral("ppRegionConformePara"), cellRect);
+            Shape& fill = box(region, QStringLiteral("ppShape18"),
+                              cellRect.adjusted(0, kDefaultPenWidthMm / 2, 0, 0), Qt::white, false);
+            fill.setStretchWithParent(true);
+            DataText& status = field(region, valueName, fieldName, valueRect, arial(6), cell.align);
             status.setWordWrap(true);
-            parts.conformityCell = &cellBox;
+            parts.conformityCell = &fill;
             parts.conformityText = &status;
             continue;
         }
-        // Only the "Conforme Para" cell grows with a wrapped text; the others keep their height.
-        box(itemBand, QStringLiteral("ppShapeItem%1").arg(n), rowBox);
-        DataText& value = field(itemBand, valueName, fieldName,
-                                QRectF(textRect.left(), textRect.top(), textRect.width(), 2.6),
-                                arial(6), cell.align);
+        DataText& value = field(itemBand, valueName, fieldName, valueRect, arial(6), cell.align);
         if (fieldName == QLatin1String("NUMERO_DIA")) {
             value.setFont(arial(5));
             value.setWordWrap(true);
@@ -343,11 +503,61 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
             value.setDisplayFormat(QStringLiteral("#,0.00;-#,0.00"));
         }
     }
+    const auto [motivoLeft, motivoWidth] = textSpan(cellCount - 1);
     label(columnHeader, QStringLiteral("ppLabelMotivo1"), QStringLiteral("Motivo Descla-"),
-          QRectF(124.285, 1.058, 19.179, kTextHeight7), plain7, HAlign::Centre);
+          QRectF(motivoLeft, 1.058, motivoWidth, kTextHeight7), plain7, HAlign::Centre);
     label(columnHeader, QStringLiteral("ppLabelMotivo2"), QStringLiteral("ssificação"),
-          QRectF(124.285, 3.704, 19.179, kTextHeight7), plain7, HAlign::Centre);
+          QRectF(motivoLeft, 3.704, motivoWidth, kTextHeight7), plain7, HAlign::Centre);
+    // The row's borders, over the texts and the fill: a line left of every cell, the grid's right
+    // edge and the bottom, all following the row's height.
+    for (std::size_t i = 0; i <= cellCount; ++i)
+        verticalLine(itemBand, QStringLiteral("carcassRowBorder%1").arg(i),
+                     i < cellCount ? cells[i].left : gridRight, 0, kRowHeight);
+    auto& bottom =
+        itemBand.add<Line>(QStringLiteral("carcassRowBottom"), QRectF(0, 0, gridRight, kRowHeight));
+    bottom.setEdge(LineEdge::Bottom);
+    bottom.setStretchWithParent(true);
     return parts;
+}
+
+// What the continuation pages of a chamber opening repeat above its grid: the chamber's bar of
+// its header, with the opening's closing and opening times, in a frame. The band ends the same
+// gap below its frame as the grid stands below the chamber header.
+void PhRegisterReport::buildChamberContinuation(Group& group) {
+    constexpr double frameHeight = 5.292;
+    Band& band = group.setContinuationHeader(QStringLiteral("chamberContinuationBand"),
+                                             frameHeight + kGapAboveGrid);
+    frameBelowPageHeader(band, QStringLiteral("chamberContinuationFrame"), frameHeight, false);
+    silverBar(band, QStringLiteral("chamberContinuationBar"), QRectF(0.265, 0.265, 244.475, 4.763));
+    label(band, QStringLiteral("chamberContinuationCaption"), QStringLiteral("Câmara:"),
+          QRectF(3.969, 0.794, 13.3, 4), bold9);
+    field(band, QStringLiteral("chamberContinuationChamber"), QStringLiteral("DESCRICAO_CAMARA"),
+          QRectF(17.463, 0.794, 112, 4), bold9);
+    struct Time {
+        const char* caption;
+        const char* field;
+        double captionLeft;
+        double valueLeft;
+    };
+    const Time times[] = {
+        {"Fechamento:", "DATA_FECHAMENTO_CAMARA", 128.0, 146.5},
+        {"Abertura:", "DATA_ABERTURA_CAMARA", 181.0, 194.5},
+    };
+    int n = 0;
+    for (const Time& time : times) {
+        ++n;
+        label(band, QStringLiteral("chamberContinuationTimeCaption%1").arg(n),
+              QString::fromUtf8(time.caption), QRectF(time.captionLeft, 1.0, 18, kTextHeight8),
+              bold8);
+        field(band, QStringLiteral("chamberContinuationTime%1").arg(n),
+              QString::fromLatin1(time.field), QRectF(time.valueLeft, 1.0, 30, kTextHeight8),
+              plain8, HAlign::Left, kDataHora);
+    }
+    box(band, QStringLiteral("chamberContinuationMaturationBox"), QRectF(243.682, 0, 40.481, 5.027),
+        Qt::black);
+    field(band, QStringLiteral("chamberContinuationMaturation"), QStringLiteral("DESC_MATURACA"),
+          QRectF(243.682, 0.794, 40.481, 4), arial(9, true), HAlign::Centre)
+        .setFontColour(Qt::white);
 }
 
 // The chamber's footer: its totals by status and the legend of its destinations' pH limits.
@@ -356,63 +566,16 @@ void PhRegisterReport::buildChamberTotals(Group& group) {
     gf.setDynamicHeight(true);
     auto& totals = gf.add<SubReport>(QStringLiteral("ppSubReport1"), QRectF(0, 0, 188.119, 3.969));
     totals.setKeepTogether(true);
-    ChildReport& totalsReport = totals.report();
-    totalsReport.setPipeline(&chamberTotalsPipeline);
-    Band& totalsTitle =
-        totalsReport.addBand(BandKind::Title, QStringLiteral("chamberTotalsTitleBand"), 18.256);
-    silverBar(totalsTitle, QStringLiteral("ppShape1"), QRectF(0, 6.879, 159.544, 6.35));
-    label(totalsTitle, QStringLiteral("ppLabel1"), QStringLiteral("Total de Meias Carcaças"),
-          QRectF(1.3, 8.0, 100, 4), bold9);
-    box(totalsTitle, QStringLiteral("ppShape2"), QRectF(0, 13.229, 138.376, 4.895));
-    box(totalsTitle, QStringLiteral("ppShape3"), QRectF(138.377, 13.229, 21.167, 4.895));
-    label(totalsTitle, QStringLiteral("ppLabel2"), QStringLiteral("Status"),
-          QRectF(1.3, 13.9, 60, kTextHeight8), plain8);
-    label(totalsTitle, QStringLiteral("ppLabel4"), QStringLiteral("Quantidade"),
-          QRectF(138.9, 14.1, 19.8, kTextHeight7), plain7, HAlign::Right);
-    Band& totalsDetail =
-        totalsReport.addBand(BandKind::Detail, QStringLiteral("chamberTotalsRowBand"), 3.44);
-    field(totalsDetail, QStringLiteral("ppDBText1"), QStringLiteral("STATUS"),
-          QRectF(1.3, 0.2, 136.525, kTextHeight7), plain7);
-    field(totalsDetail, QStringLiteral("ppDBText4"), QStringLiteral("QUANTIDADE"),
-          QRectF(141.817, 0.2, 12.171, kTextHeight7), plain7, HAlign::Right);
-    for (double x : {0.0, 138.377, 159.147})
-        verticalLine(totalsDetail, QStringLiteral("ppLineTotal%1").arg(int(x)), x, 0, 3.44);
-    Band& totalsSummary =
-        totalsReport.addBand(BandKind::Summary, QStringLiteral("chamberTotalsSummaryBand"), 17.992);
-    totalsSummary.setDynamicHeight(true);
-    totalsSummary.setOnBeforePrint(timed(&PhRegisterReport::loadChamberLegend));
-    box(totalsSummary, QStringLiteral("ppShape4"), QRectF(0, 0, 159.544, 4.498));
-    verticalLine(totalsSummary, QStringLiteral("ppLine1"), 138.377, 0, 4.498, false);
-    auto& chamberTotal = totalsSummary.add<Calc>(QStringLiteral("ppDBCalc1"),
-                                                 QRectF(141.817, 0.6, 12.171, kTextHeight7));
-    chamberTotal.setField(QStringLiteral("QUANTIDADE"));
-    chamberTotal.setFont(plain7);
-    chamberTotal.setAlignment(HAlign::Right);
-    auto& legend = totalsSummary.add<SubReport>(QStringLiteral("ppSubReport4"),
-                                                QRectF(0, 9.26, 103.981, 3.704));
-    legend.setKeepTogether(true);
-    ChildReport& legendReport = legend.report();
-    legendReport.setPipeline(&chamberLegendPipeline);
-    Band& legendTitle =
-        legendReport.addBand(BandKind::Title, QStringLiteral("chamberLegendTitleBand"), 13.229);
-    silverBar(legendTitle, QStringLiteral("ppShape6"), QRectF(0, 3.44, 103.981, 5.027));
-    label(legendTitle, QStringLiteral("ppLabel8"), QStringLiteral("Legenda"),
-          QRectF(1.3, 3.9, 60, 4), bold9);
-    box(legendTitle, QStringLiteral("ppShape7"), QRectF(0, 8.467, 72.496, 4.762));
-    box(legendTitle, QStringLiteral("ppShape8"), QRectF(72.231, 8.467, 31.75, 4.762));
-    label(legendTitle, QStringLiteral("ppLabel9"), QStringLiteral("Descrição"),
-          QRectF(1.3, 9.0, 60, kTextHeight8), plain8);
-    field(legendTitle, QStringLiteral("ppDBText7"), QStringLiteral("DESCRICAO_PH"),
-          QRectF(74.0, 9.0, 28.1, kTextHeight8), plain8, HAlign::Right);
-    Band& legendDetail =
-        legendReport.addBand(BandKind::Detail, QStringLiteral("chamberLegendRowBand"), 3.704);
-    box(legendDetail, QStringLiteral("ppShape10"), QRectF(0, 0, 103.981, 3.704));
-    auto& descricao = field(legendDetail, QStringLiteral("ppDBText13"), QStringLiteral("DESCRICAO"),
-                            QRectF(1.323, 0.3, 69.586, kTextHeight7), plain7);
-    descricao.setOnPrint(timed(&PhRegisterReport::collectOverallLegend));
-    verticalLine(legendDetail, QStringLiteral("ppLine2"), 72.231, 0, 3.704);
-    field(legendDetail, QStringLiteral("ppDBText14"), QStringLiteral("PH"),
-          QRectF(74.613, 0.3, 27.517, kTextHeight7), plain7, HAlign::Right);
+    const TotalsTableParts table = buildTotalsTable(
+        totals.report(), QStringLiteral("chamberTotals"), &chamberTotalsPipeline, 6.879, {});
+    table.summary->setOnBeforePrint(timed(&PhRegisterReport::loadChamberLegend));
+    // The header's right caption is the first row's description of its limits.
+    const LegendSetup legend{
+        QStringLiteral("chamberLegend"), QStringLiteral("ppSubReport4"), &chamberLegendPipeline,
+        QStringLiteral("Descrição"),     QStringLiteral("DESCRICAO_PH"), QString(),
+        QStringLiteral("DESCRICAO"),     QStringLiteral("PH"),           true};
+    buildLegend(*table.summary, legend)
+        .description->setOnPrint(timed(&PhRegisterReport::collectOverallLegend));
 }
 
 // The summary page: the overall totals, the general legend and the disqualification reasons.
@@ -424,62 +587,24 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
     summary.setOnBeforePrint(timed(&PhRegisterReport::beforeReportSummary));
     auto& overall =
         summary.add<SubReport>(QStringLiteral("ppSubReport6"), QRectF(0, 0, kWidth, 3.969));
-    ChildReport& overallReport = overall.report();
-    overallReport.setPipeline(&overallTotalsPipeline);
-    Band& overallTitle =
-        overallReport.addBand(BandKind::Title, QStringLiteral("overallTotalsTitleBand"), 19.315);
-    silverBar(overallTitle, QStringLiteral("ppShape11"), QRectF(0.265, 0.265, 283.987, 4.763));
-    label(overallTitle, QStringLiteral("ppLabel10"), QStringLiteral("Total Geral"),
+    const TotalsTableParts table =
+        buildTotalsTable(overall.report(), QStringLiteral("overallTotals"), &overallTotalsPipeline,
+                         7.936, QStringLiteral("QTDE_TOTAL"));
+    silverBar(*table.title, QStringLiteral("ppShape11"), QRectF(0.265, 0.265, 283.987, 4.763));
+    label(*table.title, QStringLiteral("ppLabel10"), QStringLiteral("Total Geral"),
           QRectF(109.802, 0.794, 16.14, 4), bold9, HAlign::Centre);
-    silverBar(overallTitle, QStringLiteral("ppShape12"), QRectF(0, 7.936, 159.543, 6.35));
-    label(overallTitle, QStringLiteral("ppLabel15"), QStringLiteral("Total de Meias Carcaças"),
-          QRectF(1.3, 9.0, 100, 4), bold9);
-    box(overallTitle, QStringLiteral("ppShape13"), QRectF(0, 14.286, 137.849, 4.895));
-    box(overallTitle, QStringLiteral("ppShape14"), QRectF(137.848, 14.286, 21.696, 4.895));
-    label(overallTitle, QStringLiteral("ppLabel17"), QStringLiteral("Status"),
-          QRectF(1.3, 15.0, 60, kTextHeight8), plain8);
-    label(overallTitle, QStringLiteral("ppLabel20"), QStringLiteral("Quantidade"),
-          QRectF(138.4, 15.2, 20.3, kTextHeight7), plain7, HAlign::Right);
-    Band& overallDetail =
-        overallReport.addBand(BandKind::Detail, QStringLiteral("overallTotalsRowBand"), 3.969);
-    field(overallDetail, QStringLiteral("ppDBText9"), QStringLiteral("STATUS"),
-          QRectF(1.3, 0.3, 135.5, kTextHeight7), plain7);
-    field(overallDetail, QStringLiteral("ppDBTextTotalGeral"), QStringLiteral("QUANTIDADE"),
-          QRectF(141.817, 0.3, 12.171, kTextHeight7), plain7, HAlign::Right);
-    for (double x : {0.0, 137.584, 159.147})
-        verticalLine(overallDetail, QStringLiteral("ppLineGeral%1").arg(int(x)), x, 0, 3.969);
-    Band& overallSummary =
-        overallReport.addBand(BandKind::Summary, QStringLiteral("overallTotalsSummaryBand"), 12.171);
-    overallSummary.setDynamicHeight(true);
-    box(overallSummary, QStringLiteral("ppShape15"), QRectF(0, 0, 159.28, 4.498));
-    verticalLine(overallSummary, QStringLiteral("ppLine3"), 137.717, 0, 4.498, false);
-    field(overallSummary, QStringLiteral("ppDBText11"), QStringLiteral("QTDE_TOTAL"),
-          QRectF(142.346, 0.6, 12.171, kTextHeight7), plain7, HAlign::Right);
-    auto& general = overallSummary.add<SubReport>(QStringLiteral("ppSubReport7"),
-                                                  QRectF(0, 7.144, 110.42, 4.233));
-    ChildReport& generalReport = general.report();
-    generalReport.setPipeline(&overallLegendPipeline);
-    Band& generalTitle =
-        generalReport.addBand(BandKind::Title, QStringLiteral("overallLegendTitleBand"), 9.26);
-    generalTitle.setOnBeforePrint(timed(&PhRegisterReport::beforeOverallLegend));
-    silverBar(generalTitle, QStringLiteral("ppShape16"), QRectF(0.18, 0, 110.243, 4.41));
-    label(generalTitle, QStringLiteral("ppLabel21"), QStringLiteral("Legenda"),
-          QRectF(1.3, 0.3, 60, 4), bold9);
-    box(generalTitle, QStringLiteral("ppShape17"), QRectF(0, 4.41, 110.161, 4.85));
-    verticalLine(generalTitle, QStringLiteral("ppLine4"), 72.141, 4.41, 4.85, false);
-    label(generalTitle, QStringLiteral("ppLabel22"), QStringLiteral("Descrição ph Aceito"),
-          QRectF(1.323, 5.0, 70, kTextHeight8), plain8);
-    label(generalTitle, QStringLiteral("pplblDescrPH"), QStringLiteral("PH"),
-          QRectF(74.613, 5.0, 33.602, kTextHeight8), plain8, HAlign::Right);
-    Band& generalDetail =
-        generalReport.addBand(BandKind::Detail, QStringLiteral("overallLegendRowBand"), 4.233);
-    box(generalDetail, QStringLiteral("ppShape19"), QRectF(0, 0, 110.42, 4.233));
-    field(generalDetail, QStringLiteral("ppDBText12"), QStringLiteral("descricao"),
-          QRectF(1.323, 0.4, 69.586, kTextHeight7), plain7);
-    verticalLine(generalDetail, QStringLiteral("ppLine5"), 72.231, 0, 4.233);
-    field(generalDetail, QStringLiteral("ppDBText18"), QStringLiteral("ph"),
-          QRectF(74.613, 0.4, 33.69, kTextHeight7), plain7, HAlign::Right);
-    verticalLine(generalDetail, QStringLiteral("ppLine6"), 110.16, 0, 4.233);
+    // The header's right caption is the fixed "PH"; the legend may break across pages.
+    const LegendSetup legend{QStringLiteral("overallLegend"),
+                             QStringLiteral("ppSubReport7"),
+                             &overallLegendPipeline,
+                             QStringLiteral("Descrição ph Aceito"),
+                             QString(),
+                             QStringLiteral("PH"),
+                             QStringLiteral("descricao"),
+                             QStringLiteral("ph"),
+                             false};
+    buildLegend(*table.summary, legend)
+        .title->setOnBeforePrint(timed(&PhRegisterReport::beforeOverallLegend));
 
     auto& reasons =
         summary.add<SubReport>(QStringLiteral("ppSubReport5"), QRectF(0, 6.085, 166.424, 4.763));
@@ -495,31 +620,45 @@ ReportSummaryParts PhRegisterReport::buildReportSummary(Report& r) {
         kLightGrey);
     verticalLine(reasonsTitle, QStringLiteral("ppLine7"), 14.288, 7.144, 7.408, false);
     verticalLine(reasonsTitle, QStringLiteral("ppLine8"), 148.432, 7.144, 7.408, false);
+    // Code, description and quantity, each ending the least gap before the next border.
+    const double codeWidth = textEndBefore(14.288) - 0.8;
+    const double descriptionWidth = textEndBefore(148.432) - 15.3;
+    const double quantityWidth = textEndBefore(166.424) - 149.0;
     label(reasonsTitle, QStringLiteral("ppLabel30"), QStringLiteral("Código"),
-          QRectF(0.8, 9.0, 13.0, kTextHeight8), plain8, HAlign::Right);
+          QRectF(0.8, 9.0, codeWidth, kTextHeight8), plain8, HAlign::Right);
     label(reasonsTitle, QStringLiteral("ppLabel31"), QStringLiteral("Descrição"),
           QRectF(15.3, 9.0, 130, kTextHeight8), plain8);
     label(reasonsTitle, QStringLiteral("ppLabel32"), QStringLiteral("Quantidade"),
-          QRectF(149.0, 9.0, 16.9, kTextHeight8), plain8, HAlign::Right);
+          QRectF(149.0, 9.0, quantityWidth, kTextHeight8), plain8, HAlign::Right);
+    constexpr double reasonRow = 4.763;
     Band& reasonsDetail =
-        reasonsReport.addBand(BandKind::Detail, QStringLiteral("reasonsRowBand"), 4.763);
-    box(reasonsDetail, QStringLiteral("ppShape21"), QRectF(0.265, 0, 14.552, 4.763));
-    box(reasonsDetail, QStringLiteral("ppShape22"), QRectF(14.288, 0, 134.409, 4.763));
-    box(reasonsDetail, QStringLiteral("ppShape24"), QRectF(148.432, 0, 17.992, 4.763));
+        reasonsReport.addBand(BandKind::Detail, QStringLiteral("reasonsRowBand"), reasonRow);
     field(reasonsDetail, QStringLiteral("ppDBText30"), QStringLiteral("CODIGO"),
-          QRectF(0.8, 0.6, 13.0, kTextHeight8), plain8, HAlign::Right);
+          QRectF(0.8, 0.6, codeWidth, kTextHeight8), plain8, HAlign::Right);
     field(reasonsDetail, QStringLiteral("ppDBText31"), QStringLiteral("DESCRICAO"),
-          QRectF(15.3, 0.6, 132.5, kTextHeight8), plain8);
+          QRectF(15.3, 0.6, descriptionWidth, kTextHeight8), plain8);
     field(reasonsDetail, QStringLiteral("ppDBText32"), QStringLiteral("QTDE"),
-          QRectF(149.0, 0.6, 16.9, kTextHeight8), plain8, HAlign::Right);
+          QRectF(149.0, 0.6, quantityWidth, kTextHeight8), plain8, HAlign::Right);
+    // One border each: the header's frame or the row above gives a row its top.
+    for (double x : {0.265, 14.288, 148.432, 166.424})
+        verticalLine(reasonsDetail, QStringLiteral("reasonsRowLine%1").arg(int(x)), x, 0,
+                     reasonRow);
+    auto& reasonBottom = reasonsDetail.add<Line>(QStringLiteral("reasonsRowBottom"),
+                                                 QRectF(0.265, 0, 166.159, reasonRow));
+    reasonBottom.setEdge(LineEdge::Bottom);
     Band& reasonsSummary =
         reasonsReport.addBand(BandKind::Summary, QStringLiteral("reasonsSummaryBand"), 10.583);
     reasonsSummary.setDynamicHeight(true);
-    box(reasonsSummary, QStringLiteral("ppShape25"), QRectF(0.265, 0, 166.159, 4.763));
+    for (double x : {0.265, 166.424})
+        verticalLine(reasonsSummary, QStringLiteral("reasonsTotalLine%1").arg(int(x)), x, 0,
+                     reasonRow, false);
+    auto& totalBottom =
+        reasonsSummary.add<Line>(QStringLiteral("ppShape25"), QRectF(0.265, 0, 166.159, reasonRow));
+    totalBottom.setEdge(LineEdge::Bottom);
     label(reasonsSummary, QStringLiteral("ppLabel33"), QStringLiteral("Total"),
           QRectF(15.3, 0.6, 40, kTextHeight8), bold8);
     auto& reasonsTotal = reasonsSummary.add<Calc>(QStringLiteral("ppDBCalc2"),
-                                                  QRectF(149.0, 0.6, 16.9, kTextHeight8));
+                                                  QRectF(149.0, 0.6, quantityWidth, kTextHeight8));
     reasonsTotal.setField(QStringLiteral("QTDE"));
     reasonsTotal.setFont(plain8);
     reasonsTotal.setAlignment(HAlign::Right);

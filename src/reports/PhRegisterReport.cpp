@@ -101,6 +101,11 @@ bool PhRegisterReport::prepare(const PhRegisterRequest& phRequest) {
     openings.open();
     if (openings.isEmpty())
         return false;
+    // The document says which line and slaughter day it holds.
+    definition_->setDocumentSubject(
+        QStringLiteral("Linha Produção: %1 - Data do Abate: %2")
+            .arg(openings.fieldByName(QStringLiteral("DESCRICAO_LINHA")).asString().trimmed(),
+                 request_.slaughterDate.toString(QStringLiteral("dd/MM/yyyy"))));
     openCarcasses();
     return true;
 }

@@ -127,6 +127,7 @@ private:
     void buildLayout();
     PageHeaderParts buildPageHeader(reportengine::Report& r);
     ChamberHeaderParts buildChamberHeader(reportengine::Group& group);
+    void buildChamberContinuation(reportengine::Group& group);
     CarcassRowParts buildCarcassGrid(reportengine::Report& r);
     void buildChamberTotals(reportengine::Group& group);
     ReportSummaryParts buildReportSummary(reportengine::Report& r);

@@ -132,7 +132,9 @@ QByteArray contentOf(const QString& path) {
 
 // A complete PDF: one header, one end-of-file marker, at the end.
 bool isWholePdf(const QByteArray& bytes) {
-    return bytes.startsWith("%PDF-") && bytes.count("%%EOF") == 1 &&
+    // One document (an incremental update, as the subject is written, adds an end marker of its
+    // own, but never a second header), ending with its end marker.
+    return bytes.startsWith("%PDF-") && bytes.count("%PDF-") == 1 &&
            bytes.trimmed().endsWith("%%EOF");
 }
 

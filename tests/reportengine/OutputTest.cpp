@@ -45,6 +45,8 @@ struct A4Report {
             std::make_unique<MemoryPipeline>("rows", QStringList{"NAME", "VALUE"}, std::move(data));
         report.setPipeline(rows.get());
         report.setDocumentTitle("Report");
+        report.setDocumentSubject("Linha ABATE (1) – abate de 14/12/2026");
+        report.setDocumentCreator("Módulo R10");
         Band& header = report.addBand(BandKind::PageHeader, "header", 20);
         auto& title = header.add<Label>("title", QRectF(150, 5, 134.3, 8));
         title.setCaption("Registro de pH em Meias Carcaças");
@@ -61,7 +63,7 @@ struct A4Report {
     }
 };
 
-TEST(Pdf, OpensWithTheExpectedPagesSizeTitleTextAndEmbeddedFonts) {
+TEST(Pdf, OpensWithTheExpectedPagesSizeMetadataTextAndEmbeddedFonts) {
     A4Report r;
     const PageModel model = generatePages(r.report);
     ASSERT_EQ(model.pageCount(), 3);
@@ -73,6 +75,11 @@ TEST(Pdf, OpensWithTheExpectedPagesSizeTitleTextAndEmbeddedFonts) {
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << qPrintable(info);
     EXPECT_TRUE(info.contains("842 x 595 pts")) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Report\\n"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression("Subject:\\s+Linha ABATE \\(1\\) – abate de "
+                                                 "14/12/2026\\n")))
+        << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Módulo R10\\n"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression("CreationDate:\\s+\\S"))) << qPrintable(info);
 
     const QString text = run("pdftotext", {"-layout", path, "-"});
     EXPECT_TRUE(text.contains("Registro de pH em Meias Carcaças")) << qPrintable(text.left(500));

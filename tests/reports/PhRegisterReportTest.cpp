@@ -1,17 +1,20 @@
 // The whole road from a request to pages on the hand-made fixture day (ReportFixture.h): what
 // each page says, checked on the page model and, once, on the PDF's text.
 
+#include "PageQueries.h"
 #include "ReportFixture.h"
 
 #include "db/DbError.h"
 #include "reportengine/Band.h"
 #include "reportengine/Renderer.h"
 #include "reportengine/Report.h"
+#include "reportengine/Units.h"
 #include "reports/FilterPreparation.h"
 #include "reports/PhRegisterReport.h"
 #include "session/SharedRoutines.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -37,14 +40,6 @@ QStringList pageTexts(const PageModel& model, int page) {
         if (found.page == page)
             texts << found.text;
     return texts;
-}
-
-QList<int> pagesWith(const PageModel& model, const QString& text) {
-    QList<int> pages;
-    for (const auto& found : model.texts())
-        if (found.text == text && !pages.contains(found.page))
-            pages << found.page;
-    return pages;
 }
 
 int redCells(const PageModel& model, int page) {
@@ -281,11 +276,13 @@ ChamberHeader chamberHeader(const PageModel& model) {
     constexpr double margin = 6.35;
     constexpr double headerTop = margin + 47.625;
     ChamberHeader found;
+    // The frame's left side (its top is the page header's frame).
     for (const auto& item : model.page(0).items)
-        if (const auto* rect = std::get_if<reportengine::RectShape>(&item))
-            if (std::abs(rect->rect.top() - headerTop) < 0.01 &&
-                std::abs(rect->rect.width() - 284.3) < 0.01)
-                found.frame = rect->rect;
+        if (const auto* line = std::get_if<reportengine::LineShape>(&item))
+            if (std::abs(line->line.x1() - margin) < 0.01 &&
+                std::abs(line->line.x2() - margin) < 0.01 &&
+                std::abs(line->line.y1() - headerTop) < 0.01)
+                found.frame = QRectF(margin, headerTop, 284.3, line->line.dy());
     for (const auto& text : model.texts())
         if (text.page == 0 && text.rect.left() > margin + 231.0 &&
             text.rect.top() > headerTop + 9 && text.rect.top() < headerTop + found.frame.height())
@@ -359,41 +356,48 @@ TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
     EXPECT_EQ(run(request()).pageCount(), 3);
 }
 
-TEST_F(RegistroPH, ALongConformityTextMakesOnlyItsCellAndRowTaller) {
+TEST_F(RegistroPH, ALongConformityTextWrapsInItsCellAndTheWholeRowGrows) {
     // The rendering typing of carcass 101 gets a text that needs two lines in its cell.
     plant.executeRaw("UPDATE TIPIFICACAO_GADO SET MOTIVO_DESCLASSIFICACAO = 'Graxaria - contusão "
                      "generalizada com hematomas extensos no traseiro e no dianteiro, condenada' "
                      "WHERE ID_TIPIFICACAO_GADO = 2");
     const PageModel model = run(request());
-    constexpr double rowBox = 3.175;
+    constexpr double row = 3.704;
+    constexpr double gridLeft = 6.35;
+    double totalsTop = 1000;
+    for (const auto& found : model.texts())
+        if (found.page == 0 && found.text == "Total de Meias Carcaças")
+            totalsTop = std::min(totalsTop, found.rect.top());
+    // Each row's "Conforme Para" fill and the grid's left border beside it.
     std::vector<QRectF> conforme;
-    std::vector<QRectF> lote;
-    for (const auto& item : model.page(0).items)
+    std::vector<QLineF> left;
+    for (const auto& item : model.page(0).items) {
         if (const auto* rect = std::get_if<reportengine::RectShape>(&item)) {
-            if (std::abs(rect->rect.height() - 7.144) < 0.01)
-                continue; // a column header's box
-            if (std::abs(rect->rect.width() - 55.834) < 0.01)
+            if (rect->pen.widthMm == 0 && rect->fill == qRgb(255, 255, 255))
                 conforme.push_back(rect->rect);
-            else if (std::abs(rect->rect.width() - 6.879) < 0.01)
-                lote.push_back(rect->rect);
+        } else if (const auto* line = std::get_if<reportengine::LineShape>(&item)) {
+            const QLineF& l = line->line;
+            // Below the chamber header (whose frame starts at the top of the page's body).
+            if (std::abs(l.x1() - gridLeft) < 0.01 && std::abs(l.x2() - gridLeft) < 0.01 &&
+                l.y1() > 53.975 + 0.01 && l.y1() < totalsTop)
+                left.push_back(l);
         }
+    }
     // Chamber 1 prints six rows: sides A and B of carcasses 100, 101 (the long text) and 102.
     ASSERT_EQ(conforme.size(), 6u);
-    ASSERT_EQ(lote.size(), 6u);
+    ASSERT_EQ(left.size(), 6u);
     int tall = 0;
     for (std::size_t i = 0; i < conforme.size(); ++i) {
-        EXPECT_NEAR(lote[i].height(), rowBox, 0.01) << "row " << i;
-        if (conforme[i].height() > rowBox + 1)
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        // The fill starts half a pen below the row's top, under the border of the row above.
+        const double height = conforme[i].height() + reportengine::kDefaultPenWidthMm / 2;
+        EXPECT_NEAR(std::abs(left[i].dy()), height, 0.01) << "every cell reaches the bottom";
+        if (height > row + 1)
             ++tall;
         else
-            EXPECT_NEAR(conforme[i].height(), rowBox, 0.01) << "row " << i;
+            EXPECT_NEAR(height, row, 0.01);
     }
-    EXPECT_EQ(tall, 2);
-    // The rows below a tall row start lower than the usual 3.704 mm.
-    double largestStep = 0;
-    for (std::size_t i = 1; i < lote.size(); ++i)
-        largestStep = std::max(largestStep, lote[i].top() - lote[i - 1].top());
-    EXPECT_GT(largestStep, 3.704 + 1);
+    EXPECT_EQ(tall, 2) << "the two sides of carcass 101";
 }
 
 // Every page's texts, page by page, to compare two runs.
@@ -477,6 +481,20 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
     EXPECT_TRUE(all.contains("01 - Resfriamento 01"));
     EXPECT_TRUE(all.contains("Motivo Desclassificações"));
     EXPECT_TRUE(all.contains("Página 3 de 3"));
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000) && info.exitCode() == 0);
+    const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(metadata.contains(
+        QRegularExpression("Title:\\s+R10 - Registro de pH em Meias Carcaças\\n")))
+        << qPrintable(metadata);
+    EXPECT_TRUE(metadata.contains(
+        QRegularExpression("Subject:\\s+Linha Produção: ABATE - Data do Abate: 14/12/2026\\n")))
+        << qPrintable(metadata);
+    EXPECT_TRUE(metadata.contains(
+        QRegularExpression("Creator:\\s+R10 pH register module \\(libr10ph\\)\\n")))
+        << qPrintable(metadata);
 }
 
 } // namespace
