@@ -58,6 +58,7 @@ std::unique_ptr<QApplication> makeHostApplication() {
     static char name[] = "r10";
     static char* argv[] = {name, nullptr};
     framework::UseOffscreenPlatformWithoutDisplay();
+    framework::ProvideRuntimeDirectory();
     return std::make_unique<QApplication>(argc, argv);
 }
 

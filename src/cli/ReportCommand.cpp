@@ -6,6 +6,7 @@
 
 #include "db/DbError.h"
 #include "db/DriverChoice.h"
+#include "framework/WindowPlatform.h"
 #include "platform/FileName.h"
 #include "platform/OutputTarget.h"
 #include "reportengine/Renderer.h"
@@ -126,9 +127,9 @@ ReportOptions parse(const QStringList& args) {
 
 // Chooses the line (the first of the list when none was given) and its company, as the request
 // window does with its line list.
-void chooseLine(reports::PhRegisterReport& relatorio, ReportOptions& o) {
-    relatorio.openProductionLines();
-    db::Dataset& lines = relatorio.productionLines;
+void chooseLine(reports::PhRegisterReport& report, ReportOptions& o) {
+    report.openProductionLines();
+    db::Dataset& lines = report.productionLines;
     if (lines.isEmpty())
         throw std::runtime_error("no production line is available to this user");
     if (!o.line.isEmpty()) {
@@ -157,6 +158,7 @@ int run(const QStringList& args) {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    framework::ProvideRuntimeDirectory();
     QGuiApplication app(argc, argv);
 
     try {
@@ -172,18 +174,18 @@ int run(const QStringList& args) {
         // Refused before the report runs: a device, a folder, the database or connection file.
         platform::checkOutputTarget(o.output);
 
-        reports::PhRegisterReport relatorio(library.mainConnection());
-        chooseLine(relatorio, o);
-        relatorio.loadPrintDateSetting(o.phRequest.lineCompany);
+        reports::PhRegisterReport report(library.mainConnection());
+        chooseLine(report, o);
+        report.loadPrintDateSetting(o.phRequest.lineCompany);
         const qint64 sessionMs = total.elapsed();
         QElapsedTimer step;
         step.start();
-        if (!relatorio.prepare(o.phRequest)) {
+        if (!report.prepare(o.phRequest)) {
             printError("report", reports::kNothingFound);
             return kExitNothingFound;
         }
         const qint64 prepareMs = step.restart();
-        const reportengine::PageModel pages = relatorio.generatePages();
+        const reportengine::PageModel pages = report.generatePages();
         const qint64 pagesMs = step.restart();
         reportengine::writePdf(pages, o.output, pages.title());
         const qint64 pdfMs = step.restart();
@@ -198,7 +200,7 @@ int run(const QStringList& args) {
         // Where the time went: connection and line list; the request's master and item
         // queries; the band handlers' queries (keys 5 and 6 among them); the engine's layout;
         // the PDF; the page images.
-        const auto handlers = relatorio.lastRunHandlerTimes();
+        const auto handlers = report.lastRunHandlerTimes();
         const double pagesSeconds = pagesMs / 1000.0;
         std::printf("%d pages written to %s in %.3f s (session %.3f s, data %.3f s, handlers "
                     "%.3f s of which keys 5 and 6 %.3f s, layout %.3f s, pdf %.3f s",

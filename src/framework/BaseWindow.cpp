@@ -133,6 +133,7 @@ void BaseWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void BaseWindow::centreOnScreen() {
+    centred_ = true;
     QScreen* screen = this->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -145,10 +146,8 @@ void BaseWindow::centreOnScreen() {
 
 void BaseWindow::showEvent(QShowEvent* event) {
     finishConstruction();
-    if (!centred_ && !event->spontaneous()) {
-        centred_ = true;
+    if (!centred_ && !event->spontaneous())
         centreOnScreen();
-    }
     QDialog::showEvent(event);
 }
 

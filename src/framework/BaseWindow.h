@@ -54,6 +54,10 @@ public:
     // Client area size; the user cannot resize the window.
     void setClientSize(int width, int height);
 
+    // Centres the whole window on its screen, as its first showing does (which then leaves it
+    // where it is). Dialogs that belong to a window not yet shown open over this place.
+    void centreOnScreen();
+
 protected:
     // The window's creation handling; empty here.
     virtual void prepareWindow() {}
@@ -77,7 +81,6 @@ protected:
 
 private:
     void layOutToolBarStrip();
-    void centreOnScreen();
 
     QHBoxLayout* toolBarLayout_;
     bool created_ = false;

@@ -1,7 +1,6 @@
 #include "framework/DatasetComboBox.h"
 
 #include "db/Dataset.h"
-#include "framework/ErrorDisplay.h"
 
 #include <QAbstractItemView>
 #include <QTimer>
@@ -95,10 +94,7 @@ void DatasetComboBox::itemActivated() {
 
 void DatasetComboBox::runCloseUp() {
     closeUpPending_ = false;
-    if (onCloseUp_) {
-        const NotifyEvent handler = onCloseUp_;
-        RunEventHandler(this, [&] { handler(this); });
-    }
+    emit closedUp();
 }
 
 } // namespace r10::framework

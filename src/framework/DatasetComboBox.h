@@ -2,7 +2,7 @@
 
 // A drop-down list over the rows of a client dataset: it shows one field of each row and stands
 // for another, the key. Choosing an item makes its row the dataset's current row, so the window
-// reads the chosen row's other fields from the dataset. OnCloseUp runs once each time the
+// reads the chosen row's other fields from the dataset. `closedUp` is emitted once each time the
 // drop-down closes, whether or not the choice changed, after the choice made in it (if any) is
 // the current row. A choice made with the keyboard or the wheel while the list is closed counts
 // as a close-up too: it is the same choice, made without the drop-down.
@@ -10,7 +10,6 @@
 // The items are read when Load() is called; reopening the dataset needs another Load().
 
 #include "db/Value.h"
-#include "framework/NotifyEvent.h"
 
 #include <QComboBox>
 
@@ -38,9 +37,10 @@ public:
     // has it.
     bool setKeyValue(const db::Value& key);
 
-    void setOnCloseUp(NotifyEvent handler) { onCloseUp_ = std::move(handler); }
-
     void hidePopup() override;
+
+signals:
+    void closedUp();
 
 private:
     void moveDatasetToCurrentItem();
@@ -51,7 +51,6 @@ private:
     QString keyField_;
     QString listField_;
     std::vector<db::Value> keys_;
-    NotifyEvent onCloseUp_;
     bool loading_ = false;
     // The drop-down closed with another item highlighted: its choice, if it was one, is applied
     // right after the close (and `activated` follows); the close-up waits for it.

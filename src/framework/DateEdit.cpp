@@ -83,15 +83,13 @@ void DateEdit::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
-    RunEventHandler(this, [&] {
+    const bool valid = RunEventHandler(this, [&] {
         if (!isEmpty() && !Date().isValid())
             throw std::runtime_error(
                 QStringLiteral("'%1' não é uma data válida").arg(text()).toStdString());
-        if (onExit_) {
-            const NotifyEvent handler = onExit_;
-            handler(this);
-        }
     });
+    if (valid)
+        emit exited();
 }
 
 } // namespace r10::framework

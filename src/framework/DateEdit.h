@@ -3,9 +3,8 @@
 // A date box with masked typing ("dd/mm/yyyy", day and month first as the plant writes dates)
 // and a drop-down calendar. It may be empty: Date() is then null, as it is while the text is
 // no valid date. Leaving the box with a text that is no date fails with a message naming the
-// text (the box keeps the text, so the user can mend it); an empty box is fine.
-
-#include "framework/NotifyEvent.h"
+// text (the box keeps the text, so the user can mend it); an empty box is fine, and `exited` is
+// emitted when the box is left with a valid or empty text.
 
 #include <QDate>
 #include <QLineEdit>
@@ -33,7 +32,8 @@ public:
     void dropDown();
     QCalendarWidget* calendar() const { return calendar_; }
 
-    void setOnExit(NotifyEvent handler) { onExit_ = std::move(handler); }
+signals:
+    void exited();
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -41,7 +41,6 @@ protected:
 
 private:
     QCalendarWidget* calendar_;
-    NotifyEvent onExit_;
 };
 
 } // namespace r10::framework

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -50,6 +51,18 @@ template <class Body> bool RunEventHandler(QWidget* context, Body&& body) noexce
         HandleEventFailure(context, std::current_exception());
         return false;
     }
+}
+
+// A slot for Qt's connect() that runs `body` as an event handler of `context`: its failure goes
+// where RunEventHandler sends it and never unwinds through Qt's signal delivery. The signal's
+// arguments are not passed on.
+template <class Body> auto asEventHandler(QWidget* context, Body body) {
+    return [context, body = std::move(body)] { RunEventHandler(context, body); };
+}
+
+// The same for a method of a window, run on that window.
+template <class Window> auto asEventHandler(Window* window, void (Window::*method)()) {
+    return asEventHandler(window, [window, method] { (window->*method)(); });
 }
 
 // While alive, failures of event handlers that run synchronously inside the scope (the exit

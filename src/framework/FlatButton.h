@@ -1,10 +1,8 @@
 #pragma once
 
-// A flat toolbar button that never takes the keyboard focus, with its click handler kept as a
-// bound method (onClick) that windows may capture and replace. A '&' in the caption marks its
-// Alt accelerator. Clicks run the handler through the window's error display.
-
-#include "framework/NotifyEvent.h"
+// A flat toolbar button that never takes the keyboard focus. A '&' in the caption marks its Alt
+// accelerator. A command button takes its caption, hint and handler from the QAction it shows
+// (setDefaultAction), so the menu entry and the shortcut of that command run the same handler.
 
 #include <QToolButton>
 
@@ -15,14 +13,6 @@ class FlatButton : public QToolButton {
 
 public:
     explicit FlatButton(QWidget* parent = nullptr);
-
-    const NotifyEvent& onClick() const { return onClick_; }
-    void setOnClick(NotifyEvent handler) { onClick_ = std::move(handler); }
-
-private:
-    void runClickHandler();
-
-    NotifyEvent onClick_;
 };
 
 } // namespace r10::framework

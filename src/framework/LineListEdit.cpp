@@ -1,7 +1,5 @@
 #include "framework/LineListEdit.h"
 
-#include "framework/ErrorDisplay.h"
-
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -37,15 +35,10 @@ void LineListEdit::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
-    if (onExit_) {
-        const NotifyEvent handler = onExit_;
-        RunEventHandler(this, [&] { handler(this); });
-    }
+    emit exited();
 }
 
 void LineListEdit::keyPressEvent(QKeyEvent* event) {
-    if (!RunKeyDownHandler(this, onKeyDown_, event))
-        return;
     // Enter moves to the next field in the module's windows; Ctrl+Enter starts a new line.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & Qt::ControlModifier)) {

@@ -1,17 +1,13 @@
 #pragma once
 
-// A multi-line edit box holding one value per line, with the exit and key-down events of the
-// module's windows. Enter moves to the next field (the window's key handling); Ctrl+Enter starts
-// a new line. Handlers run inside the box's event handling: their failures go to the
-// application's error display (ErrorDisplay.h), or to the command that moved the focus away.
-
-#include "framework/KeyDownEvent.h"
-#include "framework/NotifyEvent.h"
+// A multi-line edit box holding one value per line. Enter moves to the next field (the window's
+// key handling); Ctrl+Enter starts a new line. `exited` is emitted when the focus leaves the box
+// for another control of the module (not for a pop-up or another application); slots connected
+// to it run as event handlers (ErrorDisplay.h: asEventHandler), so their failures reach the
+// command that moved the focus away, or else the error display.
 
 #include <QPlainTextEdit>
 #include <QStringList>
-
-#include <functional>
 
 namespace r10::framework {
 
@@ -26,16 +22,12 @@ public:
     // Appends `line` as the new last line.
     void addLine(const QString& line);
 
-    void setOnExit(NotifyEvent handler) { onExit_ = std::move(handler); }
-    void setOnKeyDown(KeyEvent handler) { onKeyDown_ = std::move(handler); }
+signals:
+    void exited();
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    NotifyEvent onExit_;
-    KeyEvent onKeyDown_;
 };
 
 } // namespace r10::framework

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -120,8 +121,6 @@ QString NumberEdit::fixedText(long double value) const {
 }
 
 void NumberEdit::keyPressEvent(QKeyEvent* event) {
-    if (!RunKeyDownHandler(this, onKeyDown_, event))
-        return;
     const std::optional<QChar> typed = TypedCharacter(*event);
     if (!typed || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
@@ -133,12 +132,7 @@ void NumberEdit::keyPressEvent(QKeyEvent* event) {
 void NumberEdit::handleCharacter(QKeyEvent* event, QChar original) {
     QChar key = original;
     const bool ok = RunEventHandler(this, [&] {
-        if (onKeyPress_) {
-            const KeyPressEvent handler = onKeyPress_;
-            handler(this, key);
-        }
-        if (!key.isNull())
-            filterKey(key);
+        filterKey(key);
         if (key == u'-')
             toggleSign(key);
         if (!key.isNull() && key == decimalSeparator())
@@ -254,10 +248,7 @@ void NumberEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     entered_ = true;
     focusedByMouse_ = reason == Qt::MouseFocusReason;
-    if (onEnter_) {
-        const NotifyEvent handler = onEnter_;
-        RunEventHandler(this, [&] { handler(this); });
-    }
+    emit entered();
     selectAll();
 }
 
@@ -271,18 +262,13 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
         entered_ = false;
         update();
         QLineEdit::focusOutEvent(event);
-        if (onExit_) {
-            const NotifyEvent handler = onExit_;
-            RunEventHandler(this, [&] { handler(this); });
-        }
+        emit exited();
         return;
     }
-    if (onOutOfRange_) {
-        const NotifyEvent handler = onOutOfRange_;
-        RunEventHandler(this, [&] { handler(this); });
-    } else {
+    if (isSignalConnected(QMetaMethod::fromSignal(&NumberEdit::outOfRange)))
+        emit outOfRange();
+    else
         Beep();
-    }
     selectAll();
     reclaiming_ = true;
     setFocus(Qt::OtherFocusReason);

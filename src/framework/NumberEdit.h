@@ -11,16 +11,12 @@
 // the range; without the focus the box shows the value with thousands separators.
 //
 // Refused keys sound the system beep (and emit beeped()). The box takes no more text than fits
-// its width. Handlers set through the On... setters run inside the box's event handling:
-// failures they raise go to the application's error display (ErrorDisplay.h).
-
-#include "framework/KeyDownEvent.h"
-#include "framework/NotifyEvent.h"
+// its width. Slots connected to its signals run inside the box's event handling: connect them as
+// event handlers (ErrorDisplay.h: asEventHandler), so their failures reach the error display.
 
 #include <QLineEdit>
 
 #include <cstdint>
-#include <functional>
 
 namespace r10::framework {
 
@@ -28,11 +24,6 @@ class NumberEdit : public QLineEdit {
     Q_OBJECT
 
 public:
-    // `Key` is the typed character; a handler may change it or set it to the null character.
-    using KeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
-    // `Key` is the Qt key code; setting it to 0 swallows the key press.
-    using KeyEvent = framework::KeyEvent;
-
     explicit NumberEdit(QWidget* parent = nullptr);
     ~NumberEdit() override;
 
@@ -61,23 +52,19 @@ public:
     long double Value() const;
     void setValue(long double value);
 
-    // Called with the box as Sender when leaving it with a value out of range; without a
-    // handler the box beeps. Either way the box keeps the focus with its text selected.
-    void setOnOutOfRange(NotifyEvent handler) { onOutOfRange_ = std::move(handler); }
-    void setOnEnter(NotifyEvent handler) { onEnter_ = std::move(handler); }
-    // Not raised when the value is out of range (the focus does not leave).
-    void setOnExit(NotifyEvent handler) { onExit_ = std::move(handler); }
-    // Raised first for every key press, before any character handling.
-    void setOnKeyDown(KeyEvent handler) { onKeyDown_ = std::move(handler); }
-    // Raised for every typed character before the box's own key filter.
-    void setOnKeyPress(KeyPressEvent handler) { onKeyPress_ = std::move(handler); }
-
     // The text the box draws when it does not have the focus.
     QString unfocusedText() const;
 
 signals:
     // A key or a value was refused (the system beep sounded).
     void beeped();
+    // The focus entered the box (a new entry, not its return from a pop-up or another window).
+    void entered();
+    // The focus left the box with a value in range.
+    void exited();
+    // The focus tried to leave the box with a value out of range; when nothing is connected the
+    // box beeps instead. Either way the box keeps the focus with its text selected.
+    void outOfRange();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -117,11 +104,6 @@ private:
     long double minimum_ = 0;
     long double maximum_ = 0;
     bool showSeparator_ = true;
-    NotifyEvent onOutOfRange_;
-    NotifyEvent onEnter_;
-    NotifyEvent onExit_;
-    KeyEvent onKeyDown_;
-    KeyPressEvent onKeyPress_;
 
     // The window's focus is in this box as far as its enter and exit handling go: set on
     // entering, cleared on leaving. Focus lost to another window or a pop-up menu leaves it set,

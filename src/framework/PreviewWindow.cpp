@@ -1,5 +1,6 @@
 #include "framework/PreviewWindow.h"
 
+#include "framework/CommandAction.h"
 #include "framework/ErrorDisplay.h"
 #include "reportengine/Report.h"
 #include "session/FormatSettings.h"
@@ -12,9 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,7 +38,8 @@ constexpr int kCommandHeight = 50;
 constexpr int kPageButtonSize = 25;
 constexpr int kGroupHeight = 49;
 constexpr int kPageGroupWidth = 155;
-constexpr int kZoomGroupWidth = 138;
+constexpr int kZoomBoxLeft = 7;
+constexpr int kZoomBoxWidth = 124; // at least; wider when the longest item needs it
 constexpr int kStatusHeight = 15;
 constexpr int kPageScrollSteps = 10;
 const QColor kCaptionColour(0x00, 0x00, 0x80); // navy
@@ -72,6 +76,33 @@ QLabel* makeGroupTitle(QFrame* group, const QString& name, const QString& captio
     title->setGeometry(2, 3, group->width() - 4, 14);
     MakeCaptionNavy(*title);
     return title;
+}
+
+// A printer with a sheet coming out, drawn dark on light like the style's own toolbar images, so
+// the print button looks like its neighbours.
+QIcon printerIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.scale(size / 16.0, size / 16.0);
+        painter.setPen(
+            QPen(QColor(0x20, 0x20, 0x20), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(4.5, 1.5, 7, 4)); // the sheet waiting at the back
+        painter.setBrush(QColor(0x8c, 0x96, 0xa3));
+        painter.drawRect(QRectF(1.5, 5.5, 13, 6)); // the body
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(3.5, 9.5, 9, 5)); // the printed sheet
+        painter.drawLine(QPointF(5, 12), QPointF(11, 12));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x1e, 0xa0, 0x32));
+        painter.drawRect(QRectF(11.5, 7, 2, 1.5)); // the power light
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 // The text a number is written as before it is read back as an integer: up to 15 significant
@@ -140,18 +171,39 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
 
     buildPopupMenu();
 
-    pageBox->setOnEnter(Bind(this, &PreviewWindow::pageBoxEntered));
-    pageBox->setOnExit(Bind(this, &PreviewWindow::pageBoxLeft));
-    pageBox->setOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-        pageBoxKeyDown(sender, key, shift);
-    });
-    // The page box's own shortcuts (Ctrl+Z undoes, for one) must not hide the menu's.
+    connect(pageBox, &NumberEdit::entered, this,
+            asEventHandler(this, &PreviewWindow::pageBoxEntered));
+    connect(pageBox, &NumberEdit::exited, this, asEventHandler(this, &PreviewWindow::pageBoxLeft));
+    // The page box's keys (eventFilter), and its own shortcuts (Ctrl+Z undoes, for one), which
+    // must not hide the menu's.
     pageBox->installEventFilter(this);
     connect(zoomBox, &QComboBox::activated, this,
-            [this] { RunEventHandler(this, [this] { zoomBoxChanged(zoomBox); }); });
-    connect(pageViewer, &PageViewer::pageChanged, this, [this] { viewerPageChanged(pageViewer); });
-    connect(pageViewer, &PageViewer::statusChanged, this,
-            [this] { viewerStatusChanged(pageViewer); });
+            asEventHandler(this, &PreviewWindow::zoomBoxChanged));
+    connect(pageViewer, &PageViewer::pageChanged, this, &PreviewWindow::viewerPageChanged);
+    connect(pageViewer, &PageViewer::statusChanged, this, &PreviewWindow::viewerStatusChanged);
+}
+
+void PreviewWindow::buildCommands() {
+    printAction = makeCommandAction(this, QStringLiteral("Imprime1"),
+                                    {QStringLiteral("Imprime"), QStringLiteral("&Imprime"),
+                                     QStringLiteral("Imprimir o relatório")},
+                                    QKeySequence(Qt::CTRL | Qt::Key_P));
+    printAction->setIcon(printerIcon());
+    connect(printAction, &QAction::triggered, this,
+            asEventHandler(this, &PreviewWindow::printTriggered));
+    savePdfAction = makeCommandAction(this, QStringLiteral("SalvaPDF1"),
+                                      {QStringLiteral("Salvar em PDF ..."), QStringLiteral("P&DF"),
+                                       QStringLiteral("Salvar o relatório em PDF")},
+                                      QKeySequence(Qt::CTRL | Qt::Key_S));
+    savePdfAction->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    connect(savePdfAction, &QAction::triggered, this,
+            asEventHandler(this, &PreviewWindow::savePdfTriggered));
+    closeAction = makeCommandAction(
+        this, QStringLiteral("Sair1"),
+        {QStringLiteral("Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela")},
+        QKeySequence(Qt::Key_Escape));
+    closeAction->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -164,17 +216,10 @@ void PreviewWindow::buildToolBar() {
     bar->setContentsMargins(0, 2, 0, 2);
     bar->setSpacing(0);
 
-    closeButton =
-        makeCommandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                          QStringLiteral("Fechar a janela"), &PreviewWindow::closeClicked);
-    printButton =
-        makeCommandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                          QStringLiteral("Imprimir o relatório"), &PreviewWindow::printClicked);
-    savePdfButton = makeCommandButton(QStringLiteral("B_SalvaPDF"), QStringLiteral("P&DF"),
-                                      QStringLiteral("Salvar o relatório em PDF"),
-                                      &PreviewWindow::savePdfClicked);
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    savePdfButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    buildCommands();
+    closeButton = makeCommandButton(QStringLiteral("B_Sair"), closeAction);
+    printButton = makeCommandButton(QStringLiteral("B_Imprime"), printAction);
+    savePdfButton = makeCommandButton(QStringLiteral("B_SalvaPDF"), savePdfAction);
     bar->addWidget(closeButton);
     bar->addWidget(printButton);
     bar->addWidget(savePdfButton);
@@ -187,7 +232,6 @@ void PreviewWindow::buildToolBar() {
 
     navigationPanel = new QFrame(toolBar);
     navigationPanel->setObjectName(QStringLiteral("Panel4"));
-    navigationPanel->setFixedSize(kPageGroupWidth + kZoomGroupWidth, kGroupHeight);
     bar->addWidget(navigationPanel);
     bar->addStretch(1);
 
@@ -219,70 +263,66 @@ void PreviewWindow::buildToolBar() {
                                     QStringLiteral("Última página"), QStyle::SP_MediaSkipForward,
                                     &PreviewWindow::lastPageClicked);
 
-    zoomGroup =
-        makeGroup(navigationPanel, QStringLiteral("Panel3"), kPageGroupWidth, kZoomGroupWidth);
-    zoomTitle = makeGroupTitle(zoomGroup, QStringLiteral("Label3"), QStringLiteral("Zoom"));
-    zoomBox = new QComboBox(zoomGroup);
+    // The zoom list is as wide as its longest item needs, and its group around it.
+    zoomBox = new QComboBox;
     zoomBox->setObjectName(QStringLiteral("AdrockComboBox1"));
     zoomBox->setEditable(false);
     zoomBox->addItems(zoomItems());
     zoomBox->setToolTip(QStringLiteral("Zoom"));
-    zoomBox->setGeometry(7, 20, 124, 24);
+    zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int zoomBoxWidth = std::max(kZoomBoxWidth, zoomBox->sizeHint().width());
+    const int zoomGroupWidth = zoomBoxWidth + 2 * kZoomBoxLeft;
+    zoomGroup =
+        makeGroup(navigationPanel, QStringLiteral("Panel3"), kPageGroupWidth, zoomGroupWidth);
+    zoomTitle = makeGroupTitle(zoomGroup, QStringLiteral("Label3"), QStringLiteral("Zoom"));
+    zoomBox->setParent(zoomGroup);
+    zoomBox->setGeometry(kZoomBoxLeft, 20, zoomBoxWidth, 24);
+    navigationPanel->setFixedSize(kPageGroupWidth + zoomGroupWidth, kGroupHeight);
     // The page box comes first in the tab order: it takes the focus when the window opens.
     setTabOrder(pageBox, zoomBox);
 }
 
-FlatButton* PreviewWindow::makeCommandButton(const QString& name, const QString& caption,
-                                             const QString& hint,
-                                             void (PreviewWindow::*handler)(QObject*)) {
+FlatButton* PreviewWindow::makeCommandButton(const QString& name, QAction* command) {
     auto* button = new FlatButton(toolBar);
     button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
+    button->setDefaultAction(command);
     button->setFixedSize(kCommandWidth, kCommandHeight);
     QFont captionFont = button->font();
     captionFont.setPixelSize(11);
     captionFont.setBold(true);
     button->setFont(captionFont);
     MakeCaptionNavy(*button);
-    button->setOnClick(Bind(this, handler));
     return button;
 }
 
 FlatButton* PreviewWindow::makePageButton(QWidget* parent, const QString& name, int left,
                                           const QString& hint, QStyle::StandardPixmap icon,
-                                          void (PreviewWindow::*handler)(QObject*)) {
+                                          void (PreviewWindow::*handler)()) {
     auto* button = new FlatButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIcon(style()->standardIcon(icon));
     button->setGeometry(left, 19, kPageButtonSize, kPageButtonSize);
-    button->setOnClick(Bind(this, handler));
+    connect(button, &QAbstractButton::clicked, this, asEventHandler(this, handler));
     return button;
 }
 
 void PreviewWindow::buildPopupMenu() {
     popupMenu = new QMenu(this);
     popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    printAction =
-        makeMenuItem(QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
-                     QKeySequence(Qt::CTRL | Qt::Key_P), &PreviewWindow::printMenuTriggered);
-    savePdfAction =
-        makeMenuItem(QStringLiteral("SalvaPDF1"), QStringLiteral("Salvar em PDF ..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_S), &PreviewWindow::savePdfMenuTriggered);
+    popupMenu->addAction(printAction);
+    popupMenu->addAction(savePdfAction);
     savePdfSeparator = popupMenu->addSeparator();
     savePdfSeparator->setObjectName(QStringLiteral("N1"));
     goToPageAction =
         makeMenuItem(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_G), &PreviewWindow::goToPageMenuTriggered);
-    zoomAction =
-        makeMenuItem(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
-                     QKeySequence(Qt::CTRL | Qt::Key_Z), &PreviewWindow::zoomMenuTriggered);
+                     QKeySequence(Qt::CTRL | Qt::Key_G), &PreviewWindow::goToPageTriggered);
+    zoomAction = makeMenuItem(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Z), &PreviewWindow::zoomTriggered);
     closeSeparator = popupMenu->addSeparator();
     closeSeparator->setObjectName(QStringLiteral("N3"));
-    closeAction = makeMenuItem(QStringLiteral("Sair1"), QStringLiteral("Sair"),
-                               QKeySequence(Qt::Key_Escape), &PreviewWindow::closeMenuTriggered);
+    popupMenu->addAction(closeAction);
     // Attached to the window: a right click anywhere opens it, its shortcuts work everywhere.
     addActions(popupMenu->actions());
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -292,12 +332,11 @@ void PreviewWindow::buildPopupMenu() {
 
 QAction* PreviewWindow::makeMenuItem(const QString& name, const QString& caption,
                                      const QKeySequence& shortcut,
-                                     void (PreviewWindow::*handler)(QObject*)) {
+                                     void (PreviewWindow::*handler)()) {
     QAction* item = popupMenu->addAction(caption);
     item->setObjectName(name);
     item->setShortcut(shortcut);
-    connect(item, &QAction::triggered, this,
-            [this, item, handler] { RunEventHandler(this, [&] { (this->*handler)(item); }); });
+    connect(item, &QAction::triggered, this, asEventHandler(this, handler));
     return item;
 }
 
@@ -307,6 +346,11 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
         for (const QAction* item : popupMenu->actions())
             if (!item->shortcut().isEmpty() && item->shortcut() == pressed)
                 return true; // left unaccepted: the window's shortcut runs
+    }
+    if (watched == pageBox && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A failing key handler stops the key; otherwise the box handles it too.
+        return !RunEventHandler(this, [&] { pageBoxKeyPressed(key->key(), key->modifiers()); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -320,19 +364,19 @@ void PreviewWindow::showReport(reportengine::Report& Report) {
 void PreviewWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        RunEventHandler(this, [this] { handleShow(this); });
+        RunEventHandler(this, [this] { handleShow(); });
         pageBox->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void PreviewWindow::handleShow(QObject*) {
+void PreviewWindow::handleShow() {
     reportShown_ = false;
     // The viewer starts at page width: only the list's selection follows.
     const QSignalBlocker quiet(zoomBox);
     zoomBox->setCurrentIndex(0);
 }
 
-void PreviewWindow::pageBoxEntered(QObject*) {
+void PreviewWindow::pageBoxEntered() {
     if (reportShown_)
         return;
     pageViewer->PrintToDevices();
@@ -350,7 +394,7 @@ int PreviewWindow::pageBoxNumber() const {
     return static_cast<int>(value);
 }
 
-void PreviewWindow::pageBoxLeft(QObject*) {
+void PreviewWindow::pageBoxLeft() {
     pageViewer->GotoPage(pageBoxNumber());
     // A clamped number leaves the page as it was (no page change): show the page on view.
     if (pageViewer->PageCount() > 0)
@@ -361,15 +405,15 @@ void PreviewWindow::scrollVertically(int position) {
     pageViewer->SetVerticalPosition(position);
 }
 
-void PreviewWindow::pageBoxKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+void PreviewWindow::pageBoxKeyPressed(int key, Qt::KeyboardModifiers modifiers) {
     const int step = PageViewer::kScrollStep;
     const int position = pageViewer->VerticalPosition();
     const int bottom = pageViewer->VerticalLimit();
-    const bool onlyCtrl = (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier;
-    switch (Key) {
+    const bool onlyCtrl = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        pageBoxLeft(Sender);
+        pageBoxLeft();
         break;
     case Qt::Key_Up:
         scrollVertically(position - step);
@@ -416,18 +460,18 @@ void PreviewWindow::pageBoxKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifi
     }
 }
 
-void PreviewWindow::viewerPageChanged(QObject*) {
+void PreviewWindow::viewerPageChanged() {
     pageBox->setValue(pageViewer->AbsolutePageNo());
 }
 
-void PreviewWindow::viewerStatusChanged(QObject*) {
+void PreviewWindow::viewerStatusChanged() {
     statusLabel->setText(pageViewer->Status());
     // Generation runs on this thread: draw the progress now, not when it has ended.
     if (statusLabel->isVisible())
         statusLabel->repaint();
 }
 
-void PreviewWindow::zoomBoxChanged(QObject*) {
+void PreviewWindow::zoomBoxChanged() {
     const QString item = zoomBox->currentText();
     const QStringList& items = zoomItems();
     if (item == items[0]) {
@@ -444,27 +488,27 @@ void PreviewWindow::zoomBoxChanged(QObject*) {
     pageBox->setFocus(Qt::OtherFocusReason);
 }
 
-void PreviewWindow::firstPageClicked(QObject*) {
+void PreviewWindow::firstPageClicked() {
     pageViewer->FirstPage();
 }
 
-void PreviewWindow::previousPageClicked(QObject*) {
+void PreviewWindow::previousPageClicked() {
     pageViewer->PriorPage();
 }
 
-void PreviewWindow::nextPageClicked(QObject*) {
+void PreviewWindow::nextPageClicked() {
     pageViewer->NextPage();
 }
 
-void PreviewWindow::lastPageClicked(QObject*) {
+void PreviewWindow::lastPageClicked() {
     pageViewer->LastPage();
 }
 
-void PreviewWindow::printClicked(QObject*) {
+void PreviewWindow::printTriggered() {
     pageViewer->Print();
 }
 
-void PreviewWindow::savePdfClicked(QObject*) {
+void PreviewWindow::savePdfTriggered() {
     const SaveFileNameRoutine& replaced = saveFileNameRoutine();
     QString suggested = pageViewer->Pages().title();
     if (suggested.isEmpty() && pageViewer->Report())
@@ -475,28 +519,12 @@ void PreviewWindow::savePdfClicked(QObject*) {
         pageViewer->SaveAsPdf(path);
 }
 
-void PreviewWindow::closeClicked(QObject*) {
-    close();
-}
-
-void PreviewWindow::printMenuTriggered(QObject*) {
-    printButton->click();
-}
-
-void PreviewWindow::savePdfMenuTriggered(QObject*) {
-    savePdfButton->click();
-}
-
-void PreviewWindow::goToPageMenuTriggered(QObject*) {
+void PreviewWindow::goToPageTriggered() {
     pageBox->setFocus(Qt::ShortcutFocusReason);
 }
 
-void PreviewWindow::zoomMenuTriggered(QObject*) {
+void PreviewWindow::zoomTriggered() {
     zoomBox->setFocus(Qt::ShortcutFocusReason);
-}
-
-void PreviewWindow::closeMenuTriggered(QObject*) {
-    closeButton->click();
 }
 
 void previewReport(reportengine::Report& report) {

@@ -8,7 +8,8 @@
 // The page box follows the page on view; Enter in it goes to the typed page without leaving it,
 // and its arrow, Page Up/Down, Home and End keys scroll the page (Ctrl+Home / Ctrl+End: first /
 // last page). The pop-up menu's shortcuts work wherever the focus is: Ctrl+P prints, Ctrl+G
-// goes to the page box, Ctrl+Z to the zoom list, Ctrl+S saves as PDF, Esc closes.
+// goes to the page box, Ctrl+Z to the zoom list, Ctrl+S saves as PDF, Esc closes. Print, save as
+// PDF and close are one action each, shared by the toolbar button, the menu and the shortcut.
 //
 // A page number the box cannot hold as a 32-bit integer fails with an invalid integer message
 // and leaves the page on view; a number below 1 or past the last page shows the first or last.
@@ -50,26 +51,24 @@ public:
     // closes. Called once per window; the report must outlive the call.
     void showReport(reportengine::Report& Report);
 
-    // Handlers bound in the window design.
-    void handleShow(QObject* Sender);
-    void pageBoxEntered(QObject* Sender);
-    void pageBoxLeft(QObject* Sender);
-    void pageBoxKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void viewerPageChanged(QObject* Sender);
-    void viewerStatusChanged(QObject* Sender);
-    void zoomBoxChanged(QObject* Sender);
-    void firstPageClicked(QObject* Sender);
-    void previousPageClicked(QObject* Sender);
-    void nextPageClicked(QObject* Sender);
-    void lastPageClicked(QObject* Sender);
-    void printClicked(QObject* Sender);
-    void savePdfClicked(QObject* Sender);
-    void closeClicked(QObject* Sender);
-    void printMenuTriggered(QObject* Sender);
-    void savePdfMenuTriggered(QObject* Sender);
-    void goToPageMenuTriggered(QObject* Sender);
-    void zoomMenuTriggered(QObject* Sender);
-    void closeMenuTriggered(QObject* Sender);
+    // What the window does when it shows, on the page box's events, on the viewer's signals
+    // and on each command.
+    void handleShow();
+    void pageBoxEntered();
+    void pageBoxLeft();
+    // A key pressed in the page box, before the box handles it (it always does, afterwards).
+    void pageBoxKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void viewerPageChanged();
+    void viewerStatusChanged();
+    void zoomBoxChanged();
+    void firstPageClicked();
+    void previousPageClicked();
+    void nextPageClicked();
+    void lastPageClicked();
+    void printTriggered();
+    void savePdfTriggered();
+    void goToPageTriggered();
+    void zoomTriggered();
 
     // Asks for the PDF file's name (the suggestion is the report's title); empty cancels.
     using SaveFileNameRoutine = std::function<QString(QWidget* parent, const QString& suggested)>;
@@ -116,13 +115,12 @@ protected:
 private:
     void buildToolBar();
     void buildPopupMenu();
-    FlatButton* makeCommandButton(const QString& name, const QString& caption, const QString& hint,
-                                  void (PreviewWindow::*handler)(QObject*));
+    void buildCommands();
+    FlatButton* makeCommandButton(const QString& name, QAction* command);
     FlatButton* makePageButton(QWidget* parent, const QString& name, int left, const QString& hint,
-                               QStyle::StandardPixmap icon,
-                               void (PreviewWindow::*handler)(QObject*));
+                               QStyle::StandardPixmap icon, void (PreviewWindow::*handler)());
     QAction* makeMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut,
-                          void (PreviewWindow::*handler)(QObject*));
+                          void (PreviewWindow::*handler)());
     // The page box's value as a 32-bit page number; throws the invalid integer error.
     int pageBoxNumber() const;
     void scrollVertically(int position);

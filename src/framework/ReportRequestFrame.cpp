@@ -1,10 +1,10 @@
 #include "framework/ReportRequestFrame.h"
 
+#include "framework/CommandAction.h"
 #include "framework/ErrorDisplay.h"
 #include "framework/PreviewWindow.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -47,40 +47,50 @@ ReportRequestFrame::ReportRequestFrame(QWidget* parent) : BaseWindow(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setClientSize(kClientWidth, kClientHeight);
 
-    previewButton = makeToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
-                                   QStringLiteral("Exibir o relatório em vídeo"));
-    printButton = makeToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                                 QStringLiteral("Imprimir o relatório"));
+    previewAction = makeCommandAction(this, QStringLiteral("Visualiza1"),
+                                      {QStringLiteral("&Visualiza"), QStringLiteral("&Visualiza"),
+                                       QStringLiteral("Exibir o relatório em vídeo")},
+                                      QKeySequence(Qt::CTRL | Qt::Key_I));
+    printAction = makeCommandAction(this, QStringLiteral("Imprime1"),
+                                    {QStringLiteral("&Imprime"), QStringLiteral("&Imprime"),
+                                     QStringLiteral("Imprimir o relatório")},
+                                    QKeySequence(Qt::CTRL | Qt::Key_P));
+    closeAction = makeCommandAction(
+        this, QStringLiteral("Sair1"),
+        {QStringLiteral("&Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela")},
+        QKeySequence(Qt::CTRL | Qt::Key_F4));
+    // The buttons never have the focus: until the menu is attached, its shortcuts work only
+    // while it is open.
+    for (QAction* command : {previewAction, printAction, closeAction})
+        command->setShortcutContext(Qt::WidgetShortcut);
+    connect(previewAction, &QAction::triggered, this,
+            asEventHandler(this, [this] { runGuarded(&ReportRequestFrame::preview); }));
+    connect(printAction, &QAction::triggered, this,
+            asEventHandler(this, [this] { runGuarded(&ReportRequestFrame::print); }));
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+
+    previewButton = makeToolButton(previewAction);
+    previewButton->setObjectName(QStringLiteral("B_Visualiza"));
+    printButton = makeToolButton(printAction);
+    printButton->setObjectName(QStringLiteral("B_Imprime"));
     commandSeparator = addToolBarSeparator(QStringLiteral("Template_Separator2"), kSeparatorWidth);
-    closeButton = makeToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                                 QStringLiteral("Fechar a janela"));
-    previewButton->setOnClick(Bind(this, &ReportRequestFrame::previewClicked));
-    printButton->setOnClick(Bind(this, &ReportRequestFrame::printClicked));
-    closeButton->setOnClick(Bind(this, &ReportRequestFrame::closeClicked));
+    closeButton = makeToolButton(closeAction);
+    closeButton->setObjectName(QStringLiteral("B_Sair"));
 
     printMenu = new QMenu(this);
     printMenu->setObjectName(QStringLiteral("Print_PopupMenu"));
-    previewAction =
-        makeMenuItem(QStringLiteral("Visualiza1"), QStringLiteral("&Visualiza"),
-                     QKeySequence(Qt::CTRL | Qt::Key_I), &ReportRequestFrame::previewMenuTriggered);
-    printAction =
-        makeMenuItem(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
-                     QKeySequence(Qt::CTRL | Qt::Key_P), &ReportRequestFrame::printMenuTriggered);
+    printMenu->addAction(previewAction);
+    printMenu->addAction(printAction);
     printMenuSeparator = printMenu->addSeparator();
     printMenuSeparator->setObjectName(QStringLiteral("N2"));
-    closeAction =
-        makeMenuItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"),
-                     QKeySequence(Qt::CTRL | Qt::Key_F4), &ReportRequestFrame::closeMenuTriggered);
+    printMenu->addAction(closeAction);
 }
 
 ReportRequestFrame::~ReportRequestFrame() = default;
 
-FlatButton* ReportRequestFrame::makeToolButton(const QString& name, const QString& caption,
-                                               const QString& hint) {
+FlatButton* ReportRequestFrame::makeToolButton(QAction* command) {
     auto* button = new FlatButton(toolBar);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
+    button->setDefaultAction(command);
     button->setFixedSize(kButtonWidth, kButtonHeight);
     QFont captionFont(QStringLiteral("MS Sans Serif"));
     captionFont.setPixelSize(11);
@@ -93,49 +103,14 @@ FlatButton* ReportRequestFrame::makeToolButton(const QString& name, const QStrin
     return button;
 }
 
-QAction* ReportRequestFrame::makeMenuItem(const QString& name, const QString& caption,
-                                          const QKeySequence& shortcut,
-                                          void (ReportRequestFrame::*handler)(QObject*)) {
-    QAction* item = printMenu->addAction(caption);
-    item->setObjectName(name);
-    item->setShortcut(shortcut);
-    connect(item, &QAction::triggered, this,
-            [this, item, handler] { RunEventHandler(this, [&] { (this->*handler)(item); }); });
-    return item;
-}
-
-void ReportRequestFrame::prepareWindow() {
-    handleCreate(this);
-}
-
-void ReportRequestFrame::handleCreate(QObject*) {
-    QCoreApplication::processEvents();
-    previewHandler_ = previewButton->onClick();
-    printHandler_ = printButton->onClick();
-    previewButton->setOnClick(Bind(this, &ReportRequestFrame::runGuardedPreview));
-    printButton->setOnClick(Bind(this, &ReportRequestFrame::runGuardedPrint));
-    commandRunning_ = false;
-}
-
-void ReportRequestFrame::runGuardedPreview(QObject* Sender) {
-    runGuarded(Sender, previewHandler_);
-}
-
-void ReportRequestFrame::runGuardedPrint(QObject* Sender) {
-    runGuarded(Sender, printHandler_);
-}
-
-void ReportRequestFrame::runGuarded(QObject* Sender, const NotifyEvent& handler) {
+void ReportRequestFrame::runGuarded(void (ReportRequestFrame::*command)()) {
     flushFocus();
     // A second command can only arrive while the first lets the application process messages;
     // it is dropped without a word and the running one goes on.
     if (commandRunning_)
         Abort();
     const RunningFlag running(commandRunning_);
-    if (handler) {
-        const NotifyEvent call = handler;
-        call(Sender);
-    }
+    (this->*command)();
 }
 
 void ReportRequestFrame::flushFocus() {
@@ -145,26 +120,6 @@ void ReportRequestFrame::flushFocus() {
     HandlerFailureCapture exitFailure;
     current->clearFocus();
     exitFailure.RethrowIfFailed();
-}
-
-void ReportRequestFrame::previewClicked(QObject*) {}
-
-void ReportRequestFrame::printClicked(QObject*) {}
-
-void ReportRequestFrame::closeClicked(QObject*) {
-    close();
-}
-
-void ReportRequestFrame::previewMenuTriggered(QObject*) {
-    previewButton->click();
-}
-
-void ReportRequestFrame::printMenuTriggered(QObject*) {
-    printButton->click();
-}
-
-void ReportRequestFrame::closeMenuTriggered(QObject*) {
-    closeButton->click();
 }
 
 QPrintDialog* ReportRequestFrame::printDialog() {
@@ -177,24 +132,18 @@ QPrintDialog* ReportRequestFrame::printDialog() {
     return printDialog_.get();
 }
 
-void ReportRequestFrame::printSetupClicked(QObject*) {
-    printDialog()->exec();
-}
-
-void ReportRequestFrame::closeToolClicked(QObject*) {
-    close();
-}
-
 void ReportRequestFrame::attachPrintMenu() {
     if (actions().contains(previewAction))
         return;
     addActions(printMenu->actions());
+    for (QAction* command : {previewAction, printAction, closeAction})
+        command->setShortcutContext(Qt::WindowShortcut);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, printMenu,
             [this](const QPoint& at) { printMenu->popup(mapToGlobal(at)); });
 }
 
-void ReportRequestFrame::showPreview(QObject*, reportengine::Report& report) {
+void ReportRequestFrame::showPreview(reportengine::Report& report) {
     if (const PreviewRoutine replaced = replacedPreview()) {
         replaced(report);
         return;

@@ -1,22 +1,21 @@
 #pragma once
 
 // The frame of every report request window: the toolbar with "&Visualiza", "&Imprime" and
-// "&Sair", and a guard around the derived window's showPreview and Print handlers.
+// "&Sair", the print menu with the same three commands, and a guard around the derived window's
+// preview and print handlers.
 //
-// A derived window supplies its showPreview and Print logic by overriding previewClicked and/or
-// printClicked, or by setting the buttons' onClick in its constructor (one handler may serve
-// both buttons: it receives the clicked button as Sender, also for menu commands). It must not
-// change those two handlers after creation: handleCreate captures them once and installs the
-// guard in their place. Create derived windows with createWindow<T>(...).
+// Each command is one QAction (previewAction, printAction, closeAction), shown by its toolbar
+// button and by the print menu, and triggered alike by the button, its Alt accelerator, the menu
+// entry and the menu's shortcut. A derived window supplies what preview and print do by
+// overriding preview() and print(). Create derived windows with createWindow<T>(...).
 //
-// The guard, for each showPreview or Print click: the focus leaves the field being edited first, so
-// that field's exit handling runs before the command (a failure there stops the command); a
-// click while another guarded command runs ends in a silent abort; a failing handler's error
+// The guard, for each preview or print command: the focus leaves the field being edited first,
+// so that field's exit handling runs before the command (a failure there stops the command); a
+// command while another guarded command runs ends in a silent abort; a failing handler's error
 // reaches the error display after the running flag has been cleared.
 
 #include "framework/BaseWindow.h"
 #include "framework/FlatButton.h"
-#include "framework/NotifyEvent.h"
 
 #include <functional>
 #include <memory>
@@ -40,28 +39,20 @@ public:
     ~ReportRequestFrame() override;
 
     // Shows `report` in a new preview window and returns when the user has closed it, or hands
-    // it to the routine set by setPreviewRoutine. Sender is not read.
-    void showPreview(QObject* Sender, reportengine::Report& report);
+    // it to the routine set by setPreviewRoutine.
+    void showPreview(reportengine::Report& report);
 
     // Attaches printMenu to the window: a right click opens it and its shortcuts work
-    // wherever the focus is. The frame itself leaves it unattached.
+    // wherever the focus is. Until then the shortcuts are the menu's own, and the menu is never
+    // shown: the frame leaves it unattached.
     void attachPrintMenu();
 
     // The system print dialog with page-range selection, made on first use.
     QPrintDialog* printDialog();
 
-    // Handlers bound in the window design.
-    void handleCreate(QObject* Sender);
-    virtual void previewClicked(QObject* Sender);
-    virtual void printClicked(QObject* Sender);
-    void closeClicked(QObject* Sender);
-    void previewMenuTriggered(QObject* Sender);
-    void printMenuTriggered(QObject* Sender);
-    void closeMenuTriggered(QObject* Sender);
-    // Opens printDialog; its outcome is not read. No control of the frame is bound to it.
-    void printSetupClicked(QObject* Sender);
-    // Closes the window. No control of the frame is bound to it.
-    void closeToolClicked(QObject* Sender);
+    QAction* previewAction;
+    QAction* printAction;
+    QAction* closeAction;
 
     FlatButton* previewButton;
     FlatButton* printButton;
@@ -69,30 +60,23 @@ public:
     FlatButton* closeButton;
 
     QMenu* printMenu;
-    QAction* previewAction;
-    QAction* printAction;
     QAction* printMenuSeparator;
-    QAction* closeAction;
 
 protected:
-    void prepareWindow() override;
+    // What "&Visualiza" and "&Imprime" do, run through the guard; nothing here.
+    virtual void preview() {}
+    virtual void print() {}
 
 private:
-    void runGuardedPreview(QObject* Sender);
-    void runGuardedPrint(QObject* Sender);
-    void runGuarded(QObject* Sender, const NotifyEvent& handler);
+    void runGuarded(void (ReportRequestFrame::*command)());
     // Takes the focus off the window's current control, so its exit handling runs now, and
     // raises a failure of that handling.
     void flushFocus();
 
-    FlatButton* makeToolButton(const QString& name, const QString& caption, const QString& hint);
-    QAction* makeMenuItem(const QString& name, const QString& caption, const QKeySequence& shortcut,
-                          void (ReportRequestFrame::*handler)(QObject*));
+    FlatButton* makeToolButton(QAction* command);
 
-    // A guarded command (showPreview or Print) is running.
+    // A guarded command (preview or print) is running.
     bool commandRunning_ = false;
-    NotifyEvent previewHandler_;
-    NotifyEvent printHandler_;
 
     // The dialog refers to the printer, so it goes first (members die in reverse order).
     std::unique_ptr<QPrinter> printer_;

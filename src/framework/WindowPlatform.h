@@ -1,6 +1,7 @@
 #pragma once
 
-// Which window system an application object the module (or its host program) makes will use.
+// Which window system an application object the module (or its host program) makes will use, and
+// what it needs from the process's environment.
 
 namespace r10::framework {
 
@@ -8,5 +9,13 @@ namespace r10::framework {
 // display (neither DISPLAY nor WAYLAND_DISPLAY) and no platform was chosen (QT_QPA_PLATFORM),
 // so that windows can be made, and driven, without a screen.
 void UseOffscreenPlatformWithoutDisplay();
+
+// Before an application object is made: when the session names no runtime directory
+// (XDG_RUNTIME_DIR, which a desktop login sets and a batch or service run lacks), names a private
+// one, so the toolkit neither falls back with a warning on every run nor uses a folder others
+// can reach. The directory is the user's `runtime-USER` in the temporary folder, made with mode
+// 0700 when missing; when that name is taken by something that is not the user's own private
+// directory, a fresh private directory is made instead. Nothing changes on other systems.
+void ProvideRuntimeDirectory();
 
 } // namespace r10::framework

@@ -25,13 +25,13 @@ R10_EXPORT int R10_CALL DBSyncXE(void*, void*, const char* connectionText) {
             throw std::runtime_error("The connection text is missing.");
         const session::ConnectionValues values =
             session::parseConnectionText(session::decodeAnsi(connectionText));
-        session::connectWith(module.globalLibrary(), values);
+        session::connectWith(module.dataModule(), values);
     });
 }
 
 R10_EXPORT int R10_CALL SetEmpresa(double company) {
     return library::guardExport("SetEmpresa", [&] {
-        db::Query statement(library::module().globalLibrary().mainConnection(),
+        db::Query statement(library::module().dataModule().mainConnection(),
                             {QStringLiteral("BEGIN KAVRO.PKG_KAVRO.SET_EMPRESA(:empresa); END;")});
         statement.bindFloat(QStringLiteral("empresa"), company);
         statement.exec();
@@ -42,7 +42,7 @@ R10_EXPORT int R10_CALL Ex_F_RMapaRegistroPHV6(void*, unsigned char modal) {
     return library::guardExport("Ex_F_RMapaRegistroPHV6", [&] {
         library::Module& module = library::module();
         module.ensureApplicationWindow();
-        reports::openRequestWindow(module.globalLibrary().mainConnection(), module.mainWindow(),
+        reports::openRequestWindow(module.dataModule().mainConnection(), module.mainWindow(),
                                    modal != 0);
     });
 }

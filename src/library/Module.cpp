@@ -89,6 +89,7 @@ void Module::ensureApplicationWindow() {
         throw std::runtime_error("The module has been released by LibExit.");
     if (!QCoreApplication::instance()) {
         framework::UseOffscreenPlatformWithoutDisplay();
+        framework::ProvideRuntimeDirectory();
         ownApplication_ = std::make_unique<QApplication>(applicationArgc, applicationArgv);
         keepWidgetLibraryLoaded();
     } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -118,11 +119,11 @@ void Module::createWindowsOfLoadSequence() {
     }
 }
 
-session::DataModule& Module::globalLibrary() {
-    session::DataModule* library = session::dataModule();
-    if (released_ || !library)
+session::DataModule& Module::dataModule() {
+    session::DataModule* data = session::dataModule();
+    if (released_ || !data)
         throw std::runtime_error("The module has been released by LibExit.");
-    return *library;
+    return *data;
 }
 
 void Module::libExit() {
@@ -150,9 +151,9 @@ void Module::libExit() {
         lookup::setMultiSelectDialog(nullptr);
         delete multi;
     }
-    if (session::DataModule* library = session::dataModule()) {
+    if (session::DataModule* data = session::dataModule()) {
         session::setDataModule(nullptr);
-        delete library;
+        delete data;
     }
     // Last, the counterpart of the window set-up: the module's windows, and the application
     // object when the module made it. Doing this here rather than at unload keeps it clear of

@@ -48,7 +48,7 @@ public:
     QWidget* mainWindow() const { return mainWindow_.get(); }
 
     // Throws when LibExit has released the module.
-    session::DataModule& globalLibrary();
+    session::DataModule& dataModule();
 
     // Throws, releasing nothing, while a modal window runs (see ExportThread.h).
     void libExit();

@@ -17,7 +17,7 @@ enum class PickListStyle { Single, WordSearch };
 // every call (resetRequest).
 struct LookupRequest {
     // The caller's SELECT statement; it may carry its own WHERE and ORDER BY clauses.
-    QString Sql;
+    QString statement;
     // Kept for callers that fill it; the multi-selection dialog chooses the returned column by
     // its own ResultField instead.
     db::Value ResultField = db::Value::int32(1);

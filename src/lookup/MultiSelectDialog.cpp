@@ -1,6 +1,7 @@
 #include "lookup/MultiSelectDialog.h"
 
 #include "db/DbError.h"
+#include "framework/DialogPlacement.h"
 #include "framework/ErrorDisplay.h"
 #include "framework/FlatButton.h"
 #include "framework/WaitCursor.h"
@@ -170,9 +171,10 @@ MultiSelectDialog::MultiSelectDialog(QWidget* owner)
     connect(inactiveBox, &QCheckBox::clicked, this, &MultiSelectDialog::inactiveBoxClicked);
     connect(resultGrid, &QAbstractItemView::doubleClicked, this,
             &MultiSelectDialog::gridDoubleClicked);
-    tickAllButton->setOnClick([this](QObject*) { tickAllClicked(); });
-    untickAllButton->setOnClick([this](QObject*) { untickAllClicked(); });
-    invertTicksButton->setOnClick([this](QObject*) { invertTicksClicked(); });
+    connect(tickAllButton, &QAbstractButton::clicked, this, &MultiSelectDialog::tickAllClicked);
+    connect(untickAllButton, &QAbstractButton::clicked, this, &MultiSelectDialog::untickAllClicked);
+    connect(invertTicksButton, &QAbstractButton::clicked, this,
+            &MultiSelectDialog::invertTicksClicked);
 
     resetRequest();
 }
@@ -191,7 +193,7 @@ Comparison MultiSelectDialog::searchComparison(const QString& operador,
     return comparisonFor(operador, valor);
 }
 
-std::optional<QStringList> MultiSelectDialog::Open(db::Connection& connection) {
+std::optional<QStringList> MultiSelectDialog::Open(db::Connection& connection, QWidget* opener) {
     connection_ = &connection;
     try {
         prepare();
@@ -202,6 +204,8 @@ std::optional<QStringList> MultiSelectDialog::Open(db::Connection& connection) {
         return std::nullopt;
     }
 
+    if (opener)
+        framework::centreOver(*this, *opener);
     std::optional<QStringList> result;
     if (exec() == QDialog::Accepted)
         result = resultList();
@@ -216,7 +220,7 @@ void MultiSelectDialog::prepare() {
     // A statement that mentions ATIVO anywhere is taken to carry the active flag under that
     // name; another name must come from the caller.
     if (lookupRequest.activeColumn.isEmpty() &&
-        lookupRequest.Sql.toUpper().contains(kActiveColumnDefault))
+        lookupRequest.statement.toUpper().contains(kActiveColumnDefault))
         lookupRequest.activeColumn = kActiveColumnDefault;
     activeFilterShown_ = !lookupRequest.activeColumn.isEmpty();
     activePanel->setVisible(activeFilterShown_);
@@ -250,7 +254,7 @@ void MultiSelectDialog::prepare() {
 
 void MultiSelectDialog::prepareStatement() {
     resultRows_.close();
-    query_ = wrappedStatement(lookupRequest.Sql);
+    query_ = wrappedStatement(lookupRequest.statement);
     loadRows(runLookupStatement(*connection_, query_, std::nullopt));
 }
 
@@ -336,7 +340,7 @@ void MultiSelectDialog::search() {
     if (activeFilterShown_)
         activeLine = activeConditionLine(lookupRequest.activeColumn, activeBox->isChecked(),
                                          inactiveBox->isChecked());
-    QStringList lines = wrappedSearchStatement(lookupRequest.Sql, condition.line, activeLine);
+    QStringList lines = wrappedSearchStatement(lookupRequest.statement, condition.line, activeLine);
     // The rows on show stay until the new ones have arrived: a failing search keeps them.
     db::ResultSet rows = runLookupStatement(*connection_, lines, condition.value);
     query_ = std::move(lines);

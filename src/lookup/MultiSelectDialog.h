@@ -5,12 +5,12 @@
 // confirms; Open returns the key text of each chosen row.
 //
 // Calling protocol (one instance serves every lookup of the module, multiSelectDialog()):
-//  1. Fill lookupRequest: Sql always; multiSelection true to pick several rows
+//  1. Fill lookupRequest: statement always; multiSelection true to pick several rows
 //     (the statement then starts with "0 SEL"); optionally activeColumn, DefaultField and
 //     DefaultOperator.
-//  2. Call Open(connection). It shows the dialog modally; showing runs the first search with the
-//  text
-//     left in the search box by the previous lookup.
+//  2. Call Open(connection, opener). It shows the dialog modally, centred over the opener's
+//     window; showing runs the first search with the text left in the search box by the
+//     previous lookup.
 //  3. No list: the user cancelled, or the statement failed while the dialog was being prepared
 //     (the user sees nothing then). Otherwise, with multi-selection, the keys of the ticked rows
 //     in result order, or the key of the only row when the result has exactly one (ticked or
@@ -66,8 +66,9 @@ public:
     // dialog never changes it.
     int ResultField = 0;
 
-    // The statement and the searches run on `connection`.
-    std::optional<QStringList> Open(db::Connection& connection);
+    // The statement and the searches run on `connection`. The dialog opens centred over the
+    // window of `opener` (where Qt places it when there is none).
+    std::optional<QStringList> Open(db::Connection& connection, QWidget* opener = nullptr);
 
     // Replaces the statement by the caller's statement wrapped with the marker lines and loads
     // its rows (this is how Open learns the fields). Throws DbError.

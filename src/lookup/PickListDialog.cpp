@@ -1,5 +1,6 @@
 #include "lookup/PickListDialog.h"
 
+#include "framework/DialogPlacement.h"
 #include "framework/ErrorDisplay.h"
 #include "framework/WaitCursor.h"
 #include "lookup/LookupGrid.h"
@@ -94,7 +95,7 @@ Comparison PickListDialog::searchComparison(const QString& operador, const QStri
 
 db::Value PickListDialog::Open(db::Connection& connection, const QString& SQL, int ResultField,
                                int DefaultField, int DefaultOperator, PickListStyle Style,
-                               const QString& OrderField) {
+                               const QString& OrderField, QWidget* opener) {
     const CloseOnExit closeOnExit(resultRows_);
     connection_ = &connection;
     style_ = Style;
@@ -121,6 +122,8 @@ db::Value PickListDialog::Open(db::Connection& connection, const QString& SQL, i
         controls_->operatorBox->setCurrentIndex(DefaultOperator - 1);
     }
 
+    if (opener)
+        framework::centreOver(*this, *opener);
     if (exec() != QDialog::Accepted || resultRows_.isEmpty())
         return db::Value::null();
     return resultRows_.field(ResultField - 1).value();

@@ -41,11 +41,12 @@ public:
     // fields) of the current row, typed as the field is; null on cancel or with no rows.
     // `DefaultField` (1-based over all field names, ROWID included) and `DefaultOperator`
     // (1-based in the operator list) preselect the search; `Style` offers or hides it. No
-    // search runs at showing. The statement and the searches run on `connection`. Throws DbError
-    // when the statement fails: the dialog is not shown.
+    // search runs at showing. The statement and the searches run on `connection`. The dialog
+    // opens centred over the window of `opener` (where Qt places it when there is none). Throws
+    // DbError when the statement fails: the dialog is not shown.
     db::Value Open(db::Connection& connection, const QString& SQL, int ResultField,
                    int DefaultField, int DefaultOperator, PickListStyle Style,
-                   const QString& OrderField);
+                   const QString& OrderField, QWidget* opener = nullptr);
 
     // The search on the chosen column; failures are shown in the error box.
     void searchClicked();

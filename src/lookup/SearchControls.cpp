@@ -143,9 +143,9 @@ SearchControls::SearchControls(QDialog& dialog) : QObject(&dialog), dialog_(dial
     searchBoxAction->setShortcutContext(Qt::WidgetShortcut);
     searchBox->installEventFilter(this);
 
-    okButton->setOnClick([this](QObject*) { emit okRequested(); });
-    cancelButton->setOnClick([this](QObject*) { emit cancelRequested(); });
-    searchButton->setOnClick([this](QObject*) { emit searchRequested(); });
+    connect(okButton, &QAbstractButton::clicked, this, &SearchControls::okRequested);
+    connect(cancelButton, &QAbstractButton::clicked, this, &SearchControls::cancelRequested);
+    connect(searchButton, &QAbstractButton::clicked, this, &SearchControls::searchRequested);
     connect(okAction, &QAction::triggered, this, &SearchControls::okRequested);
     connect(cancelAction, &QAction::triggered, this, &SearchControls::cancelRequested);
     connect(searchAction, &QAction::triggered, this, &SearchControls::searchRequested);

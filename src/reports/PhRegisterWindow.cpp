@@ -1,6 +1,7 @@
 #include "reports/PhRegisterWindow.h"
 
 #include "db/Dataset.h"
+#include "framework/CommandAction.h"
 #include "framework/DatasetComboBox.h"
 #include "framework/DateEdit.h"
 #include "framework/ErrorDisplay.h"
@@ -14,7 +15,7 @@
 #include "reports/PhRegisterReport.h"
 #include "session/SharedRoutines.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -29,8 +30,6 @@
 
 namespace r10::reports {
 
-using framework::Bind;
-
 const QString PhRegisterWindow::kTitle = QStringLiteral("R10 - Registro de pH em Meias Carcaças");
 const QString PhRegisterWindow::kAskSlaughterDate =
     QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. ");
@@ -42,8 +41,9 @@ constexpr int kClientHeight = 571;
 constexpr int kLabelRight = 129; // right edge of the labels set against their control
 constexpr int kLineHeight = 21;
 const QColor kNavy(0x00, 0x00, 0x80);
-const QString kTodas = QStringLiteral("<Todas>");
-const QString kTodos = QStringLiteral("<Todos>");
+// What the hint beside an empty memo says: the report is not filtered by it.
+const QString kAllHint = QStringLiteral("<Todas>");
+const QString kAllLotsHint = QStringLiteral("<Todos>");
 
 QPointer<PhRegisterWindow>& lastWindow() {
     static QPointer<PhRegisterWindow> window;
@@ -80,7 +80,7 @@ QLabel* rightLabel(QWidget* parent, const QString& name, const QString& caption,
 }
 
 QLabel* hintLabel(QWidget* parent, const QString& name, int left, int top) {
-    QLabel* result = label(parent, name, kTodas);
+    QLabel* result = label(parent, name, kAllHint);
     QFont font = result->font();
     font.setBold(true);
     result->setFont(font);
@@ -100,21 +100,17 @@ PhRegisterWindow::PhRegisterWindow(db::Connection& connection, QWidget* owner)
     setWindowTitle(kTitle);
     setClientSize(kClientWidth, kClientHeight);
     buildControls();
-    // Both toolbar commands make the request; the frame's guard wraps them at creation.
-    printButton->setOnClick(Bind(this, &PhRegisterWindow::previewClicked));
 }
 
 PhRegisterWindow::~PhRegisterWindow() {
     // The controls outlive this part of the window (the base classes hide and free them, which
     // moves the focus): they must not call its handlers any more, nor read the report's
     // dataset once the report is gone.
-    lineBox->setOnCloseUp({});
+    for (QObject* control :
+         {static_cast<QObject*>(lineBox), static_cast<QObject*>(destinationsEdit),
+          static_cast<QObject*>(lotsEdit), static_cast<QObject*>(chambersEdit)})
+        control->disconnect(this);
     lineBox->setListSource(nullptr, {}, {});
-    for (framework::LineListEdit* memo : {destinationsEdit, lotsEdit, chambersEdit}) {
-        memo->setOnExit({});
-        memo->setOnKeyDown({});
-    }
-    slaughterDateEdit->setOnExit({});
 }
 
 void PhRegisterWindow::buildControls() {
@@ -124,7 +120,8 @@ void PhRegisterWindow::buildControls() {
     lineBox->setGeometry(133, 84, 353, kLineHeight);
     lineBox->setListSource(&phReport_->productionLines, QStringLiteral("ID_LINHA_PRODUCAO"),
                            QStringLiteral("DESCRICAO"));
-    lineBox->setOnCloseUp(Bind(this, &PhRegisterWindow::lineBoxClosedUp));
+    connect(lineBox, &framework::DatasetComboBox::closedUp, this,
+            framework::asEventHandler(this, &PhRegisterWindow::lineBoxClosedUp));
 
     slaughterDateLabel =
         rightLabel(this, QStringLiteral("Label2"), QStringLiteral("Data do Abate"), 114);
@@ -133,54 +130,57 @@ void PhRegisterWindow::buildControls() {
     slaughterDateEdit->setGeometry(133, 110, 140, kLineHeight);
 
     const QIcon icon = lookupIcon();
+    // A memo with its lookup command: the magnifier button beside it, and F3 in the memo when
+    // `withF3`; `exit` runs whenever the focus leaves the memo.
     auto memoRow = [&](const QString& memoName, int top, const QString& buttonName, int buttonTop,
                        int buttonHeight, const QString& hintName, int hintTop,
-                       framework::FlatButton*& button, QLabel*& hint) {
+                       void (PhRegisterWindow::*lookUp)(), void (PhRegisterWindow::*exit)(),
+                       bool withF3, QAction*& command, framework::FlatButton*& button,
+                       QLabel*& hint) {
         auto* memo = new framework::LineListEdit(this);
         memo->setObjectName(memoName);
         memo->setGeometry(133, top, 81, 72);
+        command = new QAction(icon, QString(), this);
+        command->setToolTip(QStringLiteral("Pesquisar (F3)"));
+        connect(command, &QAction::triggered, this, framework::asEventHandler(this, lookUp));
+        if (withF3)
+            framework::triggerOnKeyPress(*memo, QKeyCombination(Qt::Key_F3), *command);
         button = new framework::FlatButton(this);
         button->setObjectName(buttonName);
-        button->setIcon(icon);
+        button->setDefaultAction(command);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setToolTip(QStringLiteral("Pesquisar (F3)"));
         button->setGeometry(216, buttonTop, 23, buttonHeight);
         hint = hintLabel(this, hintName, 241, hintTop);
+        connect(memo, &framework::LineListEdit::exited, this,
+                framework::asEventHandler(this, exit));
         return memo;
     };
     destinationsLabel = label(this, QStringLiteral("lblDestino"), QStringLiteral("Habilitação"));
     destinationsLabel->move(76, 137);
     destinationsEdit =
         memoRow(QStringLiteral("edtDestinos"), 136, QStringLiteral("b_pesquisaDestino"), 136, 22,
-                QStringLiteral("lblDestinos"), 139, destinationLookupButton, destinationsHint);
+                QStringLiteral("lblDestinos"), 139, &PhRegisterWindow::lookUpDestinations,
+                &PhRegisterWindow::destinationsLeft, true, destinationLookupAction,
+                destinationLookupButton, destinationsHint);
     lotsLabel = rightLabel(this, QStringLiteral("lblLote"), QStringLiteral("Lote"), 215);
-    lotsEdit = memoRow(QStringLiteral("edtLote"), 214, QStringLiteral("btnLote"), 214, 23,
-                       QStringLiteral("txtLote"), 217, lotLookupButton, lotsHint);
+    lotsEdit =
+        memoRow(QStringLiteral("edtLote"), 214, QStringLiteral("btnLote"), 214, 23,
+                QStringLiteral("txtLote"), 217, &PhRegisterWindow::lookUpLots,
+                &PhRegisterWindow::lotsLeft, true, lotLookupAction, lotLookupButton, lotsHint);
     chambersLabel = rightLabel(this, QStringLiteral("lblCamara"), QStringLiteral("Câmara"), 292);
     chambersEdit = memoRow(QStringLiteral("edtCamara"), 292, QStringLiteral("btnCamara"), 291, 23,
-                           QStringLiteral("txtCamara"), 294, chamberLookupButton, chambersHint);
-
-    destinationLookupButton->setOnClick(Bind(this, &PhRegisterWindow::destinationLookupClicked));
-    lotLookupButton->setOnClick(Bind(this, &PhRegisterWindow::lotLookupClicked));
-    chamberLookupButton->setOnClick(Bind(this, &PhRegisterWindow::chamberLookupClicked));
-    destinationsEdit->setOnExit(Bind(this, &PhRegisterWindow::destinationsLeft));
-    lotsEdit->setOnExit(Bind(this, &PhRegisterWindow::lotsLeft));
-    chambersEdit->setOnExit(Bind(this, &PhRegisterWindow::chambersLeft));
-    destinationsEdit->setOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-        destinationsKeyDown(sender, key, shift);
-    });
-    lotsEdit->setOnKeyDown([this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-        lotsKeyDown(sender, key, shift);
-    });
+                           QStringLiteral("txtCamara"), 294, &PhRegisterWindow::lookUpChambers,
+                           &PhRegisterWindow::chambersLeft, false, chamberLookupAction,
+                           chamberLookupButton, chambersHint);
 
     situationGroup = new QGroupBox(QStringLiteral("Situação"), this);
     situationGroup->setObjectName(QStringLiteral("rgSituacao"));
     situationGroup->setGeometry(133, 370, 204, 81);
     situationButtons = new QButtonGroup(situationGroup);
-    const QString situacoes[] = {QStringLiteral("Conforme"), QStringLiteral("Não Conforme"),
-                                 QStringLiteral("Todas")};
+    const QString situations[] = {QStringLiteral("Conforme"), QStringLiteral("Não Conforme"),
+                                  QStringLiteral("Todas")};
     for (int i = 0; i < 3; ++i) {
-        auto* item = new QRadioButton(situacoes[i], situationGroup);
+        auto* item = new QRadioButton(situations[i], situationGroup);
         item->setObjectName(QStringLiteral("rgSituacao%1").arg(i));
         item->setGeometry(8, 18 + i * 20, 188, 18);
         situationButtons->addButton(item, i);
@@ -194,10 +194,10 @@ void PhRegisterWindow::buildControls() {
     signatureGroup->setFrameShape(QFrame::NoFrame);
     signatureGroup->setGeometry(133, 457, 351, 24);
     signatureButtons = new QButtonGroup(signatureGroup);
-    const QString assinaturas[] = {QStringLiteral("Supervisor de Qualidade"),
-                                   QStringLiteral("Responsável do Setor")};
+    const QString signatures[] = {QStringLiteral("Supervisor de Qualidade"),
+                                  QStringLiteral("Responsável do Setor")};
     for (int i = 0; i < 2; ++i) {
-        auto* item = new QRadioButton(assinaturas[i], signatureGroup);
+        auto* item = new QRadioButton(signatures[i], signatureGroup);
         item->setObjectName(QStringLiteral("rgAssinatura%1").arg(i));
         item->setGeometry(2 + i * 175, 3, 170, 18);
         signatureButtons->addButton(item, i);
@@ -231,12 +231,12 @@ void PhRegisterWindow::buildControls() {
 
 void PhRegisterWindow::showEvent(QShowEvent* event) {
     ReportRequestFrame::showEvent(event);
-    framework::RunEventHandler(this, [this] { handleShow(this); });
+    framework::RunEventHandler(this, [this] { handleShow(); });
 }
 
 // --- Showing and the line list ---------------------------------------------------------------
 
-void PhRegisterWindow::handleShow(QObject*) {
+void PhRegisterWindow::handleShow() {
     slaughterDateEdit->setDate(QDate::currentDate());
     phReport_->openProductionLines();
     phReport_->productionLines.first();
@@ -247,7 +247,7 @@ void PhRegisterWindow::handleShow(QObject*) {
     lineBox->setFocus(Qt::OtherFocusReason);
 }
 
-void PhRegisterWindow::lineBoxClosedUp(QObject*) {
+void PhRegisterWindow::lineBoxClosedUp() {
     if (!phReport_->productionLines.isActive() || phReport_->productionLines.isEmpty())
         return;
     phReport_->loadPrintDateSetting(lineCompany());
@@ -258,50 +258,50 @@ double PhRegisterWindow::lineCompany() const {
 }
 
 QString PhRegisterWindow::lineCompanyText() const {
-    const db::Dataset& linhas = phReport_->productionLines;
-    if (!linhas.isActive() || linhas.isEmpty())
+    const db::Dataset& lines = phReport_->productionLines;
+    if (!lines.isActive() || lines.isEmpty())
         return {};
-    return linhas.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value().toString();
+    return lines.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value().toString();
 }
 
 // --- Lookups -----------------------------------------------------------------------------------
 
-void PhRegisterWindow::fillFilterKey(qint32 chave, const framework::LineListEdit& memo,
-                                     bool comoNumero) {
-    session::clearInList(connection_, chave);
-    for (const QString& linha : memo.lines()) {
-        if (linha.trimmed().isEmpty())
+void PhRegisterWindow::fillFilterKey(qint32 key, const framework::LineListEdit& memo,
+                                     bool asNumbers) {
+    session::clearInList(connection_, key);
+    for (const QString& line : memo.lines()) {
+        if (line.trimmed().isEmpty())
             continue;
-        session::insertInList(connection_, chave,
-                              comoNumero ? db::Value::int32(textToInt32(linha))
-                                         : db::Value::text(linha));
+        session::insertInList(connection_, key,
+                              asNumbers ? db::Value::int32(textToInt32(line))
+                                        : db::Value::text(line));
     }
 }
 
 void PhRegisterWindow::runLookup(const QString& sql, framework::LineListEdit& memo,
-                                 void (PhRegisterWindow::*exit)(QObject*)) {
+                                 void (PhRegisterWindow::*exit)()) {
     lookup::MultiSelectDialog* dialog = lookup::multiSelectDialog();
     if (!dialog)
         throw std::runtime_error("O diálogo de pesquisa não está disponível.");
-    dialog->lookupRequest.Sql = sql;
+    dialog->lookupRequest.statement = sql;
     dialog->lookupRequest.multiSelection = true;
-    const std::optional<QStringList> escolhidos = dialog->Open(connection_);
-    if (!escolhidos)
+    const std::optional<QStringList> picked = dialog->Open(connection_, this);
+    if (!picked)
         return;
-    for (const QString& valor : *escolhidos)
-        memo.addLine(valor);
+    for (const QString& value : *picked)
+        memo.addLine(value);
     memo.setFocus(Qt::OtherFocusReason);
-    (this->*exit)(&memo);
+    (this->*exit)();
 }
 
-void PhRegisterWindow::destinationLookupClicked(QObject*) {
+void PhRegisterWindow::lookUpDestinations() {
     fillFilterKey(3, *destinationsEdit, false);
     runLookup(destinationLookupSql(), *destinationsEdit, &PhRegisterWindow::destinationsLeft);
 }
 
-void PhRegisterWindow::lotLookupClicked(QObject*) {
-    const QDate data = slaughterDateEdit->Date();
-    if (!data.isValid() || data <= QDate(1899, 12, 30)) {
+void PhRegisterWindow::lookUpLots() {
+    const QDate date = slaughterDateEdit->Date();
+    if (!date.isValid() || date <= QDate(1899, 12, 30)) {
         QMessageBox::warning(this, kTitle, kAskSlaughterDate);
         return;
     }
@@ -310,7 +310,7 @@ void PhRegisterWindow::lotLookupClicked(QObject*) {
               &PhRegisterWindow::lotsLeft);
 }
 
-void PhRegisterWindow::chamberLookupClicked(QObject*) {
+void PhRegisterWindow::lookUpChambers() {
     fillFilterKey(1, *chambersEdit, true);
     runLookup(chamberLookupSql(lineCompanyText(), slaughterDateEdit->Date()), *chambersEdit,
               &PhRegisterWindow::chambersLeft);
@@ -318,70 +318,61 @@ void PhRegisterWindow::chamberLookupClicked(QObject*) {
 
 // --- Memos -------------------------------------------------------------------------------------
 
-void PhRegisterWindow::updateHint(const framework::LineListEdit& memo, QLabel& dica,
-                                  const QString& vazia) {
-    dica.setText(memo.toPlainText().trimmed().isEmpty() ? vazia : QString());
+void PhRegisterWindow::updateHint(const framework::LineListEdit& memo, QLabel& hint,
+                                  const QString& whenEmpty) {
+    hint.setText(memo.toPlainText().trimmed().isEmpty() ? whenEmpty : QString());
 }
 
-void PhRegisterWindow::destinationsLeft(QObject*) {
-    updateHint(*destinationsEdit, *destinationsHint, kTodas);
+void PhRegisterWindow::destinationsLeft() {
+    updateHint(*destinationsEdit, *destinationsHint, kAllHint);
 }
 
-void PhRegisterWindow::lotsLeft(QObject*) {
-    updateHint(*lotsEdit, *lotsHint, kTodos);
+void PhRegisterWindow::lotsLeft() {
+    updateHint(*lotsEdit, *lotsHint, kAllLotsHint);
 }
 
-void PhRegisterWindow::chambersLeft(QObject*) {
-    updateHint(*chambersEdit, *chambersHint, kTodas);
-}
-
-void PhRegisterWindow::destinationsKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
-    if (Key == Qt::Key_F3) {
-        Key = 0;
-        destinationLookupButton->click();
-    }
-}
-
-void PhRegisterWindow::lotsKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
-    if (Key == Qt::Key_F3) {
-        Key = 0;
-        lotLookupClicked(lotLookupButton);
-    }
+void PhRegisterWindow::chambersLeft() {
+    updateHint(*chambersEdit, *chambersHint, kAllHint);
 }
 
 // --- The request -------------------------------------------------------------------------------
 
 PhRegisterRequest PhRegisterWindow::currentRequest() const {
-    PhRegisterRequest p;
-    p.productionLine = lineBox->keyValue().toDouble();
-    const db::Dataset& linhas = phReport_->productionLines;
-    p.lineCompany = linhas.isActive() && !linhas.isEmpty() ? lineCompany() : 0;
+    PhRegisterRequest request;
+    request.productionLine = lineBox->keyValue().toDouble();
+    const db::Dataset& lines = phReport_->productionLines;
+    request.lineCompany = lines.isActive() && !lines.isEmpty() ? lineCompany() : 0;
     // An empty date box is day 0, on which nothing was slaughtered.
-    const QDate data = slaughterDateEdit->Date();
-    p.slaughterDate = data.isValid() ? data : QDate(1899, 12, 30);
-    p.situation = situationButtons->checkedId();
-    p.destinations = destinationsEdit->lines();
-    p.lots = lotsEdit->lines();
-    p.chambers = chambersEdit->lines();
-    p.signature = signatureButtons->checkedButton()->text();
-    p.signaturesOnLastPageOnly = signaturesLastPageBox->isChecked();
-    p.printCollectionDates = collectionDatesBox->isChecked();
-    return p;
+    const QDate date = slaughterDateEdit->Date();
+    request.slaughterDate = date.isValid() ? date : QDate(1899, 12, 30);
+    request.situation = situationButtons->checkedId();
+    request.destinations = destinationsEdit->lines();
+    request.lots = lotsEdit->lines();
+    request.chambers = chambersEdit->lines();
+    request.signature = signatureButtons->checkedButton()->text();
+    request.signaturesOnLastPageOnly = signaturesLastPageBox->isChecked();
+    request.printCollectionDates = collectionDatesBox->isChecked();
+    return request;
 }
 
-void PhRegisterWindow::previewClicked(QObject* Sender) {
-    bool encontrado = false;
+bool PhRegisterWindow::prepareReport() {
+    bool found = false;
     {
         const framework::WaitCursor wait;
-        encontrado = phReport_->prepare(currentRequest());
+        found = phReport_->prepare(currentRequest());
     }
-    if (!encontrado) {
+    if (!found)
         QMessageBox::information(this, kTitle, kNothingFound);
-        return;
-    }
-    if (Sender == previewButton)
-        showPreview(Sender, phReport_->definition());
-    else if (Sender == printButton)
+    return found;
+}
+
+void PhRegisterWindow::preview() {
+    if (prepareReport())
+        showPreview(phReport_->definition());
+}
+
+void PhRegisterWindow::print() {
+    if (prepareReport())
         printReport();
 }
 

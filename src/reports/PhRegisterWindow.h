@@ -6,8 +6,8 @@
 // memos), the signature and the two print options, then previews or prints the report.
 //
 // The window owns one PhRegisterReport on the connection it is given; "&Visualiza" and
-// "&Imprime" both run previewClicked through the frame's guard, with the clicked button as
-// Sender: the data preparation, then the preview window or the print dialog and the printer.
+// "&Imprime" both run the data preparation through the frame's guard, then the preview window or
+// the print dialog and the printer.
 // A failure (a lot line that is no number, a database fault) shows the error box and leaves
 // every field as typed; the next request starts afresh.
 //
@@ -25,6 +25,7 @@
 
 #include <memory>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -64,18 +65,22 @@ public:
     PhRegisterRequest currentRequest() const;
     PhRegisterReport& registerReport() { return *phReport_; }
 
-    // Handlers bound in the window design.
-    void handleShow(QObject* Sender);
-    void lineBoxClosedUp(QObject* Sender);
-    void destinationLookupClicked(QObject* Sender);
-    void lotLookupClicked(QObject* Sender);
-    void chamberLookupClicked(QObject* Sender);
-    void destinationsLeft(QObject* Sender);
-    void lotsLeft(QObject* Sender);
-    void chambersLeft(QObject* Sender);
-    void destinationsKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void lotsKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void previewClicked(QObject* Sender) override;
+    // What the window does when it shows, when the line list closes up, on each lookup command
+    // and when the focus leaves a memo.
+    void handleShow();
+    void lineBoxClosedUp();
+    void lookUpDestinations();
+    void lookUpLots();
+    void lookUpChambers();
+    void destinationsLeft();
+    void lotsLeft();
+    void chambersLeft();
+
+    // The lookup commands: the magnifier buttons beside the memos, and F3 in the destination and
+    // lot memos.
+    QAction* destinationLookupAction;
+    QAction* lotLookupAction;
+    QAction* chamberLookupAction;
 
     QLabel* lineLabel;
     framework::DatasetComboBox* lineBox;
@@ -103,20 +108,26 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void preview() override;
+    void print() override;
 
 private:
     void buildControls();
     // The company code of the chosen line as text, as the lookups write it into their statement.
     QString lineCompanyText() const;
     double lineCompany() const;
-    // Refills `chave` from the memo's lines that hold something (untrimmed): as text or as
-    // 32-bit integers (a line that is no integer fails with the conversion error).
-    void fillFilterKey(qint32 chave, const framework::LineListEdit& memo, bool comoNumero);
-    // Runs the multi-selection lookup over `sql`; appends what the user picked to `memo`, gives
-    // it the focus and runs `exit`. Nothing changes when the user cancels.
+    // Refills the in-list `key` from the memo's lines that hold something (untrimmed): as text
+    // or as 32-bit integers (a line that is no integer fails with the conversion error).
+    void fillFilterKey(qint32 key, const framework::LineListEdit& memo, bool asNumbers);
+    // Runs the multi-selection lookup over `sql` centred over this window; appends what the user
+    // picked to `memo`, gives it the focus and runs `exit`. Nothing changes when the user
+    // cancels.
     void runLookup(const QString& sql, framework::LineListEdit& memo,
-                   void (PhRegisterWindow::*exit)(QObject*));
-    void updateHint(const framework::LineListEdit& memo, QLabel& dica, const QString& vazia);
+                   void (PhRegisterWindow::*exit)());
+    void updateHint(const framework::LineListEdit& memo, QLabel& hint, const QString& whenEmpty);
+    // Prepares the report's data for the request on screen; false (after saying so) when
+    // nothing matches.
+    bool prepareReport();
     void printReport();
 
     db::Connection& connection_;

@@ -17,7 +17,7 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kToleranceSeconds = 3 * 3600.0;
 
-const QString kRelogioDiferente =
+const QString kClocksDisagree =
     QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
 
 // Whole seconds of a date-time, the fraction dropped. The millisecond added first keeps a value
@@ -40,7 +40,7 @@ void openRequestWindow(db::Connection& connection, QWidget* owner, bool modal) {
 
     // Both clocks are read whatever the mode, so a call without the flag fails as a modal one
     // does when the server cannot be reached.
-    const double servidor = session::serverDateTime(connection);
+    const double server = session::serverDateTime(connection);
     const double local = db::daysFromDateTime(QDateTime::currentDateTime());
 
     if (!modal) {
@@ -49,8 +49,10 @@ void openRequestWindow(db::Connection& connection, QWidget* owner, bool modal) {
         window.release(); // owned by `owner` from now on
         return;
     }
-    if (!clocksAgree(servidor, local)) {
-        QMessageBox::warning(owner, PhRegisterWindow::kTitle, kRelogioDiferente);
+    if (!clocksAgree(server, local)) {
+        // Over the place where the window would have opened, not over the hidden owner.
+        window->centreOnScreen();
+        QMessageBox::warning(window.get(), PhRegisterWindow::kTitle, kClocksDisagree);
         return;
     }
     window->exec();

@@ -8,32 +8,32 @@ namespace {
 using enum JsonFieldType;
 
 struct Row {
-    const char* coluna; // dataset column; " " for JSON fields that no column supplies
-    JsonFieldType tipo;
-    const char* chaveApi;
+    const char* column; // dataset column; " " for JSON fields that no column supplies
+    JsonFieldType type;
+    const char* apiField;
 };
 
-constexpr const char* kSemColuna = " ";
-constexpr const char* kLote = kTraceabilityLotColumn;
+constexpr const char* kNoColumn = " ";
+constexpr const char* kLotColumn = kTraceabilityLotColumn;
 
 // Slaughter lot, farm and producer.
-constexpr Row kMapa1[] = {
+constexpr Row kSlaughterLotMap[] = {
     {"NUMERO_ORDEM_PRODUCAO", String, "nr_op"},
     {"DATA_ABATE", Date, "dt_abate"},
     {"CNPJ_FRIGORIFICO", String, "cnpj_emp_destino"},
     {"PROPRIEDADE_RURAL", String, "faz_nome"},
     {"NUMERO_CAR", String, "faz_num_car"},
     {"INCRA", String, "faz_num_incra"},
-    {kSemColuna, String, "faz_num_lar_lau"},
-    {kSemColuna, String, "faz_num_licenca_ambiental"},
-    {kSemColuna, String, "faz_num_licenca_operacao"},
+    {kNoColumn, String, "faz_num_lar_lau"},
+    {kNoColumn, String, "faz_num_licenca_ambiental"},
+    {kNoColumn, String, "faz_num_licenca_operacao"},
     {"NIRF", String, "faz_num_nirf"},
-    {kSemColuna, String, "faz_num_sisbov"},
+    {kNoColumn, String, "faz_num_sisbov"},
     {"PROPRIEDADE_ENDERECO", String, "faz_endereco"},
     {"PROPRIEDADE_CIDADE", String, "faz_cidade"},
     {"PROPRIEDADE_ESTADO", String, "faz_estado"},
     {"PROPRIEDADE_CEP", String, "faz_cep"},
-    {kLote, String, "nr_lote_abate"},
+    {kLotColumn, String, "nr_lote_abate"},
     {"SEQUENCIA", String, "nr_escala_abate"},
     {"SEQUENCIA_INICIAL_LOTE", String, "nr_seq_abate"},
     {"CURRAIS", String, "nr_currais"},
@@ -52,19 +52,19 @@ constexpr Row kMapa1[] = {
     {"UF", String, "prod_estado"},
     {"CEP", String, "prod_cep"},
     {"E_MAIL", String, "prod_email"},
-    {kSemColuna, Date, "dt_alteracao_escala"},
+    {kNoColumn, Date, "dt_alteracao_escala"},
     {"NUMERO_MONITORAMENTO_TAC", String, "id_monitoramento"},
 };
 
 // The producer's invoice.
-constexpr Row kMapa2[] = {
+constexpr Row kProducerInvoiceMap[] = {
     {"CHAVE_ACESSO", String, "chave"},
     {"NUMERO_NOTA_FISCAL_PRODUTOR", String, "numero"},
     {"SERIE", String, "serie"},
 };
 
 // The carcass, from lower-case column names.
-constexpr Row kMapa3[] = {
+constexpr Row kCarcassMap[] = {
     {"id_acabamento", Integer, "in_id_acabamento"},
     {"id_conformacao", Integer, "in_id_conformacao"},
     {"id_contusao", Integer, "in_flag_contusao"},
@@ -90,17 +90,20 @@ constexpr Row kMapa3[] = {
     {"cod_barra_ind", String, "in_cod_barra_ind"},
 };
 
-// The carcass with weight and lot; map 5 drops the lot, map 6 drops the weight.
-constexpr Row kMapa4[] = {
-    {"DATA_ABATE", Date, "in_dt_abate"}, {"SEQUENCIA", Integer, "in_nr_sequencial"},
-    {"CARCACA", Integer, "in_nr_banda"}, {"PESO", Numeric, "in_peso"},
-    {kLote, String, "in_nr_lote_abate"},
+// The carcass with weight and lot; map 5 (kCarcassWeightMap) drops the lot, map 6
+// (kCarcassLotMap) drops the weight.
+constexpr Row kCarcassWeightLotMap[] = {
+    {"DATA_ABATE", Date, "in_dt_abate"},      {"SEQUENCIA", Integer, "in_nr_sequencial"},
+    {"CARCACA", Integer, "in_nr_banda"},      {"PESO", Numeric, "in_peso"},
+    {kLotColumn, String, "in_nr_lote_abate"},
 };
-constexpr Row kMapa5[] = {kMapa4[0], kMapa4[1], kMapa4[2], kMapa4[3]};
-constexpr Row kMapa6[] = {kMapa4[0], kMapa4[1], kMapa4[2], kMapa4[4]};
+constexpr Row kCarcassWeightMap[] = {kCarcassWeightLotMap[0], kCarcassWeightLotMap[1],
+                                     kCarcassWeightLotMap[2], kCarcassWeightLotMap[3]};
+constexpr Row kCarcassLotMap[] = {kCarcassWeightLotMap[0], kCarcassWeightLotMap[1],
+                                  kCarcassWeightLotMap[2], kCarcassWeightLotMap[4]};
 
 // Supplier and sequence columns under keys beginning with v_.
-constexpr Row kMapa7[] = {
+constexpr Row kSupplierSequenceMap[] = {
     {"data_abate", Date, "v_dt_abate"},
     {"st_forn_cpf_cnpj", String, "v_forn_cpf_cnpj"},
     {"st_forn_ie", String, "v_forn_ie"},
@@ -112,7 +115,7 @@ constexpr Row kMapa7[] = {
 };
 
 // The carcass side and its sequence.
-constexpr Row kMapa8[] = {
+constexpr Row kCarcassSideMap[] = {
     {"dt_abate", Date, "in_dt_abate"},
     {"nr_sequencial", Integer, "in_nr_sequencial"},
     {"nr_lote_abate", String, "in_nr_lote_abate"},
@@ -121,7 +124,7 @@ constexpr Row kMapa8[] = {
 
 template <size_t N> void fill(FieldMap& map, const Row (&rows)[N]) {
     for (const Row& row : rows)
-        map.add(QString::fromLatin1(row.coluna), row.tipo, QString::fromLatin1(row.chaveApi));
+        map.add(QString::fromLatin1(row.column), row.type, QString::fromLatin1(row.apiField));
 }
 
 std::unique_ptr<FieldMaps>& instance() {
@@ -131,14 +134,13 @@ std::unique_ptr<FieldMaps>& instance() {
 
 } // namespace
 
-void FieldMap::add(const QString& nomeColunaDataSet, JsonFieldType tipo,
-                   const QString& nomeColunaAPI) {
-    entries_.push_back(std::make_unique<FieldMapEntry>(nomeColunaDataSet, nomeColunaAPI, tipo));
+void FieldMap::add(const QString& datasetColumn, JsonFieldType type, const QString& apiField) {
+    entries_.push_back(std::make_unique<FieldMapEntry>(datasetColumn, apiField, type));
 }
 
-const FieldMapEntry* FieldMap::find(const QString& nomeColunaDataSet) const {
+const FieldMapEntry* FieldMap::find(const QString& datasetColumn) const {
     for (const auto& entry : entries_)
-        if (entry->datasetColumn() == nomeColunaDataSet)
+        if (entry->datasetColumn() == datasetColumn)
             return entry.get();
     return nullptr;
 }
@@ -151,14 +153,14 @@ void FieldMap::clear() noexcept {
 }
 
 FieldMaps::FieldMaps() {
-    fill(maps_[0], kMapa1);
-    fill(maps_[1], kMapa2);
-    fill(maps_[2], kMapa3);
-    fill(maps_[3], kMapa4);
-    fill(maps_[4], kMapa5);
-    fill(maps_[5], kMapa6);
-    fill(maps_[6], kMapa7);
-    fill(maps_[7], kMapa8);
+    fill(maps_[0], kSlaughterLotMap);
+    fill(maps_[1], kProducerInvoiceMap);
+    fill(maps_[2], kCarcassMap);
+    fill(maps_[3], kCarcassWeightLotMap);
+    fill(maps_[4], kCarcassWeightMap);
+    fill(maps_[5], kCarcassLotMap);
+    fill(maps_[6], kSupplierSequenceMap);
+    fill(maps_[7], kCarcassSideMap);
 }
 
 FieldMaps::~FieldMaps() {

@@ -17,11 +17,11 @@ namespace r10::traceability {
 // The map owns its entries.
 class FieldMap {
 public:
-    void add(const QString& nomeColunaDataSet, JsonFieldType tipo, const QString& nomeColunaAPI);
+    void add(const QString& datasetColumn, JsonFieldType type, const QString& apiField);
     int count() const { return static_cast<int>(entries_.size()); }
     const FieldMapEntry& at(int index) const { return *entries_.at(index); }
     // The first entry filed under the column name (exact match), or nullptr.
-    const FieldMapEntry* find(const QString& nomeColunaDataSet) const;
+    const FieldMapEntry* find(const QString& datasetColumn) const;
     // Frees every entry; a failure on one entry does not keep the others.
     void clear() noexcept;
 

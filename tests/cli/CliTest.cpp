@@ -22,11 +22,14 @@ struct CommandRun {
     QString err;
 };
 
-CommandRun runR10(const QStringList& args, const QByteArray& rolePassword = "papel-demo") {
+CommandRun runR10(const QStringList& args, const QByteArray& rolePassword = "papel-demo",
+                  const QStringList& unset = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("R10_ROLE_PASSWORD", QString::fromUtf8(rolePassword));
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString& name : unset)
+        env.remove(name);
     process.setProcessEnvironment(env);
     process.start(r10::test::binaryDir() + "/r10", args);
     process.waitForFinished(120000);
@@ -82,6 +85,28 @@ TEST_F(Cli, SqlErrorsGoToStderrWithNonZeroExit) {
     run = runR10({"sql", "SELECT 1 FROM DUAL"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("--connection-file")) << run.err.toStdString();
+}
+
+TEST_F(Cli, ANormalRunPrintsNoWarningOfTheToolkit) {
+    // As a batch job or a service runs it: no desktop session, so no runtime directory named.
+    const QStringList noSession = {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"};
+    r10::test::TempDir dir;
+    const struct {
+        const char* what;
+        QStringList args;
+    } runs[] = {
+        {"version", {"version"}},
+        {"report",
+         {"report", "--connection-file", database_->connectionFile(), "--date", "14/12/2026",
+          "--output", dir.file("day.pdf")}},
+        {"host", {"host", "--connection-file", database_->connectionFile()}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        const CommandRun result = runR10(run.args, "papel-demo", noSession);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.err, QString()) << "stderr: " << result.err.toStdString();
+    }
 }
 
 TEST_F(Cli, HostDrivesTheExportsInOrder) {

@@ -23,7 +23,8 @@ protected:
         lines_.open(rows);
         box_.setListSource(&lines_, "ID", "NOME");
         box_.Load();
-        box_.setOnCloseUp([this](QObject*) { closeUps_ << lines_.fieldByName("ID").asDouble(); });
+        QObject::connect(&box_, &DatasetComboBox::closedUp,
+                         [this] { closeUps_ << lines_.fieldByName("ID").asDouble(); });
         box_.show();
         QApplication::setActiveWindow(&box_);
         box_.setFocus();

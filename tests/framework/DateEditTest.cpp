@@ -19,7 +19,7 @@ protected:
         window_ = createWindow<BaseWindow>();
         edit_ = new DateEdit(window_.get());
         next_ = new QLineEdit(window_.get());
-        edit_->setOnExit([this](QObject*) { ++exits_; });
+        QObject::connect(edit_, &DateEdit::exited, [this] { ++exits_; });
         window_->show();
         QApplication::setActiveWindow(window_.get());
         edit_->setFocus(Qt::TabFocusReason);

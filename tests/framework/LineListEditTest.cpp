@@ -27,7 +27,7 @@ TEST(LineListEdit, EnterMovesOnAndCtrlEnterStartsANewLineInAWindow) {
     auto* memo = new LineListEdit(window.get());
     auto* next = new QLineEdit(window.get());
     int exits = 0;
-    memo->setOnExit([&](QObject*) { ++exits; });
+    QObject::connect(memo, &LineListEdit::exited, [&] { ++exits; });
     window->show();
     QApplication::setActiveWindow(window.get());
     memo->setFocus(Qt::TabFocusReason);

@@ -129,34 +129,5 @@ TEST(NumberEditKeyTest, PastedTextIsNotFilteredAndReadsLeniently) {
     EXPECT_EQ(edit.Value(), 1234.5L);
 }
 
-TEST(NumberEditKeyTest, KeyHandlersRunBeforeTheFilter) {
-    test::ScopedSeparators separators{u',', u'.'};
-    NumberEdit edit;
-    edit.resize(200, 24);
-    QStringList seen;
-    edit.setOnKeyDown([&](QObject*, int& key, Qt::KeyboardModifiers) {
-        seen << QString("down %1").arg(key);
-        if (key == Qt::Key_9)
-            key = 0; // swallowed
-    });
-    edit.setOnKeyPress([&](QObject*, QChar& key) {
-        seen << QString("press ") + key;
-        if (key == u'x')
-            key = u'5'; // replaced before the filter sees it
-    });
-    QSignalSpy beeps(&edit, &NumberEdit::beeped);
-
-    QTest::keyClick(&edit, '9');
-    QTest::keyClick(&edit, 'x');
-    QTest::keyClick(&edit, Qt::Key_Return);
-
-    EXPECT_EQ(edit.text(), "5");
-    EXPECT_EQ(seen,
-              QStringList({QString("down %1").arg(Qt::Key_9), QString("down %1").arg(Qt::Key_X),
-                           "press x", QString("down %1").arg(Qt::Key_Return),
-                           QString("press ") + QChar(13)}));
-    EXPECT_EQ(beeps.count(), 1); // the Enter, refused by the filter after the handlers ran
-}
-
 } // namespace
 } // namespace r10::framework

@@ -27,14 +27,8 @@ protected:
         layout->addWidget(before);
         layout->addWidget(edit);
         layout->addWidget(after);
-        edit->setOnEnter([this](QObject* sender) {
-            EXPECT_EQ(sender, edit);
-            events << "enter";
-        });
-        edit->setOnExit([this](QObject* sender) {
-            EXPECT_EQ(sender, edit);
-            events << "exit";
-        });
+        QObject::connect(edit, &NumberEdit::entered, [this] { events << "enter"; });
+        QObject::connect(edit, &NumberEdit::exited, [this] { events << "exit"; });
         ASSERT_TRUE(test::ShowActive(window));
     }
 
@@ -97,8 +91,7 @@ TEST_F(NumberEditWindowTest, LeavingInRangeRaisesExit) {
 TEST_F(NumberEditWindowTest, LeavingOutOfRangeKeepsTheFocusWithoutExit) {
     edit->setMinimum(1);
     edit->setMaximum(10);
-    QList<QObject*> outOfRange;
-    edit->setOnOutOfRange([&](QObject* sender) { outOfRange << sender; });
+    QSignalSpy outOfRange(edit, &NumberEdit::outOfRange);
     QSignalSpy beeps(edit, &NumberEdit::beeped);
     EnterByTab();
     edit->setValue(11);
@@ -106,7 +99,7 @@ TEST_F(NumberEditWindowTest, LeavingOutOfRangeKeepsTheFocusWithoutExit) {
 
     test::PressKey(Qt::Key_Tab);
 
-    EXPECT_EQ(outOfRange, QList<QObject*>{edit});
+    EXPECT_EQ(outOfRange.count(), 1);
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_EQ(edit->selectedText(), "11,00");
@@ -152,7 +145,7 @@ TEST_F(NumberEditWindowTest, RangeBounds) {
         {5, 0, 5, false},
     };
     int handled = 0;
-    edit->setOnOutOfRange([&](QObject*) { ++handled; });
+    QObject::connect(edit, &NumberEdit::outOfRange, [&] { ++handled; });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "min " << static_cast<double>(c.min) << " max "

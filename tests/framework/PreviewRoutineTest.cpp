@@ -16,7 +16,7 @@ TEST(PreviewRoutineTest, ShowPreviewRunsTheReplacedRoutine) {
     reportengine::Report* shown = nullptr;
     const PreviewRoutine previous = setPreviewRoutine([&](reportengine::Report& r) { shown = &r; });
     EXPECT_FALSE(previous) << "the preview window is the default";
-    frame->showPreview(frame.get(), report);
+    frame->showPreview(report);
     EXPECT_EQ(shown, &report);
     const PreviewRoutine replaced = setPreviewRoutine(previous);
     EXPECT_TRUE(replaced);

@@ -11,11 +11,14 @@
 
 #include "reportengine/Renderer.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -237,6 +240,51 @@ TEST_F(PreviewTest, ZoomItemsGiveTheirZoomAndReturnToThePageBox) {
     }
 }
 
+TEST_F(PreviewTest, ToolbarCommandsAreTheMenusActionsAndEachShowsItsImage) {
+    Open(1);
+    struct Command {
+        FlatButton* button;
+        QAction* action;
+        const char* caption;
+        const char* menuEntry;
+    };
+    for (const Command& c :
+         {Command{window->closeButton, window->closeAction, "&Sair", "Sair"},
+          Command{window->printButton, window->printAction, "&Imprime", "Imprime"},
+          Command{window->savePdfButton, window->savePdfAction, "P&DF", "Salvar em PDF ..."}}) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.button->defaultAction(), c.action);
+        EXPECT_TRUE(window->popupMenu->actions().contains(c.action));
+        EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.action->text(), QString::fromUtf8(c.menuEntry));
+        // Each toolbar command shows an image above its caption; the menu shows text only.
+        const QPixmap image = c.button->icon().pixmap(c.button->iconSize());
+        ASSERT_FALSE(image.isNull());
+        const QImage pixels = image.toImage();
+        int drawn = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                drawn += qAlpha(pixels.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(drawn, pixels.width() * pixels.height() / 8) << "an image, not a blank";
+        EXPECT_FALSE(c.action->isIconVisibleInMenu());
+    }
+}
+
+TEST_F(PreviewTest, TheZoomListShowsEachItemWhole) {
+    Open(1);
+    QStyleOptionComboBox option;
+    option.initFrom(window->zoomBox);
+    option.editable = false;
+    const QRect field = window->zoomBox->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, window->zoomBox);
+    const QFontMetrics metrics(window->zoomBox->font());
+    for (const QString& item : PreviewWindow::zoomItems())
+        EXPECT_LE(metrics.horizontalAdvance(item), field.width()) << item.toStdString();
+    // The list stays inside its group, and the group inside the toolbar's navigation panel.
+    EXPECT_TRUE(window->zoomGroup->rect().contains(window->zoomBox->geometry()));
+    EXPECT_TRUE(window->navigationPanel->rect().contains(window->zoomGroup->geometry()));
+}
+
 TEST_F(PreviewTest, StatusStripFollowsTheViewer) {
     source = std::make_unique<SyntheticReport>(3);
     window = std::make_unique<PreviewWindow>();
@@ -363,7 +411,7 @@ TEST(PreviewRoutineTest, FramePreviewRunsThePreviewWindowUntilItCloses) {
         pageShown = currentPreviewWindow->pageViewer->AbsolutePageNo();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
-    frame->showPreview(frame.get(), source.report);
+    frame->showPreview(source.report);
     EXPECT_TRUE(maximised);
     EXPECT_EQ(pageShown, 1);
     EXPECT_EQ(source.generations, 1);

@@ -1,5 +1,5 @@
-// The report request frame: its toolbar, the guard around showPreview and Print, the menu, the
-// accelerators and the preview routine.
+// The report request frame: its toolbar and menu sharing one action per command, the guard
+// around preview and print, the accelerators and the preview routine.
 
 #include "framework/ReportRequestFrame.h"
 
@@ -25,7 +25,7 @@ namespace r10::framework {
 namespace {
 
 // A request window as a report would derive it: a filter box with exit handling, another
-// field, and showPreview and Print handlers that log and then do what the test asks.
+// field, and preview and print handlers that log and then do what the test asks.
 class RequestWindow : public ReportRequestFrame {
 public:
     RequestWindow() {
@@ -40,24 +40,22 @@ public:
         filtro = new NumberEdit(this);
         filtro->setObjectName("edtFiltro");
         filtro->setGeometry(90, 60, 120, 22);
-        filtro->setOnExit([this](QObject*) {
-            log << "exit";
-            if (onExit)
-                onExit();
-        });
+        connect(filtro, &NumberEdit::exited, this, asEventHandler(this, [this] {
+                    log << "exit";
+                    if (onExit)
+                        onExit();
+                }));
         outro = new QLineEdit(this);
         outro->setGeometry(90, 90, 120, 22);
     }
 
-    void previewClicked(QObject* sender) override {
+    void preview() override {
         log << "visualiza";
-        senders << sender;
         if (onPreview)
             onPreview();
     }
-    void printClicked(QObject* sender) override {
+    void print() override {
         log << "imprime";
-        senders << sender;
         if (onPrint)
             onPrint();
     }
@@ -65,7 +63,6 @@ public:
     NumberEdit* filtro;
     QLineEdit* outro;
     QStringList log;
-    QList<QObject*> senders;
     std::function<void()> onExit, onPreview, onPrint;
 };
 
@@ -86,7 +83,6 @@ TEST_F(GuardTest, ExitHandlingOfTheFocusedFieldRunsBeforeTheHandler) {
     window->filtro->setFocus();
     window->previewButton->click();
     EXPECT_EQ(window->log, QStringList({"exit", "visualiza"}));
-    EXPECT_EQ(window->senders, QList<QObject*>{window->previewButton});
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
     EXPECT_TRUE(errors.messages.isEmpty());
 }
@@ -95,7 +91,7 @@ TEST_F(GuardTest, AnOutOfRangeFilterKeepsItsFocusAndTheCommandStillRuns) {
     int outOfRange = 0;
     window->filtro->setMinimum(1);
     window->filtro->setMaximum(10);
-    window->filtro->setOnOutOfRange([&](QObject*) { ++outOfRange; });
+    QObject::connect(window->filtro, &NumberEdit::outOfRange, [&] { ++outOfRange; });
     window->filtro->setFocus();
     window->filtro->setValue(11);
     window->previewButton->click();
@@ -168,14 +164,24 @@ TEST_F(GuardTest, AFailingExitHandlingStopsTheCommand) {
     EXPECT_EQ(window->log, QStringList({"exit", "exit", "visualiza"}));
 }
 
-TEST_F(GuardTest, MenuItemsRunTheButtonsThroughTheSameGuard) {
-    window->printAction->trigger();
-    EXPECT_EQ(window->senders, QList<QObject*>{window->printButton});
+TEST_F(GuardTest, TheMenuEntriesAreTheButtonsCommandsUnderTheSameGuard) {
+    const QList<QAction*> entries = window->printMenu->actions();
+    EXPECT_EQ(entries, (QList<QAction*>{window->previewAction, window->printAction,
+                                        window->printMenuSeparator, window->closeAction}));
+    EXPECT_EQ(window->previewButton->defaultAction(), window->previewAction);
+    EXPECT_EQ(window->printButton->defaultAction(), window->printAction);
+    EXPECT_EQ(window->closeButton->defaultAction(), window->closeAction);
 
+    window->printAction->trigger();
+    EXPECT_EQ(window->log, QStringList{"imprime"});
+
+    // A menu command while a button's command runs is dropped, and the other way round.
     window->onPreview = [this] { window->printAction->trigger(); };
-    window->previewAction->trigger();
-    EXPECT_EQ(window->log, QStringList({"imprime", "visualiza"}));
-    EXPECT_EQ(window->senders, (QList<QObject*>{window->printButton, window->previewButton}));
+    window->previewButton->click();
+    window->onPreview = nullptr;
+    window->onPrint = [this] { window->previewButton->click(); };
+    window->printAction->trigger();
+    EXPECT_EQ(window->log, QStringList({"imprime", "visualiza", "imprime"}));
 
     window->closeAction->trigger();
     EXPECT_FALSE(window->isVisible());
@@ -219,31 +225,7 @@ TEST(ReportRequestFrameTest, AFrameWithoutHandlersOnlyTakesTheFocusAway) {
     EXPECT_FALSE(frame->isVisible());
 }
 
-// One handler serving both buttons tells them apart by Sender.
-class SharedHandlerWindow : public ReportRequestFrame {
-public:
-    SharedHandlerWindow() {
-        printButton->setOnClick(Bind(this, &ReportRequestFrame::previewClicked));
-    }
-    void previewClicked(QObject* sender) override {
-        log << (sender == previewButton ? "tela" : sender == printButton ? "impressora" : "?");
-        if (reenter)
-            printButton->click();
-    }
-    QStringList log;
-    bool reenter = false;
-};
-
-TEST(ReportRequestFrameTest, OneHandlerForBothButtonsIsGuardedOnBoth) {
-    auto window = createWindow<SharedHandlerWindow>();
-    window->previewButton->click();
-    window->printAction->trigger();
-    window->reenter = true;
-    window->previewButton->click();
-    EXPECT_EQ(window->log, QStringList({"tela", "impressora", "tela"}));
-}
-
-TEST(ReportRequestFrameTest, ShowingAWindowNotMadeByCreateFormStillInstallsTheGuard) {
+TEST(ReportRequestFrameTest, AWindowNotMadeByCreateWindowIsGuardedToo) {
     RequestWindow window;
     window.onPreview = [&] { window.previewButton->click(); };
     ASSERT_TRUE(test::ShowActive(window));
@@ -264,15 +246,19 @@ TEST(ReportRequestFrameTest, ToolbarAndMenuAsDesigned) {
 
     struct Button {
         FlatButton* button;
+        const char* name;
         const char* caption;
         const char* hint;
         int left;
     };
     for (const Button& b :
-         {Button{frame->previewButton, "&Visualiza", "Exibir o relatório em vídeo", 5},
-          Button{frame->printButton, "&Imprime", "Imprimir o relatório", 70},
-          Button{frame->closeButton, "&Sair", "Fechar a janela", 143}}) {
+         {Button{frame->previewButton, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo",
+                 5},
+          Button{frame->printButton, "B_Imprime", "&Imprime", "Imprimir o relatório", 70},
+          Button{frame->closeButton, "B_Sair", "&Sair", "Fechar a janela", 143}}) {
         SCOPED_TRACE(b.caption);
+        EXPECT_EQ(b.button->objectName(), b.name);
+        // The caption keeps its '&': the button shows the accelerator as before.
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
         EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
         EXPECT_EQ(b.button->geometry().topLeft().x(), b.left);
@@ -282,15 +268,17 @@ TEST(ReportRequestFrameTest, ToolbarAndMenuAsDesigned) {
 
     struct Item {
         QAction* action;
+        const char* name;
         const char* caption;
         QKeySequence shortcut;
     };
     const QList<QAction*> actions = frame->printMenu->actions();
     ASSERT_EQ(actions.size(), 4);
     EXPECT_TRUE(actions[2]->isSeparator());
-    for (const Item& i : {Item{actions[0], "&Visualiza", QKeySequence("Ctrl+I")},
-                          Item{actions[1], "&Imprime", QKeySequence("Ctrl+P")},
-                          Item{actions[3], "&Sair", QKeySequence("Ctrl+F4")}}) {
+    for (const Item& i : {Item{actions[0], "Visualiza1", "&Visualiza", QKeySequence("Ctrl+I")},
+                          Item{actions[1], "Imprime1", "&Imprime", QKeySequence("Ctrl+P")},
+                          Item{actions[3], "Sair1", "&Sair", QKeySequence("Ctrl+F4")}}) {
+        EXPECT_EQ(i.action->objectName(), i.name);
         EXPECT_EQ(i.action->text(), i.caption);
         EXPECT_EQ(i.action->shortcut(), i.shortcut);
     }

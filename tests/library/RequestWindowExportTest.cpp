@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -101,6 +103,7 @@ TEST_F(RequestWindowExport, ModalModeOpensWithinThreeHoursBothWaysAndWarnsBeyond
         ASSERT_EQ(lib.DBSyncXE(nullptr, nullptr, ConnectionText().c_str()), 0) << lib.LastError();
         bool opened = false;
         QStringList messages;
+        QPoint warningCentre;
         {
             ModalScript script;
             script.WhenMatched(
@@ -111,6 +114,7 @@ TEST_F(RequestWindowExport, ModalModeOpensWithinThreeHoursBothWaysAndWarnsBeyond
                 [&](QWidget* modal) {
                     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                         messages << box->text();
+                        warningCentre = box->frameGeometry().center();
                         box->accept();
                     } else {
                         opened = true;
@@ -125,6 +129,14 @@ TEST_F(RequestWindowExport, ModalModeOpensWithinThreeHoursBothWaysAndWarnsBeyond
                                     : QStringList({QStringLiteral(
                                           "Data/hora do servidor é muito diferente do computador "
                                           "local.")}));
+        if (!c.opens) {
+            // Over the request window, which is centred on the screen, and not at the corner
+            // where the module's hidden main window sits. (Qt leaves room for a title bar it
+            // cannot measure on the offscreen platform: a few pixels up and left.)
+            const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
+            EXPECT_LE((warningCentre - screenCentre).manhattanLength(), 60)
+                << warningCentre.x() << "," << warningCentre.y();
+        }
         EXPECT_TRUE(Windows(kWindow).isEmpty()) << "a modal window is freed when it closes";
         EXPECT_EQ(lib.LibExit(), 0);
     }
@@ -167,6 +179,7 @@ TEST_F(RequestWindowExport, AUsersJourneyPrintsWhatTheCommandLineWrites) {
     QStringList destinations;
     QString chamber;
     QString lastPageStatus;
+    QPoint windowCentre, lookupCentre;
 
     auto tickAndConfirm = [&](QWidget* dialog, int rows, QStringList& keys) {
         auto* grid = Child<QAbstractItemView>(dialog, "cxGrid1");
@@ -200,6 +213,7 @@ TEST_F(RequestWindowExport, AUsersJourneyPrintsWhatTheCommandLineWrites) {
             .When(kWindow,
                   [&](QWidget* window) {
                       Grab(window, Picture(QStringLiteral("request-window.png")));
+                      windowCentre = window->frameGeometry().center();
                       auto* line = Child<QComboBox>(window, "DBLookupComboBoxLinha");
                       line->setCurrentIndex(line->findText(QStringLiteral("ABATE BOVINOS")));
                       ASSERT_GE(line->currentIndex(), 0);
@@ -211,6 +225,7 @@ TEST_F(RequestWindowExport, AUsersJourneyPrintsWhatTheCommandLineWrites) {
             .When(QStringLiteral("F_PesquisaGlobal7Report"),
                   [&](QWidget* dialog) {
                       Grab(dialog, Picture(QStringLiteral("lookup.png")));
+                      lookupCentre = dialog->frameGeometry().center();
                       tickAndConfirm(dialog, 2, destinations);
                   })
             .When(kWindow, filled("edtDestinos"),
@@ -259,6 +274,10 @@ TEST_F(RequestWindowExport, AUsersJourneyPrintsWhatTheCommandLineWrites) {
 
     ASSERT_EQ(destinations.size(), 2);
     ASSERT_FALSE(chamber.isEmpty());
+    // The lookup opened over the request window, not over the module's hidden main window.
+    EXPECT_LE((lookupCentre - windowCentre).manhattanLength(), 2)
+        << lookupCentre.x() << "," << lookupCentre.y() << " vs " << windowCentre.x() << ","
+        << windowCentre.y();
     const QRegularExpression pageOfPages(QStringLiteral("^Página (\\d+) de \\1$"));
     EXPECT_TRUE(pageOfPages.match(lastPageStatus).hasMatch()) << lastPageStatus.toStdString();
 

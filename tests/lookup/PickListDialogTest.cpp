@@ -161,6 +161,32 @@ TEST_F(PickListTest, TitleWithADoubleQuoteOrdersByThatColumn) {
     EXPECT_EQ(key.toInt32(), 2);
 }
 
+TEST_F(PickListTest, OpensCentredOverTheWindowThatOpenedItNotOverItsHiddenOwner) {
+    // As in the module: the dialog belongs to a hidden window at the screen's corner, and a
+    // request window elsewhere on the screen opens it.
+    QWidget owner;
+    owner.setAttribute(Qt::WA_DontShowOnScreen);
+    PickListDialog shared(&owner);
+    QWidget opener;
+    opener.setGeometry(180, 70, 560, 480);
+    ASSERT_TRUE(test::ShowActive(opener));
+
+    QPoint centre;
+    runModal(
+        shared,
+        [&] {
+            centre = shared.frameGeometry().center();
+            shared.reject();
+        },
+        [&] {
+            return shared.Open(connection(), kDestinations, 2, 2, 3, PickListStyle::WordSearch, {},
+                               &opener);
+        });
+    const QPoint openerCentre = opener.frameGeometry().center();
+    EXPECT_LE((centre - openerCentre).manhattanLength(), 2)
+        << centre.x() << "," << centre.y() << " vs " << openerCentre.x() << "," << openerCentre.y();
+}
+
 TEST_F(PickListTest, EmptyListAndCancelBothGiveNull) {
     const QString none = QStringLiteral("select sigla from kavro_pec.destino_abate where 1 = 0");
     EXPECT_TRUE(open(none, 1, [&] { dialog->okClicked(); }).isNull());

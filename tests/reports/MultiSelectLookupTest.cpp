@@ -62,7 +62,7 @@ protected:
     // Fills the parameters as the report's callers do and runs Open with `steps` inside.
     std::optional<QStringList> open(const QString& sql, const std::function<void()>& steps,
                                     bool multiSelection = true) {
-        dialog->lookupRequest.Sql = sql;
+        dialog->lookupRequest.statement = sql;
         dialog->lookupRequest.multiSelection = multiSelection;
         return runModal(*dialog, steps, [&] { return dialog->Open(connection()); });
     }
@@ -85,7 +85,7 @@ protected:
 
     void expectParametersReset() const {
         const LookupRequest& p = dialog->lookupRequest;
-        EXPECT_TRUE(p.Sql.isEmpty());
+        EXPECT_TRUE(p.statement.isEmpty());
         EXPECT_FALSE(p.multiSelection);
         EXPECT_TRUE(p.activeColumn.isEmpty());
         EXPECT_EQ(p.ResultField, db::Value::int32(1));
