@@ -11,7 +11,10 @@ cd "$(dirname "$0")/.."
 R10_MINGW_PREFIX=$(./scripts/build-qt-mingw.sh | tail -n1)
 export R10_MINGW_PREFIX
 
-cmake --preset windows
+# The report's PDF text is compared with the Linux build's r10 when ./test.sh has built it.
+linux_r10=()
+[ -x build-test/r10 ] && linux_r10=(-DR10_LINUX_R10="$PWD/build-test/r10")
+cmake --preset windows "${linux_r10[@]}"
 cmake --build --preset windows --parallel "$(nproc)"
 cmake --build build-windows --target windows-deploy
 

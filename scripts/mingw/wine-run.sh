@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs a cross-built Windows program under wine: CTest's emulator for the Windows build
-# (CMAKE_CROSSCOMPILING_EMULATOR). The wine prefix is the build tree's own
-# (R10_WINEPREFIX, default: a folder beside this script's caller's build), made on first use.
-# Qt's settings that the tests need travel as the prefix's user environment (wine hands no QT_*
-# variables to the program), and the Qt DLLs are found through PATH (R10_MINGW_PREFIX/bin).
-# A program that shows windows runs on an Xvfb display when the session has none.
+# (CMAKE_CROSSCOMPILING_EMULATOR). The 32-bit wine prefix is R10_WINEPREFIX (default: one per
+# user under TMPDIR), made on first use. The Qt platform the tests need travels as the prefix's
+# user environment (wine hands no QT_* variables to the program), and the Qt DLLs are found
+# through wine's PATH (R10_MINGW_PREFIX/bin). Programs run on an Xvfb display when the session
+# has none.
 set -euo pipefail
 
 : "${R10_WINEPREFIX:=${TMPDIR:-/tmp}/r10-wineprefix-$(id -u)}"
