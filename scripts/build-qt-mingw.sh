@@ -9,7 +9,8 @@
 # The result is one install prefix under the cache, keyed by the source versions, the compiler,
 # the configure options, the toolchain file and the patches, so a second run takes seconds:
 #   ${R10_MINGW_CACHE:-/var/cache/r10-mingw}/<key>
-# The last line written to stdout is that prefix. Sources and build trees go under
+# The last line written to stdout is that prefix; with --key the script only prints the key (for
+# a CI cache). Sources and build trees go under
 # ${R10_MINGW_WORK:-/var/tmp/r10-mingw-work} and are removed after a successful build (kept with
 # R10_MINGW_KEEP_WORK=1, so that a changed option rebuilds only what it touches). R10_MINGW_JOBS sets the build's parallelism (default: all cores).
 #
@@ -96,7 +97,24 @@ key_input=$(
 )
 key="qt-${qt_version%%+*}-$(printf '%s' "$key_input" | sha256sum | cut -c1-16)"
 prefix="$cache_root/$key"
+if [ "${1:-}" = "--key" ]; then
+    echo "$key"
+    exit 0
+fi
 
+if [ -f "$prefix/.complete" ]; then
+    log "cached: $prefix"
+    echo "$prefix"
+    exit 0
+fi
+
+mkdir -p "$cache_root"
+# One build at a time: a second run waits, then finds the first one's result.
+exec 9>"$cache_root/.lock"
+if ! flock -n 9; then
+    log "waiting for another build in $cache_root"
+    flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
     log "cached: $prefix"
     echo "$prefix"
@@ -105,7 +123,7 @@ fi
 
 start=$(date +%s)
 work="$work_root"
-mkdir -p "$work" "$cache_root"
+mkdir -p "$work"
 rm -rf "$prefix"
 log "building $key (qt6-base $qt_version, sqlite3 $sqlite_version, cryptsetup $argon2_version) in $work"
 
