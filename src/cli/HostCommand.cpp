@@ -1,9 +1,12 @@
-// `r10 host`: plays the plant's host application. It loads libr10ph.so with dlopen, resolves the
-// exports by name and calls them in the host's order, printing what each call returned.
+// `r10 host`: plays the plant's host application. It loads the module's library (libr10ph.so with
+// dlopen, r10ph.dll with LoadLibraryW), resolves the exports by name and calls them in the host's
+// order, printing what each call returned.
 
 #include "cli/Command.h"
 #include "cli/Options.h"
 #include "framework/WindowPlatform.h"
+#include "library/r10ph.h"
+#include "platform/SharedLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,8 +15,6 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,19 +40,17 @@ const char* const kUsage =
     "                          does) until every window of the module is closed\n"
     "  --modal                 opens it modally, as the plant's host does: the call returns\n"
     "                          when the user closes the window\n"
-    "  --library PATH          the library to load (default: libr10ph.so beside r10)\n"
+    "  --library PATH          the library to load (default: libr10ph.so, on Windows\n"
+    "                          r10ph.dll, beside r10)\n"
     "\n"
     "The exit code is 0 when every call succeeded, 1 when one failed, 2 for a usage mistake.\n";
 
-using DBSyncXEFn = int (*)(void*, void*, const char*);
-using SetEmpresaFn = int (*)(double);
-using OpenWindowFn = int (*)(void*, unsigned char);
-using LibExitFn = int (*)();
-using LastErrorFn = const char* (*)();
-
-struct LibraryCloser {
-    void operator()(void* handle) const { dlclose(handle); }
-};
+// The exports' types as the header declares them, calling convention included.
+using DBSyncXEFn = decltype(&DBSyncXE);
+using SetEmpresaFn = decltype(&SetEmpresa);
+using OpenWindowFn = decltype(&Ex_F_RMapaRegistroPHV6);
+using LibExitFn = decltype(&LibExit);
+using LastErrorFn = decltype(&R10LastError);
 
 std::unique_ptr<QApplication> makeHostApplication() {
     static int argc = 1;
@@ -83,15 +82,7 @@ void runUntilWindowsClose() {
 }
 
 QString defaultLibraryPath() {
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(self.symLinkTarget()).dir().filePath(QStringLiteral("libr10ph.so"));
-}
-
-template <class Fn> Fn resolve(void* handle, const char* name) {
-    void* symbol = dlsym(handle, name);
-    if (!symbol)
-        throw std::runtime_error(std::string("the library has no export ") + name);
-    return reinterpret_cast<Fn>(symbol);
+    return QFileInfo(platform::executablePath()).dir().filePath(platform::moduleLibraryFileName());
 }
 
 int run(const QStringList& args) {
@@ -146,20 +137,21 @@ int run(const QStringList& args) {
     if (openWindow && !modal)
         hostApplication = makeHostApplication();
 
-    std::unique_ptr<void, LibraryCloser> handle(
-        dlopen(libraryPath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL));
-    if (!handle) {
+    std::unique_ptr<platform::SharedLibrary> library;
+    try {
+        library = std::make_unique<platform::SharedLibrary>(libraryPath);
+    } catch (const std::runtime_error& e) {
         printError("host",
-                   QStringLiteral("cannot load the library: ") + QString::fromLocal8Bit(dlerror()));
+                   QStringLiteral("cannot load the library: ") + QString::fromUtf8(e.what()));
         return kExitFailure;
     }
 
     try {
-        auto dbSync = resolve<DBSyncXEFn>(handle.get(), "DBSyncXE");
-        auto setEmpresa = resolve<SetEmpresaFn>(handle.get(), "SetEmpresa");
-        auto openRequestWindow = resolve<OpenWindowFn>(handle.get(), "Ex_F_RMapaRegistroPHV6");
-        auto libExit = resolve<LibExitFn>(handle.get(), "LibExit");
-        auto lastError = resolve<LastErrorFn>(handle.get(), "R10LastError");
+        auto dbSync = library->function<DBSyncXEFn>("DBSyncXE");
+        auto setEmpresa = library->function<SetEmpresaFn>("SetEmpresa");
+        auto openRequestWindow = library->function<OpenWindowFn>("Ex_F_RMapaRegistroPHV6");
+        auto libExit = library->function<LibExitFn>("LibExit");
+        auto lastError = library->function<LastErrorFn>("R10LastError");
 
         bool allOk = true;
         auto report = [&](const char* call, int status) {
@@ -190,7 +182,8 @@ int run(const QStringList& args) {
 }
 
 const CommandRegistration registration{
-    {"host", "load libr10ph.so and drive its exports as the plant's host does", kUsage, run}};
+    {"host", "load the module's library and drive its exports as the plant's host does", kUsage,
+     run}};
 
 } // namespace
 } // namespace r10::cli

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 #include "platform/FileName.h"
+#include "platform/ProgramStart.h"
 
 #include <QCoreApplication>
 
@@ -48,16 +49,16 @@ const std::vector<Command>& commands() {
 
 int main(int argc, char** argv) {
     using namespace r10::cli;
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << r10::platform::decodeFileName(argv[i]); // file names keep their bytes
+    r10::platform::useBinaryStandardStreams();
+    const QStringList args = r10::platform::programArguments(argc, argv); // names keep their bytes
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         if (args.size() >= 2 && args[0] == "help") {
             if (const Command* c = find(args[1])) {
                 std::fputs(c->usage, stdout);
                 return 0;
             }
-            std::fprintf(stderr, "r10: unknown command '%s'\n", argv[2]);
+            std::fprintf(stderr, "r10: unknown command '%s'\n",
+                         r10::platform::encodeFileName(args[1]).constData());
             return 2;
         }
         printOverview();
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     }
     const Command* command = find(args[0]);
     if (!command) {
-        std::fprintf(stderr, "r10: unknown command '%s' (see 'r10 --help')\n", argv[1]);
+        std::fprintf(stderr, "r10: unknown command '%s' (see 'r10 --help')\n",
+                     r10::platform::encodeFileName(args[0]).constData());
         return 2;
     }
     const QStringList rest = args.mid(1);

@@ -1,6 +1,7 @@
 #include "framework/NumberFormat.h"
 
-#include <charconv>
+#include "platform/DecimalText.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,9 +112,8 @@ long double ParseTypedNumber(const QString& text, QChar decimalSeparator) {
             collected += '.';
         }
     }
-    long double value = 0;
-    // from_chars reads in the "C" convention whatever the process locale says.
-    std::from_chars(collected.data(), collected.data() + collected.size(), value);
+    // Read in the "C" convention whatever the process locale says, at full precision.
+    long double value = platform::parseUnsignedDecimal(collected);
     if (collected != "0" && text.startsWith(u'-'))
         value = -value;
     return value;

@@ -5,9 +5,10 @@
 
 namespace r10::framework {
 
-// Before an application object is made: chooses the offscreen platform when the session has no
-// display (neither DISPLAY nor WAYLAND_DISPLAY) and no platform was chosen (QT_QPA_PLATFORM),
-// so that windows can be made, and driven, without a screen.
+// Before an application object is made: on a POSIX system without a display (neither DISPLAY
+// nor WAYLAND_DISPLAY) and with no platform chosen (QT_QPA_PLATFORM), chooses the offscreen
+// platform, so that windows can be made, and driven, without a screen. Windows always has its
+// desktop: the windows are real ones there, offscreen only when QT_QPA_PLATFORM asks for it.
 void UseOffscreenPlatformWithoutDisplay();
 
 // Before an application object is made: when the session names no runtime directory

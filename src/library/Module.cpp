@@ -6,20 +6,19 @@
 #include "framework/WindowPlatform.h"
 #include "lookup/MultiSelectDialog.h"
 #include "lookup/PickListDialog.h"
+#include "platform/SharedLibrary.h"
 #include "reports/PhRegisterWindow.h"
 #include "session/DataModule.h"
 #include "session/FormatSettings.h"
 #include "traceability/FieldMaps.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <stdexcept>
 #include <utility>
-
-#if defined(Q_OS_UNIX)
-#include <dlfcn.h>
-#endif
 
 namespace r10::library {
 namespace {
@@ -35,30 +34,29 @@ char* applicationArgv[] = {applicationName, nullptr};
 // widget made in the process would call the stale factory. The widget library therefore stays
 // loaded once the module has made an application object.
 void keepWidgetLibraryLoaded() {
-#if defined(Q_OS_UNIX)
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&QApplication::exec), &info) != 0 && info.dli_fname)
-        dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-#endif
+    platform::pinLibraryForever(reinterpret_cast<const void*>(&QApplication::exec));
 }
 
 // Keeps this library loaded while the module holds Qt objects: Qt keeps pointers into its code
 // (the windows' classes) that only LibExit takes back, so a host that unloads it without LibExit
 // must not unmap that code under them. Returns the handle that releases it, or null.
 void* pinOwnLibrary() {
-#if defined(Q_OS_UNIX)
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&module), &info) != 0 && info.dli_fname)
-        return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-#endif
-    return nullptr;
+    return platform::pinLibraryContaining(reinterpret_cast<const void*>(&module));
 }
 
 void unpinOwnLibrary(void* handle) {
-#if defined(Q_OS_UNIX)
-    if (handle)
-        dlclose(handle); // the host's own handle keeps the code mapped until it unloads
-#endif
+    platform::releaseLibraryPin(handle);
+}
+
+// Qt's plugins (the platform, the styles) installed beside the library, as a plant installs them
+// on a workstation: found from the library's own place, wherever the host program is.
+void addPluginsBesideLibrary() {
+    const QString library = platform::libraryPathContaining(reinterpret_cast<const void*>(&module));
+    if (library.isEmpty())
+        return;
+    const QString plugins = QFileInfo(library).dir().filePath(QStringLiteral("plugins"));
+    if (QFileInfo(plugins).isDir())
+        QCoreApplication::addLibraryPath(plugins);
 }
 
 // A modal window on screen: its event loop is running further up this thread's stack, inside a
@@ -90,6 +88,7 @@ void Module::ensureApplicationWindow() {
     if (!QCoreApplication::instance()) {
         framework::UseOffscreenPlatformWithoutDisplay();
         framework::ProvideRuntimeDirectory();
+        addPluginsBesideLibrary();
         ownApplication_ = std::make_unique<QApplication>(applicationArgc, applicationArgv);
         keepWidgetLibraryLoaded();
     } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {

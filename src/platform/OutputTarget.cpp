@@ -2,21 +2,17 @@
 
 #include "platform/FileName.h"
 #include "platform/FileWriteError.h"
-
-#include <sys/stat.h>
+#include "platform/NativeFile.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <string>
-#include <utility>
 
 namespace r10::platform {
 namespace {
 
-using FileIdentity = std::pair<dev_t, ino_t>;
+using native::FileIdentity;
 
 // A fixed table rather than a container on the heap: nothing to free when a host unloads the
 // module, and nothing destroyed under a check made while the process exits. A process reads a
@@ -41,27 +37,30 @@ std::string shown(const QString& path) {
     return encodeFileName(path).toStdString();
 }
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
+const char* describe(native::FileKind kind) {
+    switch (kind) {
+    case native::FileKind::Folder:
         return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
+    case native::FileKind::Device:
         return "a device";
-    if (S_ISFIFO(mode))
+    case native::FileKind::Fifo:
         return "a FIFO";
-    if (S_ISSOCK(mode))
+    case native::FileKind::Socket:
         return "a socket";
-    return "not a regular file";
+    default:
+        return "not a regular file";
+    }
 }
 
 } // namespace
 
 void protectFromOutput(const QString& path) {
-    struct stat info {};
-    if (::stat(encodeFileName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    const native::FileStatus status = native::fileStatus(path);
+    if (status.kind != native::FileKind::Regular)
         return;
     ProtectedInputs& registry = inputs();
     const std::lock_guard lock(registry.mutex);
-    const FileIdentity identity{info.st_dev, info.st_ino};
+    const FileIdentity& identity = status.identity;
     if (registry.contains(identity))
         return;
     registry.files[registry.next] = identity;
@@ -72,19 +71,18 @@ void protectFromOutput(const QString& path) {
 void checkOutputTarget(const QString& path) {
     if (path.isEmpty())
         throw FileWriteError("no output file was named");
-    struct stat info {};
-    // stat follows links: what counts is the file a link leads to.
-    if (::stat(encodeFileName(path).constData(), &info) != 0) {
-        if (errno == ENOENT)
-            return;
-        throw FileWriteError("cannot write " + shown(path) + ": " + std::strerror(errno));
-    }
-    if (!S_ISREG(info.st_mode))
+    // Links are followed: what counts is the file a link leads to.
+    const native::FileStatus status = native::fileStatus(path);
+    if (!status.error.empty())
+        throw FileWriteError("cannot write " + shown(path) + ": " + status.error);
+    if (status.kind == native::FileKind::Missing)
+        return;
+    if (status.kind != native::FileKind::Regular)
         throw FileWriteError("refusing to write " + shown(path) + ": it is " +
-                             kindOf(info.st_mode) + ", not a regular file");
+                             describe(status.kind) + ", not a regular file");
     ProtectedInputs& registry = inputs();
     const std::lock_guard lock(registry.mutex);
-    const FileIdentity identity{info.st_dev, info.st_ino};
+    const FileIdentity& identity = status.identity;
     if (registry.contains(identity))
         throw FileWriteError("refusing to write " + shown(path) +
                              ": it is a file this program reads (the database or its connection "

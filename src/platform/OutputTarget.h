@@ -9,8 +9,8 @@
 namespace r10::platform {
 
 // Registers `path` as an input of this process: from now on an output that is the same file
-// (same device and inode, so also through links and other spellings) is refused. A name that
-// is not an existing file registers nothing. Thread-safe.
+// (same device and inode, or volume and file index on Windows, so also through links and other
+// spellings) is refused. A name that is not an existing file registers nothing. Thread-safe.
 void protectFromOutput(const QString& path);
 
 // Throws FileWriteError when `path` may not be written: it exists and is not a regular file, or

@@ -7,19 +7,16 @@
 // as it was; a failure that the writer sees also removes the temporary. Two writers of the same
 // file each rename a complete file: the last one wins, whole.
 //
-// This is the seam where another system's file replacement goes; the rest of the module only
-// sees a QIODevice and commit().
+// The system's own calls are in NativeFile (POSIX rename, Windows MoveFileExW with write-through);
+// the rest of the module only sees a QIODevice and commit().
+
+#include "platform/FileAccess.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 namespace r10::platform {
-
-enum class FileAccess {
-    Default,   // as the file had before, or as the process's umask gives a new file
-    OwnerOnly, // read and write for the owner only (0600), from the first byte on
-};
 
 class SafeFileWriter {
 public:
@@ -60,9 +57,9 @@ private:
     [[noreturn]] void fail(const std::string& reason);
     void discard() noexcept;
 
-    QString target_;   // as given, for messages
-    QByteArray final_; // the file replaced, links resolved
-    QByteArray temporary_;
+    QString target_; // as given, for messages
+    QString final_;  // the file replaced, links resolved
+    QString temporary_;
     FileAccess access_;
     int descriptor_ = -1;
     CheckedFile file_;

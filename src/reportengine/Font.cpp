@@ -2,6 +2,8 @@
 
 #include "reportengine/Units.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,8 +20,11 @@ QString resolvedFamily(const QString& family) {
         {"Courier New", "Liberation Mono"},
     };
     for (const auto& entry : kMap) {
+        // The system's own font when it has one (Windows has Arial), else its metric twin.
         if (family.compare(QLatin1String(entry.windows), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(entry.liberation);
+            return QFontDatabase::hasFamily(QLatin1String(entry.windows))
+                       ? QString::fromLatin1(entry.windows)
+                       : QString::fromLatin1(entry.liberation);
     }
     return family;
 }

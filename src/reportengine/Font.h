@@ -7,8 +7,9 @@
 namespace r10::reportengine {
 
 // A font as the report definition states it: family, size in points, bold, italic and colour.
-// Windows family names are mapped to their metric-compatible Liberation families when the font is
-// resolved ("Arial" prints in Liberation Sans), so text widths match the original layouts.
+// Windows family names print in the system's font of that name where it is installed (Windows),
+// else in their metric-compatible Liberation family ("Arial" prints in Liberation Sans), so text
+// widths match the original layouts.
 struct Font {
     QString family = QStringLiteral("Arial");
     double sizePt = 10.0;
@@ -19,7 +20,8 @@ struct Font {
     friend bool operator==(const Font&, const Font&) = default;
 };
 
-// The installed family that prints `family` ("Arial" -> "Liberation Sans"); other names unchanged.
+// The installed family that prints `family`: "Arial" itself where it is installed, else
+// "Liberation Sans"; other names unchanged.
 QString resolvedFamily(const QString& family);
 
 // The QFont used both to measure and to draw `font`: resolved family, bold, italic, sized in

@@ -1,58 +1,43 @@
 #pragma once
 
-// The module's shared library loaded as the host loads it: dlopen, exports resolved by name,
-// dlclose when the object goes.
+// The module's shared library loaded as the host loads it (dlopen, or LoadLibraryW on Windows),
+// exports resolved by name with the header's types, unloaded when the object goes.
 
+#include "library/r10ph.h"
+#include "platform/SharedLibrary.h"
 #include "support/TempDir.h"
 
 #include <QString>
-
-#include <dlfcn.h>
-
-#include <stdexcept>
-#include <string>
 
 namespace r10::test {
 
 class LoadedLibrary {
 public:
-    using DBSyncXEFn = int (*)(void*, void*, const char*);
-    using SetEmpresaFn = int (*)(double);
-    using OpenWindowFn = int (*)(void*, unsigned char);
-    using LibExitFn = int (*)();
-    using LastErrorFn = const char* (*)();
+    using DBSyncXEFn = decltype(&::DBSyncXE);
+    using SetEmpresaFn = decltype(&::SetEmpresa);
+    using OpenWindowFn = decltype(&::Ex_F_RMapaRegistroPHV6);
+    using LibExitFn = decltype(&::LibExit);
+    using LastErrorFn = decltype(&::R10LastError);
 
-    LoadedLibrary() {
-        const QString path = binaryDir() + QStringLiteral("/libr10ph.so");
-        handle_ = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_)
-            throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
-        DBSyncXE = resolve<DBSyncXEFn>("DBSyncXE");
-        SetEmpresa = resolve<SetEmpresaFn>("SetEmpresa");
-        Ex_F_RMapaRegistroPHV6 = resolve<OpenWindowFn>("Ex_F_RMapaRegistroPHV6");
-        LibExit = resolve<LibExitFn>("LibExit");
-        LastError = resolve<LastErrorFn>("R10LastError");
-    }
-    ~LoadedLibrary() { dlclose(handle_); }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+    LoadedLibrary()
+        : library_(binaryDir() + QLatin1Char('/') + platform::moduleLibraryFileName()),
+          DBSyncXE(library_.function<DBSyncXEFn>("DBSyncXE")),
+          SetEmpresa(library_.function<SetEmpresaFn>("SetEmpresa")),
+          Ex_F_RMapaRegistroPHV6(library_.function<OpenWindowFn>("Ex_F_RMapaRegistroPHV6")),
+          LibExit(library_.function<LibExitFn>("LibExit")),
+          LastError(library_.function<LastErrorFn>("R10LastError")) {}
 
-    void* symbol(const char* name) const { return dlsym(handle_, name); }
+    void* symbol(const char* name) const { return library_.symbol(name); }
 
+private:
+    platform::SharedLibrary library_;
+
+public:
     DBSyncXEFn DBSyncXE;
     SetEmpresaFn SetEmpresa;
     OpenWindowFn Ex_F_RMapaRegistroPHV6;
     LibExitFn LibExit;
     LastErrorFn LastError;
-
-private:
-    template <class Fn> Fn resolve(const char* name) {
-        void* s = dlsym(handle_, name);
-        if (!s)
-            throw std::runtime_error(std::string("missing export ") + name);
-        return reinterpret_cast<Fn>(s);
-    }
-    void* handle_ = nullptr;
 };
 
 } // namespace r10::test

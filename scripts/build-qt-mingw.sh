@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# Builds the libraries the 32-bit Windows module needs, for i686-w64-mingw32, from Debian's own
+# source packages (apt-get source; nothing else is downloaded): Qt's qtbase (Core, Gui, Widgets,
+# PrintSupport, Test, the windows, offscreen and minimal platform plugins, the Vista style),
+# SQLite and Argon2 (the reference implementation, from the copy that Debian's cryptsetup source
+# carries: the archive's mirrors do not all keep the argon2 package's original tarball). Patches
+# kept in scripts/mingw/*.patch are applied to qtbase.
+#
+# The result is one install prefix under the cache, keyed by the source versions, the compiler,
+# the configure options, the toolchain file and the patches, so a second run takes seconds:
+#   ${R10_MINGW_CACHE:-/var/cache/r10-mingw}/<key>
+# The last line written to stdout is that prefix; with --key the script only prints the key (for
+# a CI cache). Sources and build trees go under
+# ${R10_MINGW_WORK:-/var/tmp/r10-mingw-work} and are removed after a successful build (kept with
+# R10_MINGW_KEEP_WORK=1, so that a changed option rebuilds only what it touches). R10_MINGW_JOBS sets the build's parallelism (default: all cores).
+#
+# Needs the packages of scripts/install-deps.sh and deb-src lines in the apt sources (that
+# script adds them).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+toolchain="$repo/cmake/toolchain-mingw-i686.cmake"
+cache_root=${R10_MINGW_CACHE:-/var/cache/r10-mingw}
+work_root=${R10_MINGW_WORK:-/var/tmp/r10-mingw-work}
+jobs=${R10_MINGW_JOBS:-$(nproc)}
+triple=i686-w64-mingw32
+cc=$triple-gcc-posix
+
+log() { echo "build-qt-mingw: $*" >&2; }
+
+# The newest version of a source package the apt sources offer.
+source_version() {
+    local versions
+    versions=$(apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}')
+    if [ -z "$versions" ]; then
+        log "no source package $1: are deb-src lines in the apt sources (scripts/install-deps.sh)?"
+        exit 1
+    fi
+    local best=""
+    for v in $versions; do
+        if [ -z "$best" ] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
+    done
+    echo "$best"
+}
+
+# qtbase for Windows: only what the module uses, every third-party library bundled (none is
+# packaged for MinGW). Tablet events are off because Debian's source leaves out wintab.
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_opengl=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_icu=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_vulkan=OFF
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_png=OFF
+    -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF
+    -DFEATURE_freetype=ON
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_printsupport=ON
+    -DFEATURE_testlib=ON
+    -DFEATURE_style_windowsvista=ON
+)
+# The same compile-time options as Debian's own libsqlite3 that the module may rely on.
+sqlite_cflags=(
+    -O2 -DNDEBUG
+    -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_MATH_FUNCTIONS -DSQLITE_ENABLE_JSON1
+    -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_FTS4 -DSQLITE_ENABLE_RTREE -DSQLITE_ENABLE_DBSTAT_VTAB
+    -DSQLITE_ENABLE_UNLOCK_NOTIFY -DSQLITE_SECURE_DELETE -DSQLITE_MAX_SCHEMA_RETRY=25
+    -DSQLITE_MAX_VARIABLE_NUMBER=250000 -DSQLITE_THREADSAFE=1
+)
+argon2_cflags=(-O2 -DNDEBUG -DA2_VISCTL=1)
+
+qt_version=$(source_version qt6-base)
+sqlite_version=$(source_version sqlite3)
+argon2_version=$(source_version cryptsetup)
+compiler=$($cc --version | head -n1)
+
+key_input=$(
+    echo "qt6-base $qt_version" "sqlite3 $sqlite_version" "cryptsetup $argon2_version"
+    echo "$compiler"
+    printf '%s\n' "${qt_options[@]}" "${sqlite_cflags[@]}" "${argon2_cflags[@]}"
+    cat "$toolchain"
+    for p in "$here"/mingw/*.patch; do [ -e "$p" ] && { echo "$(basename "$p")"; cat "$p"; }; done
+    true
+)
+key="qt-${qt_version%%+*}-$(printf '%s' "$key_input" | sha256sum | cut -c1-16)"
+prefix="$cache_root/$key"
+if [ "${1:-}" = "--key" ]; then
+    echo "$key"
+    exit 0
+fi
+
+if [ -f "$prefix/.complete" ]; then
+    log "cached: $prefix"
+    echo "$prefix"
+    exit 0
+fi
+
+mkdir -p "$cache_root"
+# One build at a time: a second run waits, then finds the first one's result.
+exec 9>"$cache_root/.lock"
+if ! flock -n 9; then
+    log "waiting for another build in $cache_root"
+    flock 9
+fi
+if [ -f "$prefix/.complete" ]; then
+    log "cached: $prefix"
+    echo "$prefix"
+    exit 0
+fi
+
+start=$(date +%s)
+work="$work_root"
+mkdir -p "$work"
+rm -rf "$prefix"
+log "building $key (qt6-base $qt_version, sqlite3 $sqlite_version, cryptsetup $argon2_version) in $work"
+
+fetch_source() { # package version directory-glob
+    local dir
+    dir=$(find "$work" -maxdepth 1 -type d -name "$3" | head -n1)
+    if [ -z "$dir" ]; then
+        (cd "$work" && apt-get source -qq "$1=$2" >&2)
+        dir=$(find "$work" -maxdepth 1 -type d -name "$3" | head -n1)
+    fi
+    echo "$dir"
+}
+
+# SQLite: the amalgamation is generated by the source's own configure (needs tclsh), then
+# compiled into a static library.
+sqlite_src=$(fetch_source sqlite3 "$sqlite_version" 'sqlite3-*')
+if [ ! -f "$work/sqlite-build-$sqlite_version/sqlite3.c" ]; then
+    mkdir -p "$work/sqlite-build-$sqlite_version"
+    (cd "$work/sqlite-build-$sqlite_version" && "$sqlite_src/configure" --disable-tcl >/dev/null &&
+        make -s sqlite3.c >/dev/null)
+fi
+mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/bin"
+(
+    cd "$work/sqlite-build-$sqlite_version"
+    $cc "${sqlite_cflags[@]}" -c sqlite3.c -o sqlite3.o
+    $triple-ar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
+    cp sqlite3.h sqlite3ext.h "$prefix/include/"
+)
+
+# Argon2: the reference implementation, a handful of C files, as a static library with the
+# pkg-config file the project looks for.
+cryptsetup_src=$(fetch_source cryptsetup "$argon2_version" 'cryptsetup-*')
+argon2_src="$cryptsetup_src/lib/crypto_backend/argon2"
+(
+    mkdir -p "$work/argon2-build-$key" && cd "$work/argon2-build-$key"
+    objects=()
+    for f in argon2 core encoding ref thread blake2/blake2b; do
+        $cc "${argon2_cflags[@]}" -I"$argon2_src" -c "$argon2_src/$f.c" -o "$(basename "$f").o"
+        objects+=("$(basename "$f").o")
+    done
+    $triple-ar rcs "$prefix/lib/libargon2.a" "${objects[@]}"
+    cp "$argon2_src/argon2.h" "$prefix/include/"
+    cat >"$prefix/lib/pkgconfig/libargon2.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: libargon2
+Description: Argon2 password hashing (static, from Debian's cryptsetup source)
+Version: 20190702
+Libs: -L\${libdir} -largon2
+Cflags: -I\${includedir}
+PC
+)
+
+# Qt's qtbase, cross-built with the host's Qt tools (moc, rcc, uic from qt6-base-dev-tools).
+qt_src=$(fetch_source qt6-base "$qt_version" 'qt6-base-*')
+if [ ! -f "$qt_src/.r10-patched" ]; then
+    for p in "$here"/mingw/*.patch; do
+        [ -e "$p" ] || continue
+        log "applying $(basename "$p")"
+        patch -d "$qt_src" -p1 --forward --batch <"$p" >&2
+    done
+    touch "$qt_src/.r10-patched"
+fi
+cmake -S "$qt_src" -B "$work/qt-build-$key" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    "${qt_options[@]}" >"$work/qt-configure.log" 2>&1 || {
+    tail -n 40 "$work/qt-configure.log" >&2
+    log "qtbase configure failed; the whole log is $work/qt-configure.log"
+    exit 1
+}
+cmake --build "$work/qt-build-$key" --parallel "$jobs" >"$work/qt-build.log" 2>&1 || {
+    tail -n 40 "$work/qt-build.log" >&2
+    log "qtbase build failed; the whole log is $work/qt-build.log"
+    exit 1
+}
+cmake --install "$work/qt-build-$key" >/dev/null
+
+# The MinGW runtime the Qt DLLs and the module need at run time, next to Qt's own DLLs.
+for dll in libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll; do
+    path=$($cc -print-file-name="$dll")
+    [ -f "$path" ] || path=$(find /usr/lib/gcc/$triple /usr/$triple -name "$dll" | grep -v win32 | head -n1)
+    cp "$path" "$prefix/bin/"
+done
+
+printf '%s\n' "$key_input" >"$prefix/.key"
+touch "$prefix/.complete"
+[ "${R10_MINGW_KEEP_WORK:-0}" = 1 ] || rm -rf "$work"
+log "built $key in $(($(date +%s) - start)) s"
+echo "$prefix"
