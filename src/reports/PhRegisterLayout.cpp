@@ -1,5 +1,5 @@
 // The report definition: A4 landscape, the page header with the logo and the filter block, one
-// group per chamber on a new page, the two-column grid of half carcasses, the chamber totals with
+// group per opening on a new page, the two-column grid of half carcasses, the chamber totals with
 // their legend, the summary page and the page footer with the signature region. Positions in mm
 // from the top-left of their band.
 
@@ -267,7 +267,8 @@ void PhRegisterReport::buildLayout() {
         {QStringLiteral("Calculando página %1"), QStringLiteral("Gerando página %1")});
 
     parts_.pageHeader = buildPageHeader(r);
-    Group& group = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("ID_CAMARA"));
+    Group& group =
+        r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"));
     group.setNewPage(true);
     parts_.chamberHeader = buildChamberHeader(group);
     buildChamberContinuation(group);

@@ -8,7 +8,11 @@
 namespace r10::reports::statements {
 
 // Master rows: the chamber openings of one line and slaughter date (SITUACAO,
-// ID_LINHA_PRODUCAO, DATA_ABATE, FILTRARCAMARA, FILTRARPROCEDENCIA, FILTRARLOTE).
+// ID_LINHA_PRODUCAO, DATA_ABATE, FILTRARCAMARA, FILTRARPROCEDENCIA, FILTRARLOTE), one row per
+// opening that lists at least one half carcass. Each half passes the destination filter by its own
+// side's destination, as in the items, totals and anomaly statements; TOTAL_CABECAS_CAMARA counts
+// the opening's carcasses with a half listed (the ranks of a carcass among the opening's, counted
+// up and down, add up to their number plus one). Ordered by chamber, then closing time.
 inline constexpr const char* kOpeningsSql = R"SQL(SELECT * /*PRG#8431*/ FROM (
 SELECT DISTINCT H.*,
        'Serviço de Inspeção Federal - '||CASE WHEN (NOT (L.SIF IS NULL)) AND (NOT (L.LOCAL_PRODUCAO IS NULL)) THEN
@@ -24,12 +28,16 @@ SELECT DISTINCT H.*,
        DECODE(H.MATURACAO,1,'MATURAÇÃO','SEM MATURAÇÃO') DESC_MATURACA,
        DECODE(:SITUACAO,0,'Conforme',DECODE(:SITUACAO,1,'Não Conforme','Todas')) SITUACAO_FILTRO,
        P.OBSERVACAO_CHECAGEM_PH,
-       (COUNT(*) OVER(PARTITION BY C.DESCRICAO ORDER BY C.DESCRICAO))/2 TOTAL_CABECAS_CAMARA
+       DENSE_RANK() OVER(PARTITION BY H.ID_HISTORICO_ABERTURA_CAMARA ORDER BY R.ID_REGISTRO_ABATE)
+       + DENSE_RANK() OVER(PARTITION BY H.ID_HISTORICO_ABERTURA_CAMARA ORDER BY R.ID_REGISTRO_ABATE DESC)
+       - 1 TOTAL_CABECAS_CAMARA
   FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,
        KAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,
        KAVRO_PEC.REGISTRO_ABATE R,
        KAVRO_PEC.LOTE_ABATE LO,
        KAVRO_PEC.DESTINO_ABATE DA,
+       KAVRO_PEC.TIPIFICACAO_GADO T,
+       KAVRO_PEC.PARAMETROS PR,
        KAVRO_PEC.PARAMETROS P,
        KAVRO_PCP.LINHA_PRODUCAO L,
        KAVRO_MAT.CAMARA C,
@@ -40,7 +48,10 @@ SELECT DISTINCT H.*,
    AND H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+)
    AND P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA
    AND L.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA
-   AND DA.ID_DESTINO_ABATE             = NVL(R.PROCEDENCIA_PH, LO.ID_DESTINO_ABATE)
+   AND R.ID_TIPIFICACAO                = T.ID_TIPIFICACAO_GADO
+   AND PR.CODIGO_EMPRESA               = R.CODIGO_EMPRESA
+   AND DA.ID_DESTINO_ABATE             = DECODE(HI.BANDA, 1, NVL(R.PROCEDENCIA_PH, LO.ID_DESTINO_ABATE),
+                                                          2, NVL(NVL(R.PROCEDENCIA_PH_B, R.PROCEDENCIA_PH), LO.ID_DESTINO_ABATE))
    AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
    AND H.DATA_ABATE = :DATA_ABATE
    AND (
@@ -65,7 +76,7 @@ SELECT DISTINCT H.*,
          (LO.SEQUENCIA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR
         (:FILTRARLOTE = 0))
 )
-ORDER BY DESCRICAO_CAMARA)SQL";
+ORDER BY DESCRICAO_CAMARA, ID_CAMARA, DATA_FECHAMENTO_CAMARA, ID_HISTORICO_ABERTURA_CAMARA)SQL";
 // Item rows: the half carcasses of the openings; template with ":ID_HISTORICO_ABERTURA_CAMARA"
 // (twice) and ":ID_CAMARA" (once), plus SITUACAO, FILTRARPROCEDENCIA, FILTRARLOTE.
 inline constexpr const char* kCarcassesSql = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.*,
@@ -289,15 +300,16 @@ SELECT I.ID_HISTORICO_ABERTURA_CAMARA,
    AND H.ID_CAMARA = :ID_CAMARA
 )T
 ORDER BY T.LOTE)SQL";
-// Half carcasses of one opening counted per result and conformity text.
+// Half carcasses of one opening counted per conformity text: one row per text printed (the
+// halves' own results do not split it; SITUACAO says "Aprovadas" when every one of them is EX).
 inline constexpr const char* kChamberTotalsSql = R"SQL(SELECT /*PRG#8431*/ status,
-       decode(status1, 'EX', 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
+       decode(aprovadas, quantidade, 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
        quantidade,
        SUM(quantidade) over() qtde_total
   FROM (
-SELECT t.status1,
-       t.STATUS2 STATUS,
-       count(t.banda) quantidade
+SELECT t.STATUS2 STATUS,
+       count(t.banda) quantidade,
+       count(decode(t.status1, 'EX', 1)) aprovadas
   FROM(
 SELECT
        DISTINCT x.*
@@ -378,7 +390,7 @@ SELECT i.Id_Historico_Abertura_Camara,
  WHERE h.Id_Historico_Abertura_Camara = nvl(x.Id_Historico_Abertura_Camara,h.Id_Historico_Abertura_Camara)
    and h.id_camara = :id_camara
 )t
- GROUP BY t.status1, t.status2
+ GROUP BY t.status2
 ))SQL";
 // Destination and anomaly list of every half carcass of the request.
 inline constexpr const char* kAnomaliesSql = R"SQL(SELECT * /*PRG#8431*/ FROM (
@@ -529,13 +541,13 @@ SELECT  A.CLASSIFICACAO_RASTREABILIDADE
  ORDER BY CLASSIFICACAO_RASTREABILIDADE)SQL";
 // chamberTotalsQuery over every opening under key 8.
 inline constexpr const char* kOverallTotalsSql = R"SQL(SELECT /*PRG#8431*/ status,
-       decode(status1, 'EX', 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
+       decode(aprovadas, quantidade, 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
        quantidade,
        SUM(quantidade) over() qtde_total
   FROM (
-SELECT t.status1,
-       t.STATUS2 STATUS,
-       count(t.banda) quantidade
+SELECT t.STATUS2 STATUS,
+       count(t.banda) quantidade,
+       count(decode(t.status1, 'EX', 1)) aprovadas
   FROM(
 SELECT
        DISTINCT x.*
@@ -613,7 +625,7 @@ SELECT i.Id_Historico_Abertura_Camara,
    and exists (select 1 from kavro.clausula_in ci where ci.numero = i.id_historico_abertura_camara and chave = 8)
       )x
 )t
- GROUP BY t.status1, t.status2
+ GROUP BY t.status2
 ))SQL";
 // Disqualification reasons counted from the anomaly codes under key 6.
 inline constexpr const char* kqLegendaAnomalias =

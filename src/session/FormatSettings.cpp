@@ -6,6 +6,11 @@ namespace r10::session {
 
 FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     FormatSettings settings;
+    // A process without regional settings (C, POSIX or none at all, as on a fresh machine) says
+    // nothing about its user: the plant's Brazilian Portuguese conventions stand, the ones the
+    // database writes its numbers in, so a page never mixes two decimal signs.
+    if (locale.language() == QLocale::C)
+        return settings;
     const QString decimal = locale.decimalPoint();
     const QString group = locale.groupSeparator();
     if (decimal.size() == 1)

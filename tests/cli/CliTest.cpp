@@ -1,10 +1,13 @@
 #include "support/DemoSession.h"
+#include "support/PdfText.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -23,13 +26,18 @@ struct CommandRun {
 };
 
 CommandRun runR10(const QStringList& args, const QByteArray& rolePassword = "papel-demo",
-                  const QStringList& unset = {}) {
+                  const QStringList& variables = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("R10_ROLE_PASSWORD", QString::fromUtf8(rolePassword));
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    for (const QString& name : unset)
-        env.remove(name);
+    // "NAME=value" sets a variable for the run, a bare "NAME" removes it.
+    for (const QString& variable : variables) {
+        if (variable.contains(u'='))
+            env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        else
+            env.remove(variable);
+    }
     process.setProcessEnvironment(env);
     process.start(r10::test::binaryDir() + "/r10", args);
     process.waitForFinished(120000);
@@ -263,6 +271,32 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
     EXPECT_TRUE(isWholePdf(contentOf(output)));
     // A kill may leave its temporary (nothing runs to remove it); the finished runs leave none.
     EXPECT_EQ(dir.names(), leftByKills);
+}
+
+// A process without regional settings (the C or POSIX locale of a fresh machine) prints the
+// plant's decimal comma in the grid, as the database does in the legends: one sign on every page.
+TEST_F(Cli, ReportWithoutRegionalSettingsPrintsOneDecimalSignPerPage) {
+    static const QRegularExpression decimal(QStringLiteral("\\d([.,])\\d{2}(?!\\d)"));
+    for (const char* locale : {"C", "POSIX"}) {
+        SCOPED_TRACE(locale);
+        r10::test::TempDir dir;
+        const QString output = dir.file("r10.pdf");
+        const CommandRun run =
+            runR10(reportArguments(database_->connectionFile(), output), "papel-demo",
+                   {QStringLiteral("LC_ALL=") + locale, QStringLiteral("LANG=") + locale});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList pages = r10::test::PdfText(output).split(u'\f', Qt::SkipEmptyParts);
+        ASSERT_GE(pages.size(), 2);
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            QSet<QString> signs;
+            for (auto it = decimal.globalMatch(pages[page]); it.hasNext();)
+                signs.insert(it.next().captured(1));
+            EXPECT_TRUE(signs.isEmpty() || signs == QSet<QString>{","})
+                << "page " << page + 1 << ": "
+                << QStringList(signs.values()).join(' ').toStdString();
+        }
+        EXPECT_TRUE(pages.first().contains(QRegularExpression(QStringLiteral("\\d,\\d{2}"))));
+    }
 }
 
 // A file name that is no UTF-8 reaches the disk byte for byte.

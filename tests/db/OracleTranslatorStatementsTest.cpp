@@ -212,7 +212,7 @@ TEST_F(SmallPlantDay, MasterQueryKeepsTheOpeningWithoutEmployee) {
     EXPECT_EQ(r.at("DESC_MATURACA"), "SEM MATURAÇÃO");
     EXPECT_EQ(r.at("SITUACAO_FILTRO"), "Todas");
     EXPECT_EQ(r.at("OBSERVACAO_CHECAGEM_PH"), "obs");
-    EXPECT_EQ(r.at("TOTAL_CABECAS_CAMARA"), "1.5"); // three half carcasses, halved as decimals
+    EXPECT_EQ(r.at("TOTAL_CABECAS_CAMARA"), "2"); // two carcasses, one with a single side read
 }
 
 TEST_F(SmallPlantDay, MasterQuerySituationAndChamberFilters) {
@@ -220,7 +220,7 @@ TEST_F(SmallPlantDay, MasterQuerySituationAndChamberFilters) {
         int situation;
         const char* caption;
         const char* heads;
-    } cases[] = {{0, "Conforme", "1.0"}, {1, "Não Conforme", "0.5"}, {2, "Todas", "1.5"}};
+    } cases[] = {{0, "Conforme", "1"}, {1, "Não Conforme", "1"}, {2, "Todas", "2"}};
     for (const auto& c : cases) {
         const auto rows = named(st::kMasterQuery, masterParams(c.situation));
         ASSERT_EQ(rows.size(), 1u) << c.situation;

@@ -115,8 +115,9 @@ TEST_F(PlantStatements, MasterQueryGivesOneRowPerOpeningOfActiveCoolingChambers)
     EXPECT_EQ(text(rows, first, "USUARIO"), "QUALIDADE");
     EXPECT_EQ(text(rows, first, "SITUACAO_FILTRO"), "Todas");
     EXPECT_EQ(text(rows, first, "OBSERVACAO_CHECAGEM_PH"), "Checar em 24 h");
-    // Half-carcass rows of both openings of chamber 1 (4 + 2), halved.
-    EXPECT_EQ(value(rows, first, "TOTAL_CABECAS_CAMARA").toDouble(), 3.0);
+    // The carcasses of each opening: 100 and 101 in 10, 102 in 11, 103 in 12.
+    EXPECT_EQ(value(rows, first, "TOTAL_CABECAS_CAMARA").toDouble(), 2.0);
+    EXPECT_EQ(value(rows, second, "TOTAL_CABECAS_CAMARA").toDouble(), 1.0);
     EXPECT_EQ(value(rows, 2, "TOTAL_CABECAS_CAMARA").toDouble(), 1.0);
 
     // The declared server types reach the client as the type-mapping rules say.
@@ -172,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"non-conforming: other results, not the unclassified", 1, {}, {}, {}, {10}},
         FilterCase{"chamber filter through key 2", 2, {102}, {}, {}, {12}},
         FilterCase{
-            "destination filter through key 3 (side A's destination)", 2, {}, {"CHN"}, {}, {10}},
+            "destination filter through key 3: side A of carcass 101", 2, {}, {"CHN"}, {}, {10}},
+        FilterCase{
+            "destination filter through key 3: side B of carcass 101", 2, {}, {"MI"}, {}, {10}},
         FilterCase{"lot filter through key 4", 2, {}, {}, {8}, {10}},
         FilterCase{"lot filter with an absent lot", 2, {}, {}, {99}, {}},
         FilterCase{"filters combine", 0, {101}, {"EU"}, {7}, {10}}));

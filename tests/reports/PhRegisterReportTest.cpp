@@ -26,22 +26,6 @@ namespace {
 
 using reportengine::PageModel;
 
-PhRegisterRequest request(QDate date = QDate(2026, 12, 14)) {
-    PhRegisterRequest p;
-    p.productionLine = 1;
-    p.lineCompany = 1;
-    p.slaughterDate = date;
-    return p;
-}
-
-QStringList pageTexts(const PageModel& model, int page) {
-    QStringList texts;
-    for (const auto& found : model.texts())
-        if (found.page == page)
-            texts << found.text;
-    return texts;
-}
-
 int redCells(const PageModel& model, int page) {
     int count = 0;
     for (const auto& item : model.page(page).items)
@@ -71,51 +55,62 @@ protected:
     PhRegisterReport relatorio{plant.connection()};
 };
 
-TEST_F(RegistroPH, EachChamberHasItsPageAndTheSummaryComesLast) {
+TEST_F(RegistroPH, EachOpeningHasItsPageAndTheSummaryComesLast) {
     relatorio.loadPrintDateSetting(1);
     const PageModel model = run(request());
-    ASSERT_EQ(model.pageCount(), 3);
-    EXPECT_EQ(pagesWith(model, "01 - Resfriamento 01"), QList<int>{0});
-    EXPECT_EQ(pagesWith(model, "02 - Resfriamento 02"), QList<int>{1});
-    EXPECT_EQ(pagesWith(model, "Total Geral"), QList<int>{2});
-    EXPECT_EQ(pagesWith(model, "Registro de pH em Meias Carcaças"), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(pagesWith(model, "<Todas>").size(), 3);
-    EXPECT_EQ(pagesWith(model, "Todas"), (QList<int>{0, 1, 2}));
+    // Chamber 1 was opened twice (10, then 11), chamber 2 once (12): one page each.
+    ASSERT_EQ(model.pageCount(), 4);
+    EXPECT_EQ(pagesWith(model, "01 - Resfriamento 01"), (QList<int>{0, 1}));
+    EXPECT_EQ(pagesWith(model, "02 - Resfriamento 02"), QList<int>{2});
+    EXPECT_EQ(pagesWith(model, "Total Geral"), QList<int>{3});
+    EXPECT_EQ(pagesWith(model, "Registro de pH em Meias Carcaças"), (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(pagesWith(model, "<Todas>").size(), 4);
+    EXPECT_EQ(pagesWith(model, "Todas"), (QList<int>{0, 1, 2, 3}));
     EXPECT_EQ(pagesWith(model, "Serviço de Inspeção Federal - 4507 - Campo Grande-MS"),
-              (QList<int>{0, 1, 2}));
+              (QList<int>{0, 1, 2, 3}));
 
     const QStringList first = pageTexts(model, 0);
-    // Chamber 1: openings 10 and 11, three carcasses, both sides each; lots of opening 10.
-    EXPECT_TRUE(first.contains("Número de Carcaças na Câmara:"));
-    EXPECT_TRUE(first.contains("3")) << "carcasses in chamber 1";
-    EXPECT_EQ(first.count("A"), 3);
-    EXPECT_EQ(first.count("B"), 3);
+    // Opening 10: carcasses 100 and 101, both sides each; lots 7 and 8; no maturation.
+    const qsizetype carcasses = first.indexOf("Número de Carcaças na Câmara:");
+    ASSERT_GE(carcasses, 0);
+    EXPECT_EQ(first.value(carcasses + 1), "2");
+    EXPECT_EQ(first.count("A"), 2);
+    EXPECT_EQ(first.count("B"), 2);
     EXPECT_TRUE(first.contains("7"));
     EXPECT_TRUE(first.contains("8"));
     EXPECT_TRUE(first.contains("5,60"));
     EXPECT_TRUE(first.contains("6,20"));
     EXPECT_TRUE(first.contains("105350012345678"));
-    EXPECT_TRUE(first.contains("SEM MATURAÇÃO")) << "the header shows the first opening";
-    // The chamber footer shows the totals and legend of the last opening (11, with maturation):
-    // two "EU, CHN" half carcasses, none of the rendering ones of opening 10.
-    EXPECT_EQ(first.count("Graxaria - contusão generalizada"), 2) << "grid rows only";
-    EXPECT_EQ(first.count("EU, CHN"), 4 + 1) << "four grid rows and one totals row";
-    EXPECT_TRUE(first.contains("pH Aceito Maturacao"));
-    EXPECT_TRUE(first.contains(">= 5,40 E <= 5,90"));
+    EXPECT_TRUE(first.contains("SEM MATURAÇÃO"));
+    // Its footer: its own totals and legend.
+    EXPECT_EQ(first.count("Graxaria - contusão generalizada"), 2 + 1) << "two rows, one total";
+    EXPECT_EQ(first.count("EU, CHN"), 2 + 1);
+    EXPECT_TRUE(first.contains("pH Aceito"));
+    EXPECT_TRUE(first.contains(">= 5,40 E <= 5,80"));
     EXPECT_EQ(redCells(model, 0), 0);
 
+    // Opening 11, same chamber title: carcass 102 with maturation, its own totals and legend.
     const QStringList second = pageTexts(model, 1);
-    EXPECT_TRUE(second.contains("pH Aceito"));
-    EXPECT_TRUE(second.contains(">= 5,40 E <= 5,80"));
-    EXPECT_EQ(redCells(model, 1), 1) << "side A of carcass 103 has anomalies";
-    EXPECT_TRUE(second.contains("12, 15, 12"));
+    EXPECT_TRUE(second.contains("MATURAÇÃO"));
+    EXPECT_FALSE(second.contains("SEM MATURAÇÃO"));
+    EXPECT_EQ(second.value(second.indexOf("Número de Carcaças na Câmara:") + 1), "1");
+    EXPECT_EQ(second.count("EU, CHN"), 2 + 1);
+    EXPECT_FALSE(second.contains("Graxaria - contusão generalizada"));
+    EXPECT_TRUE(second.contains("pH Aceito Maturacao"));
+    EXPECT_TRUE(second.contains(">= 5,40 E <= 5,90"));
 
-    // Summary: openings 10 and 12 (the ones whose chamber header printed) counted by status.
-    const QStringList summary = pageTexts(model, 2);
+    const QStringList third = pageTexts(model, 2);
+    EXPECT_TRUE(third.contains("pH Aceito"));
+    EXPECT_TRUE(third.contains(">= 5,40 E <= 5,80"));
+    EXPECT_EQ(redCells(model, 2), 1) << "side A of carcass 103 has anomalies";
+    EXPECT_TRUE(third.contains("12, 15, 12"));
+
+    // Summary: every opening listed (10, 11 and 12) counted by status.
+    const QStringList summary = pageTexts(model, 3);
     EXPECT_TRUE(summary.contains("EU, CHN"));
     EXPECT_TRUE(summary.contains("Graxaria - contusão generalizada"));
-    EXPECT_TRUE(summary.contains("6")) << "overall half carcasses";
-    EXPECT_EQ(key(8), (std::vector<double>{10, 12}));
+    EXPECT_TRUE(summary.contains("8")) << "overall half carcasses";
+    EXPECT_EQ(key(8), (std::vector<double>{10, 11, 12}));
     // General legend: one row per destination and maturation state, in order.
     const qsizetype com = summary.indexOf("EU - União Europeia com Maturação");
     const qsizetype sem = summary.indexOf("EU - União Europeia sem Maturação");
@@ -133,10 +128,10 @@ TEST_F(RegistroPH, EachChamberHasItsPageAndTheSummaryComesLast) {
     EXPECT_FALSE(summary.contains("Abscesso vacinal"));
 
     // Footer of every page: signatures, user, emission date, page description.
-    EXPECT_EQ(pagesWith(model, "Supervisor de Qualidade"), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(pagesWith(model, "BREVANTO Software"), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(pagesWith(model, "Emissão:"), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(pagesWith(model, "Página 3 de 3"), QList<int>{2});
+    EXPECT_EQ(pagesWith(model, "Supervisor de Qualidade"), (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(pagesWith(model, "BREVANTO Software"), (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(pagesWith(model, "Emissão:"), (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(pagesWith(model, "Página 4 de 4"), QList<int>{3});
 }
 
 TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
@@ -144,14 +139,20 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
         const char* what;
         int situation;
         QStringList chambers, lots, destinations;
-        QStringList printedChambers; // chamber captions printed, in page order
-        // Texts of the rendering carcass on the first page: its grid rows, plus one totals row
-        // when the chamber's last opening holds it.
+        QStringList printedChambers; // the chamber caption of each opening's page, in page order
+        // Texts of the rendering carcass on the first page: its grid rows and one totals row.
         int renderingTexts;
         const char* headerText; // a filter text printed in the page header
     };
     const Case cases[] = {
-        {"all", 2, {}, {}, {}, {"01 - Resfriamento 01", "02 - Resfriamento 02"}, 2, "<Todas>"},
+        {"all",
+         2,
+         {},
+         {},
+         {},
+         {"01 - Resfriamento 01", "01 - Resfriamento 01", "02 - Resfriamento 02"},
+         3,
+         "<Todas>"},
         {"conforme",
          0,
          {},
@@ -167,15 +168,10 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PhRegisterRequest p = request();
-        p.situation = c.situation;
-        p.chambers = c.chambers;
-        p.lots = c.lots;
-        p.destinations = c.destinations;
-        const PageModel model = run(p);
+        const PageModel model = run(request(c.situation, c.chambers, c.lots, c.destinations));
         ASSERT_EQ(model.pageCount(), c.printedChambers.size() + 1);
         for (int i = 0; i < c.printedChambers.size(); ++i)
-            EXPECT_EQ(pagesWith(model, c.printedChambers[i]), QList<int>{i});
+            EXPECT_TRUE(pageTexts(model, i).contains(c.printedChambers[i])) << "page " << i + 1;
         EXPECT_EQ(pageTexts(model, 0).count("Graxaria - contusão generalizada"), c.renderingTexts);
         EXPECT_FALSE(pagesWith(model, c.headerText).isEmpty());
     }
@@ -183,9 +179,10 @@ TEST_F(RegistroPH, FiltersAndSituationsChooseTheOpeningsAndTheirItems) {
 
 TEST_F(RegistroPH, ARequestThatMatchesNothingStopsBeforeTheItems) {
     PhRegisterRequest p = request();
-    p.destinations = {"MI"}; // only ever on side B, and the openings are chosen by side A
+    p.destinations = {"CHN"}; // only carcass 101's side A, which is not conforming
+    p.situation = 0;
     EXPECT_FALSE(relatorio.prepare(p));
-    EXPECT_EQ(relatorio.destinationFilterText, "MI");
+    EXPECT_EQ(relatorio.destinationFilterText, "CHN");
     EXPECT_FALSE(relatorio.prepare(request(QDate(2026, 12, 1))));
 }
 
@@ -236,20 +233,20 @@ TEST_F(RegistroPH, SignatureAndDateOptions) {
     p.printCollectionDates = false;
     relatorio.loadPrintDateSetting(2);
     const PageModel last = run(p);
-    ASSERT_EQ(last.pageCount(), 3);
-    EXPECT_EQ(pagesWith(last, "Responsável do Setor"), QList<int>{2});
-    EXPECT_EQ(pagesWith(last, "Inspetor de Qualidade"), QList<int>{2});
+    ASSERT_EQ(last.pageCount(), 4);
+    EXPECT_EQ(pagesWith(last, "Responsável do Setor"), QList<int>{3});
+    EXPECT_EQ(pagesWith(last, "Inspetor de Qualidade"), QList<int>{3});
     EXPECT_TRUE(pagesWith(last, "Supervisor de Qualidade").isEmpty());
     EXPECT_TRUE(pagesWith(last, "Emissão:").isEmpty());
     EXPECT_TRUE(pagesWith(last, "Data Início Coleta:").isEmpty());
     EXPECT_TRUE(pagesWith(last, "Total Horas:").isEmpty());
-    EXPECT_EQ(pagesWith(last, "Fechamento:"), (QList<int>{0, 1}));
+    EXPECT_EQ(pagesWith(last, "Fechamento:"), (QList<int>{0, 1, 2}));
     EXPECT_TRUE(relatorio.secondPass_);
 
     relatorio.loadPrintDateSetting(1);
     const PageModel every = run(request());
-    EXPECT_EQ(pagesWith(every, "Inspetor de Qualidade"), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(pagesWith(every, "Data Início Coleta:"), (QList<int>{0, 1}));
+    EXPECT_EQ(pagesWith(every, "Inspetor de Qualidade"), (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(pagesWith(every, "Data Início Coleta:"), (QList<int>{0, 1, 2}));
     EXPECT_FALSE(relatorio.secondPass_);
 
     // Without the collection dates the chamber header is 0.5208 in (13.228 mm) instead of
@@ -353,7 +350,7 @@ TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
     plant.executeRaw("ALTER TABLE MOTIVO_DESCLASSIFICACAO RENAME TO MOTIVO_FORA");
     EXPECT_THROW(relatorio.generatePages(), db::DbError);
     plant.executeRaw("ALTER TABLE MOTIVO_FORA RENAME TO MOTIVO_DESCLASSIFICACAO");
-    EXPECT_EQ(run(request()).pageCount(), 3);
+    EXPECT_EQ(run(request()).pageCount(), 4);
 }
 
 TEST_F(RegistroPH, ALongConformityTextWrapsInItsCellAndTheWholeRowGrows) {
@@ -383,9 +380,9 @@ TEST_F(RegistroPH, ALongConformityTextWrapsInItsCellAndTheWholeRowGrows) {
                 left.push_back(l);
         }
     }
-    // Chamber 1 prints six rows: sides A and B of carcasses 100, 101 (the long text) and 102.
-    ASSERT_EQ(conforme.size(), 6u);
-    ASSERT_EQ(left.size(), 6u);
+    // Opening 10 prints four rows: sides A and B of carcasses 100 and 101 (the long text).
+    ASSERT_EQ(conforme.size(), 4u);
+    ASSERT_EQ(left.size(), 4u);
     int tall = 0;
     for (std::size_t i = 0; i < conforme.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "row " << i);
@@ -464,7 +461,7 @@ TEST_F(RegistroPH, ALockedDatabaseEndsTheRunAndTheNextRequestWorks) {
         }
         other.execute("COMMIT");
     }
-    EXPECT_EQ(run(request()).pageCount(), 3);
+    EXPECT_EQ(run(request()).pageCount(), 4);
 }
 
 TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
@@ -477,10 +474,10 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
     if (!text.waitForFinished(20000) || text.exitCode() != 0)
         GTEST_SKIP() << "pdftotext is not available";
     const QString all = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_EQ(all.count("Registro de pH em Meias Carcaças"), 3);
+    EXPECT_EQ(all.count("Registro de pH em Meias Carcaças"), 4);
     EXPECT_TRUE(all.contains("01 - Resfriamento 01"));
     EXPECT_TRUE(all.contains("Motivo Desclassificações"));
-    EXPECT_TRUE(all.contains("Página 3 de 3"));
+    EXPECT_TRUE(all.contains("Página 4 de 4"));
 
     QProcess info;
     info.start("pdfinfo", {pdf});

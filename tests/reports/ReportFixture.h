@@ -2,7 +2,7 @@
 
 // The shared plant day (support/PlantDay.h) with opening 10's collection dates and a third
 // anomaly, whose report can be stated by hand, in a temporary database, and a data module
-// connected to it as the library connects.
+// connected to it as the library connects; the requests and page readings its tests share.
 //
 // Company 1 (SIF 4507, Campo Grande-MS), line 1 'ABATE'. On 14/12/2026 line 1 opened chamber 1
 // "01 - Resfriamento 01" twice (opening 10 without maturation, 11 with it) and chamber 2
@@ -17,11 +17,15 @@
 
 #include "db/DriverChoice.h"
 #include "plantdb/PlantDatabase.h"
+#include "reportengine/PageModel.h"
+#include "reports/PhRegisterRequest.h"
 #include "session/ConnectionSetup.h"
 #include "session/DataModule.h"
 #include "support/DemoSession.h"
 #include "support/PlantDay.h"
 #include "support/TempDir.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -67,5 +71,34 @@ private:
     QString path_;
     std::unique_ptr<session::DataModule> library_;
 };
+
+// A request for line 1 of company 1 on `date`, every situation, no filters.
+inline PhRegisterRequest request(QDate date = QDate(2026, 12, 14)) {
+    PhRegisterRequest p;
+    p.productionLine = 1;
+    p.lineCompany = 1;
+    p.slaughterDate = date;
+    return p;
+}
+
+// That request with a situation (0 conforming, 1 not, 2 all) and the lines of the filter boxes.
+inline PhRegisterRequest request(int situation, const QStringList& chambers,
+                                 const QStringList& lots, const QStringList& destinations) {
+    PhRegisterRequest p = request();
+    p.situation = situation;
+    p.chambers = chambers;
+    p.lots = lots;
+    p.destinations = destinations;
+    return p;
+}
+
+// The texts of one page, in painting order.
+inline QStringList pageTexts(const reportengine::PageModel& model, int page) {
+    QStringList texts;
+    for (const auto& found : model.texts())
+        if (found.page == page)
+            texts << found.text;
+    return texts;
+}
 
 } // namespace r10::reports::test

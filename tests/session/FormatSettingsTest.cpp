@@ -23,5 +23,25 @@ TEST(FormatSettings, FormatDateWritesDayMonthAndFourDigitYearWithTheSeparator) {
     EXPECT_TRUE(FormatSettings().formatDate(QDate()).isEmpty());
 }
 
+TEST(FormatSettings, AProcessWithoutRegionalSettingsTakesThePlantsConventions) {
+    const struct {
+        QLocale locale;
+        QChar decimal;
+        QChar thousands;
+    } cases[] = {
+        {QLocale::c(), u',', u'.'}, // C, POSIX and C.UTF-8 are all this locale
+        {QLocale(QStringLiteral("pt_BR")), u',', u'.'},
+        {QLocale(QStringLiteral("en_US")), u'.', u','}, // a chosen locale wins
+        {QLocale(QStringLiteral("de_DE")), u',', u'.'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const FormatSettings settings = FormatSettings::fromLocale(c.locale);
+        EXPECT_EQ(settings.decimalSeparator, c.decimal);
+        EXPECT_EQ(settings.thousandSeparator, c.thousands);
+        EXPECT_EQ(settings.formatDate(QDate(2026, 12, 14)), QStringLiteral("14/12/2026"));
+    }
+}
+
 } // namespace
 } // namespace r10::session
