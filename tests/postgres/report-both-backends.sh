@@ -41,11 +41,5 @@ day=(--user relatorio --head 300 --seed 23 --date 17/03/2026)
 for backend in plant server; do
     "$r10" report --connection-file "$work/$backend.conn" --date 17/03/2026 \
         --situation todas --output "$work/$backend.pdf" >/dev/null
-    pdftotext -layout "$work/$backend.pdf" "$work/$backend.txt"
 done
-if [ ! -s "$work/plant.txt" ]; then
-    echo "the embedded report has no text" >&2
-    exit 1
-fi
-diff -u "$work/plant.txt" "$work/server.txt"
-echo "same report text on both backends ($(grep -c . "$work/plant.txt") lines)"
+"$(dirname "$0")/../support/same-report-text.sh" "$work/plant.pdf" "$work/server.pdf"

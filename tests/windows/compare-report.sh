@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The same request printed by the Linux r10 and by r10.exe under wine: the two PDFs hold the same
-# text, page by page and line by line (pdftotext -layout), once the printing time, which differs
-# between two runs, is masked.
+# text, page by page and line by line (pdftotext -layout), apart from the footers' emission stamp.
 # usage: compare-report.sh LINUX_R10 EMULATOR WINDOWS_R10 WORK_DIR
 set -euo pipefail
 linux=$1 emulator=$2 windows=$3 work=$4
@@ -13,14 +12,4 @@ export R10_ROLE_PASSWORD=role-demo
 request=(report --connection-file "$work/plant.conn" --date 15/03/2024)
 "$linux" "${request[@]}" --output "$work/linux.pdf" >/dev/null
 "$emulator" "$windows" "${request[@]}" --output "$work/windows.pdf" >/dev/null
-for side in linux windows; do
-    pdftotext -layout "$work/$side.pdf" - |
-        sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}#DD/MM/YYYY HH:MM:SS#g' \
-            >"$work/$side.txt"
-done
-if [ ! -s "$work/linux.txt" ]; then
-    echo "compare-report: the Linux PDF has no text" >&2
-    exit 1
-fi
-diff -u "$work/linux.txt" "$work/windows.txt"
-echo "compare-report: $(grep -c $'\f' "$work/linux.txt") pages, the same text"
+"$(dirname "$0")/../support/same-report-text.sh" "$work/linux.pdf" "$work/windows.pdf"
