@@ -135,6 +135,37 @@ TEST_F(PackageAnswers, DestinationAndAnomalyListsForEveryCarcassAndBand) {
     EXPECT_NE(lists[0][1], "0");
 }
 
+// The plan the server makes, as one text.
+QString planOf(db::Connection& connection, const QString& sql) {
+    QStringList lines;
+    for (const QStringList& row : serverRows(connection, "EXPLAIN " + sql))
+        lines << row.join(' ');
+    return lines.join('\n');
+}
+
+// The report asks for thousands of halves by key and for two lists per half. Under the role
+// gate, a key look-up must still use its index, and the lists must fold into the asking
+// statement's plan rather than run a statement of their own per row; either slip makes a
+// busy day's register many times slower on the server while every answer stays the same.
+TEST_F(PackageAnswers, KeysUseTheirIndexesUnderTheGateAndTheListsFoldIntoTheStatement) {
+    server_->execute("SET enable_seqscan = off", {});
+    const QString lookUp = planOf(*server_, R"(SELECT "VALOR_PH"
+        FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA_ITEM" WHERE "ID_REGISTRO_ABATE" = 1)");
+    server_->execute("RESET enable_seqscan", {});
+    EXPECT_TRUE(lookUp.contains("Index")) << lookUp.toStdString();
+    EXPECT_FALSE(lookUp.contains("Seq Scan")) << lookUp.toStdString();
+
+    const QString lists = planOf(*server_, R"(SELECT
+        (SELECT "CONCATENA_DESTINO" FROM
+            "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO_ROWS"(R."ID_REGISTRO_ABATE", 'A')),
+        (SELECT "CONCATENA_ANOMALIAS_PONTO_CTRL" FROM
+            "KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL_ROWS"(
+                R."ID_REGISTRO_ABATE", 'PH', 0, 0, 'AB'))
+        FROM "KAVRO_PEC"."REGISTRO_ABATE" R)");
+    EXPECT_TRUE(lists.contains("DESTINO_ABATE")) << lists.toStdString();
+    EXPECT_FALSE(lists.contains("Function Scan")) << lists.toStdString();
+}
+
 TEST_F(PackageAnswers, LotNamesHoursPermissionsAndCompany) {
     expectSameAnswers(
         "SELECT ID_LOTE_ABATE, KAVRO_PEC_PKG_LOTE_ABATE_NOME_PECUARISTA_LOTE(ID_LOTE_ABATE), "

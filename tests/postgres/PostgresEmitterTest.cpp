@@ -19,6 +19,7 @@ oracle::Catalog catalog() {
     oracle::Catalog c = test::plantCatalog();
     c.numberColumns.insert({"SEQUENCIA", "BANDA", "MINIMO_PH", "PRIORIDADE", "CHAVE", "NUMERO"});
     c.textColumns.insert({"NUMERO_DIA", "SIGLA", "CARACTER"});
+    c.rowFunctions.insert("KAVRO_PEC.PKG_DESTINO_ABATE_CONCATENA_DESTINO");
     return c;
 }
 
@@ -50,6 +51,11 @@ const Construct kConstructs[] = {
     {"package routines with and without parentheses",
      "SELECT KAVRO.PKG_KAVRO.GET_EMPRESA X, KAVRO.HORAS(1) FROM DUAL",
      R"SQL(SELECT "KAVRO"."PKG_KAVRO_GET_EMPRESA"() AS "X", "KAVRO"."HORAS"(1) AS "KAVRO.HORAS(1)" FROM "KAVRO_SERVER"."DUAL")SQL"},
+    {"a routine the server also offers as a one-row table function, beside one it does not",
+     "SELECT KAVRO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_ABATE, 'A') D, "
+     "KAVRO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(R.ID_LOTE_ABATE) N "
+     "FROM KAVRO_PEC.REGISTRO_ABATE R",
+     R"SQL(SELECT (SELECT "ROW"."VALUE" FROM "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO_ROWS"("R"."ID_REGISTRO_ABATE", 'A') AS "ROW"("VALUE")) AS "D", "KAVRO_PEC"."PKG_LOTE_ABATE_NOME_PECUARISTA_LOTE"("R"."ID_LOTE_ABATE") AS "N" FROM "KAVRO_PEC"."REGISTRO_ABATE" "R")SQL"},
     {"an anonymous block", "BEGIN KAVRO.SET_NLS_PARAMETERS; KAVRO.PKG_KAVRO.SET_EMPRESA(:E); END;",
      R"SQL(SELECT "KAVRO"."SET_NLS_PARAMETERS"(), "KAVRO"."PKG_KAVRO_SET_EMPRESA"($1))SQL"},
     {"outer joins after cross joins",

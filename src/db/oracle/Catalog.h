@@ -19,6 +19,10 @@ struct Catalog {
     std::set<std::string> dateColumns;   // columns declared DATE
     std::set<std::string> numberColumns; // columns declared NUMBER (or an integer type)
     std::set<std::string> textColumns;   // columns declared VARCHAR2, CHAR, ...
+    // Server functions ("SCHEMA.NAME", as the server names them) that also exist as a one-row
+    // table function NAME_ROWS, which the server can fold into the calling statement's plan
+    // instead of running the function once per row.
+    std::set<std::string> rowFunctions;
 };
 
 // Gathers the declared type of each column name over all tables of a schema and files the

@@ -724,11 +724,15 @@ void DialectWriter::call(const Expr& e) {
     } else if (builtin) {
         builtinCall(e);
     } else {
-        functionName(e.path);
-        arguments(e);
+        serverFunctionCall(e);
     }
     if (e.over)
         window(*e.over);
+}
+
+void DialectWriter::serverFunctionCall(const Expr& e) {
+    functionName(e.path);
+    arguments(e);
 }
 
 void DialectWriter::parenthesizedIfLoose(const Expr& e) {

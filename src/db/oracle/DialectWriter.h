@@ -51,6 +51,8 @@ protected:
     virtual void tableName(const ast::Path& p) = 0;
     // A server function or procedure (schema.function, schema.package.routine).
     virtual void functionName(const ast::Path& p) = 0;
+    // A call of a server function within an expression: its name and its arguments.
+    virtual void serverFunctionCall(const ast::Expr& e);
     virtual void builtin(Builtin b) = 0;
     virtual void parameter(const ast::Expr& e) = 0;
     // A chain of + - || or * / operators of one precedence level.

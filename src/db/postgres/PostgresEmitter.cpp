@@ -125,16 +125,37 @@ private:
 
     // schema.function is "SCHEMA"."FUNCTION"; schema.package.routine is
     // "SCHEMA"."PACKAGE_ROUTINE".
-    void functionName(const Path& p) override {
-        ident(p[0]);
-        out_ += '.';
+    static std::string routineName(const Path& p) {
         std::string rest;
         for (std::size_t i = 1; i < p.size(); ++i) {
             if (i > 1)
                 rest += '_';
             rest += p[i].text;
         }
-        appendQuoted(out_, rest, '"');
+        return rest;
+    }
+
+    void functionName(const Path& p) override {
+        ident(p[0]);
+        out_ += '.';
+        appendQuoted(out_, routineName(p), '"');
+    }
+
+    // A function the kit also offers as a one-row table function is read from that table, so
+    // the server plans its query once with the calling statement instead of running the
+    // function's own statement for every row.
+    void serverFunctionCall(const Expr& e) override {
+        const std::string routine = routineName(e.path);
+        if (catalog_.rowFunctions.count(e.path[0].text + '.' + routine) == 0) {
+            DialectWriter::serverFunctionCall(e);
+            return;
+        }
+        out_ += R"((SELECT "ROW"."VALUE" FROM )";
+        ident(e.path[0]);
+        out_ += '.';
+        appendQuoted(out_, routine + "_ROWS", '"');
+        arguments(e);
+        out_ += R"( AS "ROW"("VALUE")))";
     }
 
     void builtin(Builtin b) override {

@@ -11,16 +11,21 @@ namespace r10::db::postgres {
 namespace {
 
 constexpr const char* kColumnsSql = R"SQL(
-SELECT n.nspname, c.relname, a.attname, a.atttypid, a.atttypmod
+SELECT 'C', n.nspname, c.relname, a.attname, a.atttypid, a.atttypmod
   FROM pg_catalog.pg_class c
   JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
   JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
  WHERE c.relkind IN ('r', 'v', 'p', 'm')
    AND (n.nspname LIKE 'KAVRO%' OR c.oid = pg_catalog.to_regclass('pg_temp."CLAUSULA_IN"'))
 UNION ALL
-SELECT n.nspname, NULL, NULL, NULL, NULL
+SELECT 'S', n.nspname, NULL, NULL, NULL, NULL
   FROM pg_catalog.pg_namespace n
- WHERE n.nspname LIKE 'KAVRO%')SQL";
+ WHERE n.nspname LIKE 'KAVRO%'
+UNION ALL
+SELECT 'R', n.nspname, pg_catalog.left(p.proname, -5), NULL, NULL, NULL
+  FROM pg_catalog.pg_proc p
+  JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+ WHERE n.nspname LIKE 'KAVRO%' AND p.proretset AND p.proname LIKE '%\_ROWS')SQL";
 
 } // namespace
 
@@ -31,14 +36,20 @@ oracle::Catalog readServerCatalog(PGconn* conn) {
     oracle::Catalog catalog;
     oracle::DeclaredColumns declared;
     for (int row = 0; row < PQntuples(result.get()); ++row) {
-        if (PQgetisnull(result.get(), row, 1)) {
-            catalog.schemas.insert(PQgetvalue(result.get(), row, 0));
-            continue;
+        const auto value = [&](int column) { return PQgetvalue(result.get(), row, column); };
+        switch (*value(0)) {
+        case 'S':
+            catalog.schemas.insert(value(1));
+            break;
+        case 'R':
+            catalog.rowFunctions.insert(std::string(value(1)) + '.' + value(2));
+            break;
+        default: {
+            catalog.tables.insert(value(2));
+            const auto type = static_cast<Oid>(std::stoul(value(4)));
+            declared.add(value(3), columnType(type, std::stoi(value(5))).kind);
         }
-        catalog.tables.insert(PQgetvalue(result.get(), row, 1));
-        const auto type = static_cast<Oid>(std::stoul(PQgetvalue(result.get(), row, 3)));
-        const int modifier = std::stoi(PQgetvalue(result.get(), row, 4));
-        declared.add(PQgetvalue(result.get(), row, 2), columnType(type, modifier).kind);
+        }
     }
     declared.fileInto(catalog);
     return catalog;

@@ -199,8 +199,11 @@ void ServerKit::copyPlantTables(sqlite3* source) const {
             buffer.clear();
         };
         while (rows.step()) {
-            for (int c = 0; c < columns; ++c)
-                buffer += (c ? "\t" : "") + copyField(rows.get(), c);
+            for (int c = 0; c < columns; ++c) {
+                if (c > 0)
+                    buffer += '\t';
+                buffer += copyField(rows.get(), c);
+            }
             buffer += '\n';
             if (buffer.size() > (1 << 16))
                 flush();

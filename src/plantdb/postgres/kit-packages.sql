@@ -80,44 +80,34 @@ BEGIN
 END
 $$;
 
+-- The two lists the register asks for every half it prints (destinations, anomalies) are
+-- one-row table functions NAME_ROWS in plain SQL: no SET clause, every name schema-qualified,
+-- so the server folds their query into the calling statement's plan and reads the gate and the
+-- plant tables once per statement, not once per row. The module's translator calls them in that
+-- form wherever a statement calls NAME; NAME itself stays a scalar function for anyone else.
+-- They read plant tables with the caller's rights, so the role gate of the tables applies.
+
 -- The destinations a carcass's side A, side B or ('AB') the whole carcass is fit for, joined by
 -- ", " in order of PRIORIDADE and SIGLA; NULL when none or for an unknown carcass.
-CREATE FUNCTION "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"(carcass NUMERIC, band TEXT)
-RETURNS TEXT LANGUAGE plpgsql STABLE
-SET search_path = pg_catalog
+CREATE FUNCTION "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO_ROWS"(carcass NUMERIC, band TEXT)
+RETURNS TABLE ("CONCATENA_DESTINO" TEXT) LANGUAGE sql STABLE
 AS $$
-DECLARE
-    wanted INTEGER[];
-    origin_a NUMERIC;
-    origin_b NUMERIC;
-    lot_destination NUMERIC;
-    codes TEXT;
-BEGIN
-    PERFORM "KAVRO_SERVER"."ROLE_ENABLED"();
-    wanted := "KAVRO_PEC"."REQUIRE_BAND"(band);
-    IF carcass IS NULL THEN
-        RETURN NULL;
-    END IF;
-    SELECT R."PROCEDENCIA_PH", R."PROCEDENCIA_PH_B", L."ID_DESTINO_ABATE"
-        INTO origin_a, origin_b, lot_destination
+    WITH carcass_origin AS (
+        SELECT COALESCE(R."PROCEDENCIA_PH", L."ID_DESTINO_ABATE") AS origin_a,
+               COALESCE(R."PROCEDENCIA_PH_B", R."PROCEDENCIA_PH", L."ID_DESTINO_ABATE")
+                   AS origin_b
         FROM "KAVRO_PEC"."REGISTRO_ABATE" R
         LEFT JOIN "KAVRO_PEC"."LOTE_ABATE" L ON L."ID_LOTE_ABATE" = R."ID_LOTE_ABATE"
-        WHERE R."ID_REGISTRO_ABATE" = carcass;
-    IF NOT FOUND THEN
-        RETURN NULL;
-    END IF;
-    origin_a := COALESCE(origin_a, lot_destination);
-    origin_b := COALESCE(origin_b, origin_a);
-
-    WITH sides AS (
-        SELECT S.side,
-               (SELECT O."PRIORIDADE" FROM "KAVRO_PEC"."DESTINO_ABATE" O
-                WHERE O."ID_DESTINO_ABATE" = S.origin) AS origin_priority,
+        WHERE R."ID_REGISTRO_ABATE" = carcass),
+    sides AS (
+        SELECT S.side, O."PRIORIDADE" AS origin_priority,
                reading.ph, COALESCE(reading.matured, FALSE) AS matured,
                EXISTS (SELECT 1 FROM "KAVRO_PEC"."HISTORICO_ANOMALIA" A
                        WHERE A."ID_REGISTRO_ABATE" = carcass
                          AND (A."BANDA" IS NULL OR A."BANDA" = S.side)) AS has_anomaly
-        FROM (VALUES (1, origin_a), (2, origin_b)) AS S(side, origin)
+        FROM carcass_origin CO
+        CROSS JOIN LATERAL (VALUES (1, CO.origin_a), (2, CO.origin_b)) AS S(side, origin)
+        LEFT JOIN "KAVRO_PEC"."DESTINO_ABATE" O ON O."ID_DESTINO_ABATE" = S.origin
         LEFT JOIN LATERAL (
             SELECT I."VALOR_PH" AS ph, H."MATURACAO" = 1 AS matured
             FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA_ITEM" I
@@ -125,11 +115,13 @@ BEGIN
               ON H."ID_HISTORICO_ABERTURA_CAMARA" = I."ID_HISTORICO_ABERTURA_CAMARA"
             WHERE I."ID_REGISTRO_ABATE" = carcass AND I."BANDA" = S.side
             ORDER BY I."ID_HISTORICO_ABERTURA_CAMARA_ITEM" DESC LIMIT 1) AS reading ON TRUE
-        WHERE S.side = ANY (wanted))
-    SELECT string_agg(D."SIGLA", ', ' ORDER BY D."PRIORIDADE", D."SIGLA" COLLATE "C")
-        INTO codes
+        WHERE band = 'AB' OR S.side = CASE band WHEN 'A' THEN 1 ELSE 2 END)
+    SELECT NULLIF(string_agg(D."SIGLA", ', ' ORDER BY D."PRIORIDADE", D."SIGLA" COLLATE "C"), '')
         FROM "KAVRO_PEC"."DESTINO_ABATE" D
-        WHERE D."ATIVO" = 1 AND D."TIPO_DESTINO" = 'P'
+        -- An unknown band is ORA-20001 even for an unknown carcass.
+        WHERE CASE WHEN band IN ('A', 'B', 'AB') THEN EXISTS (SELECT 1 FROM carcass_origin)
+                   ELSE "KAVRO_PEC"."REQUIRE_BAND"(band) IS NULL END
+          AND D."ATIVO" = 1 AND D."TIPO_DESTINO" = 'P'
           AND NOT EXISTS (
               SELECT 1 FROM sides
               WHERE NOT (sides.ph IS NOT NULL
@@ -142,35 +134,39 @@ BEGIN
                                    AND (D."LIMITE_PH_MATURADO" IS NULL OR sides.ph <= D."LIMITE_PH_MATURADO")
                                   ELSE (D."MINIMO_PH" IS NULL OR sides.ph >= D."MINIMO_PH")
                                    AND (D."LIMITE_PH" IS NULL OR sides.ph <= D."LIMITE_PH")
-                             END));
-    RETURN NULLIF(codes, '');
-END
+                             END))
 $$;
+
+CREATE FUNCTION "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"(carcass NUMERIC, band TEXT)
+RETURNS TEXT LANGUAGE sql STABLE
+SET search_path = pg_catalog
+AS $$ SELECT "CONCATENA_DESTINO" FROM "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO_ROWS"(carcass, band) $$;
 
 -- The codes of the anomalies recorded for a carcass at a control point, in the order they were
 -- recorded, joined by ", "; band 'A' or 'B' takes that side's and the whole carcass's, 'AB'
 -- all. The third and fourth arguments are accepted and not used.
+CREATE FUNCTION "KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL_ROWS"(
+    carcass NUMERIC, point TEXT, unused_1 NUMERIC, unused_2 NUMERIC, band TEXT)
+RETURNS TABLE ("CONCATENA_ANOMALIAS_PONTO_CTRL" TEXT) LANGUAGE sql STABLE
+AS $$
+    SELECT string_agg(A."CODIGO_MOTIVO"::TEXT, ', ' ORDER BY A."ID_HISTORICO_ANOMALIA")
+        FROM "KAVRO_PEC"."HISTORICO_ANOMALIA" A
+        -- An unknown band is ORA-20001 even for an unknown carcass.
+        WHERE CASE WHEN band IN ('A', 'B', 'AB') THEN TRUE
+                   ELSE "KAVRO_PEC"."REQUIRE_BAND"(band) IS NULL END
+          AND A."ID_REGISTRO_ABATE" = carcass AND A."PONTO_CONTROLE" = point
+          AND (band = 'AB' OR A."BANDA" IS NULL
+               OR A."BANDA" = CASE band WHEN 'A' THEN 1 ELSE 2 END)
+$$;
+
 CREATE FUNCTION "KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL"(
     carcass NUMERIC, point TEXT, unused_1 NUMERIC, unused_2 NUMERIC, band TEXT)
-RETURNS TEXT LANGUAGE plpgsql STABLE
+RETURNS TEXT LANGUAGE sql STABLE
 SET search_path = pg_catalog
 AS $$
-DECLARE
-    wanted INTEGER[];
-    codes TEXT;
-BEGIN
-    PERFORM "KAVRO_SERVER"."ROLE_ENABLED"();
-    wanted := "KAVRO_PEC"."REQUIRE_BAND"(band);
-    IF carcass IS NULL OR point IS NULL THEN
-        RETURN NULL;
-    END IF;
-    SELECT string_agg(A."CODIGO_MOTIVO"::TEXT, ', ' ORDER BY A."ID_HISTORICO_ANOMALIA")
-        INTO codes
-        FROM "KAVRO_PEC"."HISTORICO_ANOMALIA" A
-        WHERE A."ID_REGISTRO_ABATE" = carcass AND A."PONTO_CONTROLE" = point
-          AND (cardinality(wanted) = 2 OR A."BANDA" IS NULL OR A."BANDA" = wanted[1]);
-    RETURN codes;
-END
+    SELECT "CONCATENA_ANOMALIAS_PONTO_CTRL"
+    FROM "KAVRO_PEC"."PKG_HISTORICO_ANOMALIA_CONCATENA_ANOMALIAS_PONTO_CTRL_ROWS"(
+        carcass, point, unused_1, unused_2, band)
 $$;
 
 -- The cattle owner's and the farm's names of a lot's purchase order (NULL when it has none).

@@ -207,3 +207,18 @@ END
 $$;
 
 RESET ROLE;
+
+-- The gate is a row-security policy, and under row security the planner only uses a condition
+-- for an index look-up when its operator is marked LEAKPROOF (it cannot leak a hidden row).
+-- Every key of the plant tables is a NUMERIC, whose comparisons PostgreSQL does not mark so:
+-- without this, every look-up by key under the gate scans its whole table (a 3,000-head
+-- register ran 40 times slower). The comparisons only compare two numbers; they raise no error
+-- and write nothing, so nothing of a row can escape through them. Marked in this database only
+-- (pg_proc is per database). A dump and restore or an upgrade of the cluster does not keep the
+-- mark: run these six statements again afterwards.
+ALTER FUNCTION pg_catalog.numeric_eq(NUMERIC, NUMERIC) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_ne(NUMERIC, NUMERIC) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_lt(NUMERIC, NUMERIC) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_le(NUMERIC, NUMERIC) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_gt(NUMERIC, NUMERIC) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_ge(NUMERIC, NUMERIC) LEAKPROOF;
