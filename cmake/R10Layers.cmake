@@ -49,29 +49,16 @@ function(r10_check_uses layer)
     endforeach()
 endfunction()
 
-# r10_add_layer(<layer> [WHOLE_SOURCE_TREE] [USES <layers>...] [LIBRARIES <libraries>...]
-#               SOURCES <files>...)
-# Builds r10_<layer> from SOURCES (relative to the calling folder). WHOLE_SOURCE_TREE: the
-# layer's own sources still see all of src/ (the two bottom layers, until their folders are
-# reorganised); the layers above them see only what USES gives them either way.
+# r10_add_layer(<layer> [USES <layers>...] [LIBRARIES <libraries>...] SOURCES <files>...)
+# Builds r10_<layer> from SOURCES (relative to the calling folder). Its sources see their own
+# folder as "<layer>/..." and, through USES, the headers of the layers below; nothing else of
+# src/, so an upward #include fails to compile.
 function(r10_add_layer layer)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE_SOURCE_TREE" "" "USES;LIBRARIES;SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;LIBRARIES;SOURCES")
     r10_check_uses(${layer} ${arg_USES})
     add_library(r10_${layer} STATIC ${arg_SOURCES})
     list(TRANSFORM arg_USES PREPEND r10_ OUTPUT_VARIABLE used)
     set_property(GLOBAL PROPERTY R10_LAYER_${layer}_USES ${arg_USES})
-    if(arg_WHOLE_SOURCE_TREE)
-        target_include_directories(r10_${layer} PRIVATE "${PROJECT_SOURCE_DIR}/src")
-        r10_layer_closure(${layer} visible)
-        foreach(each IN LISTS visible)
-            r10_link_folder(src ${each} "${PROJECT_SOURCE_DIR}/src/${each}" folder)
-            target_include_directories(r10_${layer} INTERFACE "${folder}")
-        endforeach()
-        list(TRANSFORM used PREPEND "$<LINK_ONLY:" OUTPUT_VARIABLE used)
-        list(TRANSFORM used APPEND ">" OUTPUT_VARIABLE used)
-        target_link_libraries(r10_${layer} PUBLIC ${used} ${arg_LIBRARIES})
-        return()
-    endif()
     r10_link_folder(src ${layer} "${PROJECT_SOURCE_DIR}/src/${layer}" folder)
     target_include_directories(r10_${layer} PUBLIC "${folder}")
     target_link_libraries(r10_${layer} PUBLIC ${used} ${arg_LIBRARIES})
@@ -84,16 +71,15 @@ function(r10_add_program_folder target folder)
     target_include_directories(${target} PRIVATE "${include}")
 endfunction()
 
-# r10_add_layer_tests(<folder> [WHOLE_SOURCE_TREE] [USES <layers>...] [LIBRARIES <libraries>...]
+# r10_add_layer_tests(<folder> [USES <layers>...] [LIBRARIES <libraries>...]
 #                     [USES_FROM_ABOVE <layers>...] SOURCES <files>...)
 # Builds r10_test_<folder> from SOURCES (relative to the calling folder) and registers each
 # GoogleTest case with CTest. The program links the layers in USES (the folder's own layer
 # first) and sees their headers and their test helpers. USES_FROM_ABOVE names higher layers the
 # tests need all the same (the plant database's tests talk SQL to it through the database
-# layer). WHOLE_SOURCE_TREE: the tests still see all
-# of src/ and tests/ (the two bottom layers' folders, until they are reorganised).
+# layer).
 function(r10_add_layer_tests folder)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE_SOURCE_TREE" ""
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" ""
         "USES;LIBRARIES;USES_FROM_ABOVE;SOURCES")
     set(others ${arg_USES})
     list(REMOVE_ITEM others ${folder})
@@ -107,20 +93,6 @@ function(r10_add_layer_tests folder)
     endif()
     add_executable(r10_test_${folder} ${arg_SOURCES})
     list(TRANSFORM arg_USES PREPEND r10_ OUTPUT_VARIABLE used)
-    if(arg_WHOLE_SOURCE_TREE)
-        target_include_directories(r10_test_${folder} PRIVATE "${PROJECT_SOURCE_DIR}/src"
-            "${PROJECT_SOURCE_DIR}/tests")
-        list(TRANSFORM used PREPEND "$<LINK_ONLY:" OUTPUT_VARIABLE used)
-        list(TRANSFORM used APPEND ">" OUTPUT_VARIABLE used)
-        target_link_libraries(r10_test_${folder} PRIVATE ${arg_LIBRARIES} ${used}
-            $<LINK_ONLY:r10_testsupport> GTest::gtest GTest::gmock ${main})
-        target_compile_definitions(r10_test_${folder} PRIVATE
-            R10_BINARY_DIR="${CMAKE_BINARY_DIR}" R10_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-            R10_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" R10_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-        gtest_discover_tests(r10_test_${folder} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
-        return()
-    endif()
     target_link_libraries(r10_test_${folder} PRIVATE ${used} ${arg_LIBRARIES} r10_testsupport
         GTest::gtest GTest::gmock ${main})
 

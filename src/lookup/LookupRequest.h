@@ -19,16 +19,16 @@ struct LookupRequest {
     // The caller's SELECT statement; it may carry its own WHERE and ORDER BY clauses.
     QString statement;
     // Kept for callers that fill it; the multi-selection dialog chooses the returned column by
-    // its own ResultField instead.
-    db::Value ResultField = db::Value::int32(1);
+    // its own keyField instead.
+    db::Value resultField = db::Value::int32(1);
     // 1-based position, in the search-column list, of the column preselected for searching.
-    db::Value DefaultField = db::Value::int32(2);
+    db::Value defaultSearchField = db::Value::int32(2);
     // 1-based position, in the operator list, of the operator preselected (3 is "Contendo").
-    db::Value DefaultOperator = db::Value::int32(3);
+    db::Value defaultOperator = db::Value::int32(3);
     // Name of the active-flag column, in upper case; empty lets the dialog detect it.
     QString activeColumn;
     // Kept for callers that fill it; the multi-selection dialog always offers the search panel.
-    PickListStyle Style = PickListStyle::WordSearch;
+    PickListStyle style = PickListStyle::WordSearch;
     // True: the statement starts with the selection flag SEL and several rows can be ticked.
     bool multiSelection = false;
 };

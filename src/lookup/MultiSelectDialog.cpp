@@ -193,7 +193,7 @@ Comparison MultiSelectDialog::searchComparison(const QString& operador,
     return comparisonFor(operador, valor);
 }
 
-std::optional<QStringList> MultiSelectDialog::Open(db::Connection& connection, QWidget* opener) {
+std::optional<QStringList> MultiSelectDialog::pick(db::Connection& connection, QWidget* opener) {
     connection_ = &connection;
     try {
         prepare();
@@ -248,8 +248,8 @@ void MultiSelectDialog::prepare() {
     bindColumns();
     layOutColumns();
 
-    controls_->columnBox->setCurrentIndex(positionFrom(lookupRequest.DefaultField) - 1);
-    controls_->operatorBox->setCurrentIndex(positionFrom(lookupRequest.DefaultOperator) - 1);
+    controls_->columnBox->setCurrentIndex(positionFrom(lookupRequest.defaultSearchField) - 1);
+    controls_->operatorBox->setCurrentIndex(positionFrom(lookupRequest.defaultOperator) - 1);
 }
 
 void MultiSelectDialog::prepareStatement() {
@@ -412,7 +412,7 @@ void MultiSelectDialog::invertTicksClicked() {
 }
 
 QString MultiSelectDialog::keyOf(int row) const {
-    const int field = ResultField + (multiSelection() ? 1 : 0);
+    const int field = keyField + (multiSelection() ? 1 : 0);
     return valueText(resultRows_.valueAt(row, field));
 }
 

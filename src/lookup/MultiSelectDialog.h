@@ -6,9 +6,9 @@
 //
 // Calling protocol (one instance serves every lookup of the module, multiSelectDialog()):
 //  1. Fill lookupRequest: statement always; multiSelection true to pick several rows
-//     (the statement then starts with "0 SEL"); optionally activeColumn, DefaultField and
-//     DefaultOperator.
-//  2. Call Open(connection, opener). It shows the dialog modally, centred over the opener's
+//     (the statement then starts with "0 SEL"); optionally activeColumn, defaultSearchField and
+//     defaultOperator.
+//  2. Call pick(connection, opener). It shows the dialog modally, centred over the opener's
 //     window; showing runs the first search with the text left in the search box by the
 //     previous lookup.
 //  3. No list: the user cancelled, or the statement failed while the dialog was being prepared
@@ -17,7 +17,7 @@
 //     not); the list may be empty. With single selection, the key of the current row.
 //  4. lookupRequest is back at its reset values whatever happened: fill it for every call.
 //
-// The key of a row is the text (ValueText.h) of the data field at ResultField (0-based; the
+// The key of a row is the text (ValueText.h) of the data field at keyField (0-based; the
 // data fields are those after SEL with multi-selection, all fields otherwise).
 //
 // The statement's shape: SEL first (multi-selection), the key next, the active flag (numeric,
@@ -64,11 +64,11 @@ public:
     LookupRequest lookupRequest;
     // 0-based position, among the data fields, of the field whose text is a row's key. The
     // dialog never changes it.
-    int ResultField = 0;
+    int keyField = 0;
 
     // The statement and the searches run on `connection`. The dialog opens centred over the
     // window of `opener` (where Qt places it when there is none).
-    std::optional<QStringList> Open(db::Connection& connection, QWidget* opener = nullptr);
+    std::optional<QStringList> pick(db::Connection& connection, QWidget* opener = nullptr);
 
     // Replaces the statement by the caller's statement wrapped with the marker lines and loads
     // its rows (this is how Open learns the fields). Throws DbError.
@@ -80,7 +80,7 @@ public:
     void searchClicked();
     // The comparison for the operator entry `operador` and the search value `valor`.
     Comparison searchComparison(const QString& operador, const QString& valor) const;
-    // Puts lookupRequest back at its reset values (ResultField is not touched).
+    // Puts lookupRequest back at its reset values (keyField is not touched).
     void resetRequest();
 
     void handleShow();

@@ -93,18 +93,18 @@ Comparison PickListDialog::searchComparison(const QString& operador, const QStri
     return comparisonFor(operador, valor);
 }
 
-db::Value PickListDialog::Open(db::Connection& connection, const QString& SQL, int ResultField,
-                               int DefaultField, int DefaultOperator, PickListStyle Style,
-                               const QString& OrderField, QWidget* opener) {
+db::Value PickListDialog::pick(db::Connection& connection, const QString& statement,
+                               int resultField, int defaultSearchField, int defaultOperator,
+                               PickListStyle style, const QString& orderColumn, QWidget* opener) {
     const CloseOnExit closeOnExit(resultRows_);
     connection_ = &connection;
-    style_ = Style;
+    style_ = style;
     resultRows_.close();
-    query_ = pickListStatement(SQL, OrderField);
+    query_ = pickListStatement(statement, orderColumn);
     searchValue_.reset();
     loadRows(runLookupStatement(*connection_, query_, std::nullopt));
 
-    const bool offered = Style == PickListStyle::WordSearch;
+    const bool offered = style == PickListStyle::WordSearch;
     controls_->setSearchOffered(offered);
     if (offered) {
         QComboBox* columns = controls_->columnBox;
@@ -112,21 +112,21 @@ db::Value PickListDialog::Open(db::Connection& connection, const QString& SQL, i
         for (int i = 0; i < resultRows_.fieldCount(); ++i)
             columns->addItem(resultRows_.field(i).name());
         // Preselected over the full list; the ROWID entry goes afterwards.
-        columns->setCurrentIndex(DefaultField - 1);
+        columns->setCurrentIndex(defaultSearchField - 1);
         for (int i = columns->count() - 1; i >= 0; --i) {
             if (isRowId(columns->itemText(i))) {
                 columns->removeItem(i);
                 break;
             }
         }
-        controls_->operatorBox->setCurrentIndex(DefaultOperator - 1);
+        controls_->operatorBox->setCurrentIndex(defaultOperator - 1);
     }
 
     if (opener)
         framework::centreOver(*this, *opener);
     if (exec() != QDialog::Accepted || resultRows_.isEmpty())
         return db::Value::null();
-    return resultRows_.field(ResultField - 1).value();
+    return resultRows_.field(resultField - 1).value();
 }
 
 void PickListDialog::showEvent(QShowEvent* event) {

@@ -36,17 +36,17 @@ public:
     explicit PickListDialog(QWidget* owner = nullptr);
     ~PickListDialog() override;
 
-    // Shows every row of `SQL` (ordered by the column named `OrderField` when it is not blank)
-    // modally and returns, on OK, the value of field number `ResultField` (1-based, over all
+    // Shows every row of `statement` (ordered by the column named `orderColumn` when it is not
+    // blank) modally and returns, on OK, the value of field number `resultField` (1-based, over all
     // fields) of the current row, typed as the field is; null on cancel or with no rows.
-    // `DefaultField` (1-based over all field names, ROWID included) and `DefaultOperator`
-    // (1-based in the operator list) preselect the search; `Style` offers or hides it. No
+    // `defaultSearchField` (1-based over all field names, ROWID included) and `defaultOperator`
+    // (1-based in the operator list) preselect the search; `style` offers or hides it. No
     // search runs at showing. The statement and the searches run on `connection`. The dialog
     // opens centred over the window of `opener` (where Qt places it when there is none). Throws
     // DbError when the statement fails: the dialog is not shown.
-    db::Value Open(db::Connection& connection, const QString& SQL, int ResultField,
-                   int DefaultField, int DefaultOperator, PickListStyle Style,
-                   const QString& OrderField, QWidget* opener = nullptr);
+    db::Value pick(db::Connection& connection, const QString& statement, int resultField,
+                   int defaultSearchField, int defaultOperator, PickListStyle style,
+                   const QString& orderColumn, QWidget* opener = nullptr);
 
     // The search on the chosen column; failures are shown in the error box.
     void searchClicked();

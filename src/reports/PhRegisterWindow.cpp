@@ -285,7 +285,7 @@ void PhRegisterWindow::runLookup(const QString& sql, framework::LineListEdit& me
         throw std::runtime_error("O diálogo de pesquisa não está disponível.");
     dialog->lookupRequest.statement = sql;
     dialog->lookupRequest.multiSelection = true;
-    const std::optional<QStringList> picked = dialog->Open(connection_, this);
+    const std::optional<QStringList> picked = dialog->pick(connection_, this);
     if (!picked)
         return;
     for (const QString& value : *picked)

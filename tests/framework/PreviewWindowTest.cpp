@@ -44,7 +44,7 @@ int PdfPageCount(const QString& path) {
 class PreviewTest : public ::testing::Test {
 protected:
     // Shows the window as showReport does, but without its modal loop.
-    void Open(int pages) {
+    void openPages(int pages) {
         source = std::make_unique<SyntheticReport>(pages);
         window = std::make_unique<PreviewWindow>();
         window->pageViewer->SetReport(&source->report);
@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(PreviewTest, GeneratesOnceOnTheFirstEntryIntoThePageBox) {
-    Open(5);
+    openPages(5);
     EXPECT_TRUE(window->isReportShown());
     EXPECT_EQ(source->generations, 1);
     EXPECT_EQ(viewer().PageCount(), 5);
@@ -90,7 +90,7 @@ TEST_F(PreviewTest, GeneratesOnceOnTheFirstEntryIntoThePageBox) {
 }
 
 TEST_F(PreviewTest, NavigationButtonsMoveThePageAndStopAtTheEnds) {
-    Open(5);
+    openPages(5);
     struct Case {
         FlatButton* button;
         int from;
@@ -111,7 +111,7 @@ TEST_F(PreviewTest, NavigationButtonsMoveThePageAndStopAtTheEnds) {
 }
 
 TEST_F(PreviewTest, EnterOrTabInThePageBoxGoesToTheTypedPage) {
-    Open(8);
+    openPages(8);
     EnterPage(QStringLiteral("5"));
     EXPECT_EQ(viewer().AbsolutePageNo(), 5);
     EXPECT_EQ(window->pageBox->text(), "5");
@@ -124,7 +124,7 @@ TEST_F(PreviewTest, EnterOrTabInThePageBoxGoesToTheTypedPage) {
 }
 
 TEST_F(PreviewTest, PageNumbersOutsideTheReportAreClampedOrRefused) {
-    Open(5);
+    openPages(5);
     struct Case {
         const char* typed;
         int expectedPage;
@@ -153,7 +153,7 @@ TEST_F(PreviewTest, PageNumbersOutsideTheReportAreClampedOrRefused) {
 }
 
 TEST_F(PreviewTest, PageBoxKeysScrollAndTurnPages) {
-    Open(3);
+    openPages(3);
     viewer().GotoPage(2);
     const int bottom = viewer().VerticalLimit();
     ASSERT_GT(bottom, 20 * PageViewer::kScrollStep) << "the page must be taller than the view";
@@ -199,7 +199,7 @@ TEST_F(PreviewTest, PageBoxKeysScrollAndTurnPages) {
 }
 
 TEST_F(PreviewTest, ZoomItemsGiveTheirZoomAndReturnToThePageBox) {
-    Open(2);
+    openPages(2);
     const QSize view = viewer().viewport()->size();
     const double widthFit =
         (view.width() - 2.0 * PageViewer::kGap) / SyntheticReport::kPaperWidthMm;
@@ -241,7 +241,7 @@ TEST_F(PreviewTest, ZoomItemsGiveTheirZoomAndReturnToThePageBox) {
 }
 
 TEST_F(PreviewTest, ToolbarCommandsAreTheMenusActionsAndEachShowsItsImage) {
-    Open(1);
+    openPages(1);
     struct Command {
         FlatButton* button;
         QAction* action;
@@ -271,7 +271,7 @@ TEST_F(PreviewTest, ToolbarCommandsAreTheMenusActionsAndEachShowsItsImage) {
 }
 
 TEST_F(PreviewTest, TheZoomListShowsEachItemWhole) {
-    Open(1);
+    openPages(1);
     QStyleOptionComboBox option;
     option.initFrom(window->zoomBox);
     option.editable = false;
@@ -301,7 +301,7 @@ TEST_F(PreviewTest, StatusStripFollowsTheViewer) {
 }
 
 TEST_F(PreviewTest, PrintsTheChosenPageRangeThroughThePrintDialog) {
-    Open(4);
+    openPages(4);
     test::TempDir dir;
     ScopedPrintToPdf dialog(dir.file("printed.pdf"), QPageRanges());
     PressKey(Qt::Key_P, Qt::ControlModifier);
@@ -321,7 +321,7 @@ TEST_F(PreviewTest, PrintsTheChosenPageRangeThroughThePrintDialog) {
 }
 
 TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
-    Open(3);
+    openPages(3);
     test::TempDir dir;
     QString suggested;
     QString answer = dir.file("saved.pdf");
@@ -361,7 +361,7 @@ TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
 }
 
 TEST_F(PreviewTest, EscClosesFromThePageBoxAndFromTheZoomList) {
-    Open(2);
+    openPages(2);
     PressKey(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 

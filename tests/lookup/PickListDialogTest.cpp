@@ -32,7 +32,7 @@ protected:
                    PickListStyle style = PickListStyle::WordSearch, const QString& orderField = {},
                    int defaultField = 2, int defaultOperator = 3) {
         return runModal(*dialog, steps, [&] {
-            return dialog->Open(connection(), sql, resultField, defaultField, defaultOperator,
+            return dialog->pick(connection(), sql, resultField, defaultField, defaultOperator,
                                 style, orderField);
         });
     }
@@ -73,7 +73,7 @@ TEST_F(PickListTest, FirstListHoldsEveryRowAndRowIdIsNeitherShownNorSearchable) 
     EXPECT_EQ(rows, all);
     EXPECT_TRUE(rowIdHidden);
     EXPECT_EQ(searchColumns, (QStringList{"Destino", "Descrição", "Prioridade"}));
-    // DefaultField 3 counts the ROWID entry: the third name of the full list.
+    // defaultSearchField 3 counts the ROWID entry: the third name of the full list.
     EXPECT_EQ(preselected, QStringLiteral("Descrição"));
     EXPECT_TRUE(searchFocused);
     EXPECT_EQ(dialog->query(), pickListStatement(kDestinations, QStringLiteral("Destino")));
@@ -179,7 +179,7 @@ TEST_F(PickListTest, OpensCentredOverTheWindowThatOpenedItNotOverItsHiddenOwner)
             shared.reject();
         },
         [&] {
-            return shared.Open(connection(), kDestinations, 2, 2, 3, PickListStyle::WordSearch, {},
+            return shared.pick(connection(), kDestinations, 2, 2, 3, PickListStyle::WordSearch, {},
                                &opener);
         });
     const QPoint openerCentre = opener.frameGeometry().center();

@@ -4,7 +4,7 @@
 // run time) and the lookup dialogs' wrappers. Both backends must give the same columns and the
 // same rows, value by value, in the same order.
 
-#include "db/OracleTranslatorStatements.h"
+#include "reports/ModuleStatements.h"
 #include "postgres/PlantServer.h"
 
 #include "db/Connection.h"

@@ -3,7 +3,7 @@
 // The SQL statements that the report module sends to the plant server, and the assembly of those
 // built at run time (item query, lookups, lookup dialog wrappers). Tests of the translator and of
 // the embedded database run them. The pH register's statements are the module's own texts
-// (reports/RegistroPHStatements.h); the others are copied exactly as the module keeps them.
+// (reports/PhRegisterStatements.h); the others are copied exactly as the module keeps them.
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "db/OracleTranslatorStatements.h"
+#include "reports/ModuleStatements.h"
 #include "db/Query.h"
 #include "db/sqlite/EmbeddedDriver.h"
 #include "plantdb/PlantTestSupport.h"

@@ -3,7 +3,7 @@
 // the parameters by their upper-case names. The master, item and lookup statements also run on
 // a small plant day whose rows are known.
 
-#include "db/OracleTranslatorStatements.h"
+#include "reports/ModuleStatements.h"
 #include "db/OracleTranslatorTestEngine.h"
 
 #include <gtest/gtest.h>

@@ -64,7 +64,7 @@ protected:
                                     bool multiSelection = true) {
         dialog->lookupRequest.statement = sql;
         dialog->lookupRequest.multiSelection = multiSelection;
-        return runModal(*dialog, steps, [&] { return dialog->Open(connection()); });
+        return runModal(*dialog, steps, [&] { return dialog->pick(connection()); });
     }
 
     QStringList shown(const QString& field) const { return texts(dialog->resultRows(), field); }
@@ -88,10 +88,10 @@ protected:
         EXPECT_TRUE(p.statement.isEmpty());
         EXPECT_FALSE(p.multiSelection);
         EXPECT_TRUE(p.activeColumn.isEmpty());
-        EXPECT_EQ(p.ResultField, db::Value::int32(1));
-        EXPECT_EQ(p.DefaultField, db::Value::int32(2));
-        EXPECT_EQ(p.DefaultOperator, db::Value::int32(3));
-        EXPECT_EQ(p.Style, PickListStyle::WordSearch);
+        EXPECT_EQ(p.resultField, db::Value::int32(1));
+        EXPECT_EQ(p.defaultSearchField, db::Value::int32(2));
+        EXPECT_EQ(p.defaultOperator, db::Value::int32(3));
+        EXPECT_EQ(p.style, PickListStyle::WordSearch);
     }
 
     test::ErrorBoxRecorder errors;
@@ -248,8 +248,8 @@ TEST_F(MultiSelectionTest, OneRowFromAnActiveBoxStaysOpenAndOkReturnsItUnticked)
     bool openAfterBoxSearch = false;
     int rows = -1;
 
-    dialog->lookupRequest.DefaultField = db::Value::int32(1);
-    dialog->lookupRequest.DefaultOperator = db::Value::int32(4); // "="
+    dialog->lookupRequest.defaultSearchField = db::Value::int32(1);
+    dialog->lookupRequest.defaultOperator = db::Value::int32(4); // "="
     const auto keys = open(destinationLookup(), [&] {
         dialog->inactiveBox->click();
         QCoreApplication::processEvents();
@@ -382,7 +382,7 @@ TEST_F(MultiSelectionTest, SearchTextIsBoundAndFindsOnlyItself) {
         SCOPED_TRACE(c.text.left(60).toStdString());
         c.mode->setChecked(true);
         searchBox().setText(c.text);
-        dialog->lookupRequest.DefaultOperator = db::Value::int32(c.operatorPosition);
+        dialog->lookupRequest.defaultOperator = db::Value::int32(c.operatorPosition);
         QStringList found;
         QStringList statement;
         bool shownOpen = false;
@@ -408,7 +408,7 @@ TEST_F(MultiSelectionTest, SearchTextIsBoundAndFindsOnlyItself) {
 
 TEST_F(MultiSelectionTest, StatementTheServerRejectsGivesNoListAndNoWindow) {
     bool shownOpen = false;
-    dialog->lookupRequest.DefaultField = db::Value::int32(1);
+    dialog->lookupRequest.defaultSearchField = db::Value::int32(1);
     const auto keys = open(QStringLiteral("select 0 SEL, x from kavro_pec.tabela_inexistente"),
                            [&] { shownOpen = true; });
     EXPECT_FALSE(keys.has_value());
