@@ -130,7 +130,11 @@ $$;
 
 -- The role gate of the plant tables' row-security policies: true for a session that passed
 -- the gate, ORA-01031 for any other. The policies call it as a scalar subquery, so it runs once
--- per statement (when the statement first reads a row), not once per row.
+-- per statement (when the statement first reads a row), not once per row, and in the form
+-- (SELECT CASE WHEN ROLE_ENABLED() THEN 1 END) IS NOT NULL: the planner counts a bare boolean
+-- subquery as letting half the rows through, which over a join of six plant tables makes it
+-- plan for a handful of rows where there are thousands; an IS NOT NULL test it counts as
+-- letting nearly all through. Only TRUE passes either way.
 CREATE FUNCTION "KAVRO_SERVER"."ROLE_ENABLED"()
 RETURNS BOOLEAN LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = pg_catalog
@@ -176,8 +180,8 @@ BEGIN
     CREATE INDEX "CLAUSULA_IN_CHAVE" ON pg_temp."CLAUSULA_IN" ("CHAVE");
     ALTER TABLE pg_temp."CLAUSULA_IN" ENABLE ROW LEVEL SECURITY;
     CREATE POLICY "KAVRO_USER_GATE" ON pg_temp."CLAUSULA_IN"
-        USING ((SELECT "KAVRO_SERVER"."ROLE_ENABLED"()))
-        WITH CHECK ((SELECT "KAVRO_SERVER"."ROLE_ENABLED"()));
+        USING ((SELECT CASE WHEN "KAVRO_SERVER"."ROLE_ENABLED"() THEN 1 END) IS NOT NULL)
+        WITH CHECK ((SELECT CASE WHEN "KAVRO_SERVER"."ROLE_ENABLED"() THEN 1 END) IS NOT NULL);
     GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp."CLAUSULA_IN" TO "KAVRO_USER";
 END
 $$;

@@ -198,7 +198,8 @@ BEGIN
         EXECUTE format('ALTER TABLE %I.%I ENABLE ROW LEVEL SECURITY',
                        plant_table.schemaname, plant_table.tablename);
         EXECUTE format('CREATE POLICY "KAVRO_USER_GATE" ON %I.%I '
-                       'USING ((SELECT "KAVRO_SERVER"."ROLE_ENABLED"()))',
+                       'USING ((SELECT CASE WHEN "KAVRO_SERVER"."ROLE_ENABLED"() THEN 1 END) '
+                       'IS NOT NULL)',
                        plant_table.schemaname, plant_table.tablename);
         EXECUTE format('GRANT SELECT ON %I.%I TO "KAVRO_USER"',
                        plant_table.schemaname, plant_table.tablename);
