@@ -1,4 +1,4 @@
-#include "db/postgres/ServerErrors.h"
+#include "db/postgres/ServerStates.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -7,18 +7,6 @@
 
 namespace r10::db::postgres {
 namespace {
-
-DbError oracleError(int number, const QString& text) {
-    return DbError(QStringLiteral("ORA-%1: %2").arg(number, 5, 10, QLatin1Char('0')).arg(text),
-                   number);
-}
-
-DbError lostConnection() {
-    return oracleError(kLostConnection,
-                       QStringLiteral("end-of-file on communication channel (the connection to "
-                                      "the database server was lost; the next request connects "
-                                      "again)"));
-}
 
 struct StateMessage {
     const char* sqlstate;
@@ -54,21 +42,30 @@ QString firstQuoted(const QString& message) {
 
 } // namespace
 
-DbError statementError(const PGconn* conn, const PGresult* result) {
-    if (!conn || PQstatus(conn) == CONNECTION_BAD)
-        return lostConnection();
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const QString sqlstate = QString::fromLatin1(state ? state : "");
-    const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+DbError oracleError(int number, const QString& text) {
+    return DbError(QStringLiteral("ORA-%1: %2").arg(number, 5, 10, QLatin1Char('0')).arg(text),
+                   number);
+}
 
+DbError lostConnectionError() {
+    return oracleError(kLostConnection,
+                       QStringLiteral("end-of-file on communication channel (the connection to "
+                                      "the database server was lost; the next request connects "
+                                      "again)"));
+}
+
+bool isLostConnectionState(const QString& sqlstate) {
+    return sqlstate.startsWith(QLatin1String("08")) || sqlstate.startsWith(QLatin1String("57P"));
+}
+
+DbError errorFromState(const QString& sqlstate, const QString& message) {
     // The kit's routines speak the plant server's language already.
     static const QRegularExpression oraPrefix(QStringLiteral(R"(^ORA-(\d{5}))"));
     if (const QRegularExpressionMatch match = oraPrefix.match(message); match.hasMatch())
         return DbError(message, match.captured(1).toInt());
 
-    if (sqlstate.startsWith(QLatin1String("08")) || sqlstate.startsWith(QLatin1String("57P")))
-        return lostConnection();
+    if (isLostConnectionState(sqlstate))
+        return lostConnectionError();
     for (const StateMessage& known : kStates)
         if (sqlstate == QLatin1String(known.sqlstate))
             return oracleError(known.number, QString::fromLatin1(known.text));
@@ -83,8 +80,14 @@ DbError statementError(const PGconn* conn, const PGresult* result) {
     return DbError(QStringLiteral("%1 (SQLSTATE %2)").arg(message, sqlstate), 0);
 }
 
-DbError logonError(const PGconn* conn) {
-    const QString message = QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
+DbError logonStatementError(const QString& sqlstate, const QString& message) {
+    if (sqlstate == QLatin1String("3F000") || sqlstate == QLatin1String("42883"))
+        return oracleError(12514, QStringLiteral("TNS:listener does not currently know of "
+                                                 "service requested in connect descriptor"));
+    return errorFromState(sqlstate, message);
+}
+
+DbError logonFailure(const QString& message) {
     if (message.contains(QLatin1String("password authentication failed")) ||
         message.contains(QLatin1String("authentication failed for user")) ||
         (message.contains(QLatin1String("role \"")) &&
