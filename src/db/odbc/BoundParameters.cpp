@@ -54,12 +54,13 @@ BoundParameters::BoundParameters(const oracle::EmittedStatement& statement,
         Slot& slot = slots_.emplace_back();
         if (bound.isNull) {
             slot.sqlType = bound.kind == BoundValue::Kind::Text ? textType : nullSqlType(bound.kind);
-            slot.text = bound.kind == BoundValue::Kind::Text;
+            slot.kind = bound.kind;
             slot.cType = slot.sqlType == SQL_TYPE_TIMESTAMP ? SQL_C_TYPE_TIMESTAMP : SQL_C_CHAR;
             slot.columnSize = 1;
             slot.indicator = SQL_NULL_DATA;
             continue;
         }
+        slot.kind = bound.kind;
         switch (bound.kind) {
         case BoundValue::Kind::Number:
             slot.cType = SQL_C_CHAR;
@@ -94,7 +95,6 @@ BoundParameters::BoundParameters(const oracle::EmittedStatement& statement,
             const QString text = QString::fromUtf8(bound.data);
             slot.cType = SQL_C_WCHAR;
             slot.sqlType = textType;
-            slot.text = true;
             slot.data = QByteArray(reinterpret_cast<const char*>(text.utf16()),
                                    text.size() * static_cast<qsizetype>(sizeof(char16_t)));
             slot.columnSize = static_cast<SQLULEN>(std::max<qsizetype>(text.size(), 1));
@@ -106,8 +106,8 @@ BoundParameters::BoundParameters(const oracle::EmittedStatement& statement,
     }
 }
 
-bool BoundParameters::isText(std::size_t occurrence) const {
-    return slots_.at(occurrence).text;
+BoundValue::Kind BoundParameters::kind(std::size_t occurrence) const {
+    return slots_.at(occurrence).kind;
 }
 
 void BoundParameters::bindTo(SQLHSTMT statement) {

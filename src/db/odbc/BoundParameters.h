@@ -6,6 +6,7 @@
 // server's driver reads as text, binary as bytes, and a NULL with the type its place asks for. The values live here until the statement has run;
 // none is ever written into the statement's text.
 
+#include "db/BoundValue.h"
 #include "db/Driver.h"
 #include "db/oracle/EmittedStatement.h"
 #include "db/odbc/OdbcApi.h"
@@ -29,8 +30,8 @@ public:
     // Binds every marker of `statement`. Throws DbError as the driver reports a failure.
     void bindTo(SQLHSTMT statement);
 
-    // True when the `occurrence`th '?' is bound as a text (a NULL one too).
-    bool isText(std::size_t occurrence) const;
+    // The type the `occurrence`th '?' is bound with (a NULL's is its place's, or Unknown).
+    BoundValue::Kind kind(std::size_t occurrence) const;
 
 private:
     struct Slot {
@@ -41,7 +42,7 @@ private:
         QByteArray data;
         SQL_TIMESTAMP_STRUCT timestamp{};
         SQLLEN indicator = 0;
-        bool text = false;
+        BoundValue::Kind kind = BoundValue::Kind::Unknown;
     };
     std::vector<Slot> slots_;
 };

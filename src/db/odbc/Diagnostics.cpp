@@ -111,6 +111,12 @@ DbError statementError(const std::vector<DiagnosticRecord>& records) {
 DbError logonError(const std::vector<DiagnosticRecord>& records, const QString& password) {
     if (records.empty())
         return oracleError(12541, QStringLiteral("TNS:no listener"));
+    // The driver manager's own records (no such data source, a driver it cannot load) may
+    // follow a general one.
+    for (const DiagnosticRecord& record : records)
+        if (record.sqlstate.startsWith(QLatin1String("IM")))
+            if (std::optional<DbError> known = odbcStateError(record.sqlstate))
+                return *known;
     const DiagnosticRecord& first = records.front();
     QString message = first.message;
     if (!password.isEmpty())
@@ -119,6 +125,10 @@ DbError logonError(const std::vector<DiagnosticRecord>& records, const QString& 
         return *ora;
     if (std::optional<DbError> known = odbcStateError(first.sqlstate))
         return *known;
+    if (message.contains(QLatin1String("Can't open lib")))
+        return oracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier "
+                                                 "specified (%1)")
+                                      .arg(message.section(QLatin1Char('\n'), 0, 0)));
     return postgres::logonFailure(serverWords(message));
 }
 

@@ -28,9 +28,26 @@ oracle::EmittedStatement statementForServer(ServerDialect dialect, const QString
 
 namespace {
 
-// The statement's text for psqlODBC, with a cast to text at each '?' bound as a text.
-QString withTypedTexts(const oracle::EmittedStatement& statement,
-                       const BoundParameters& values) {
+// PostgreSQL's name of the type a value is bound with; null for none.
+const char* postgresType(BoundValue::Kind kind) {
+    switch (kind) {
+    case BoundValue::Kind::Number:
+        return "numeric";
+    case BoundValue::Kind::Timestamp:
+        return "timestamp";
+    case BoundValue::Kind::Text:
+        return "text";
+    case BoundValue::Kind::Bytes:
+        return "bytea";
+    case BoundValue::Kind::Unknown:
+        break;
+    }
+    return nullptr;
+}
+
+// The statement's text for psqlODBC, each '?' cast to the type its value is bound with.
+QString withTypedMarkers(const oracle::EmittedStatement& statement,
+                         const BoundParameters& values) {
     std::string text;
     std::size_t occurrence = 0;
     char quote = 0;
@@ -40,8 +57,10 @@ QString withTypedTexts(const oracle::EmittedStatement& statement,
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == '?') {
-            if (values.isText(occurrence++)) {
-                text += "CAST(? AS text)";
+            if (const char* type = postgresType(values.kind(occurrence++))) {
+                text += "CAST(? AS ";
+                text += type;
+                text += ')';
                 continue;
             }
         }
@@ -126,10 +145,10 @@ DriverResult OdbcConnection::run(const oracle::EmittedStatement& statement,
         fail(SQL_HANDLE_DBC, connection_.get());
     const StatementHandle handle(raw);
     values.bindTo(handle.get());
-    // psqlODBC sends texts untyped, for the server to guess (numbers, dates and bytes it types
-    // with casts of its own); the statement's text types them, as the libpq driver does.
+    // psqlODBC sends every value untyped, for the server to guess from the place; the
+    // statement's text types them, as the libpq driver types its values.
     const QString text = dialect_ == ServerDialect::Postgres
-                             ? withTypedTexts(statement, values)
+                             ? withTypedMarkers(statement, values)
                              : QString::fromStdString(statement.sql);
     const SQLRETURN executed = SQLExecDirectW(handle.get(), wide(text), SQL_NTS);
     // SQL_NO_DATA: a searched UPDATE or DELETE that met no row.
