@@ -44,18 +44,6 @@ BoundValue boundValue(const Value& value, oracle::Type placeType, const QString&
         bound.kind = BoundValue::Kind::Number;
         bound.data = value.toBool() ? "1" : "0";
         break;
-    case ValueKind::Int8:
-    case ValueKind::Int16:
-    case ValueKind::Int32:
-    case ValueKind::Int64:
-    case ValueKind::UInt8:
-    case ValueKind::UInt16:
-    case ValueKind::UInt32:
-    case ValueKind::UInt64:
-    case ValueKind::Currency:
-        bound.kind = BoundValue::Kind::Number;
-        bound.data = value.toString().toLatin1();
-        break;
     case ValueKind::Float32:
     case ValueKind::Float64:
         bound.kind = BoundValue::Kind::Number;
@@ -91,6 +79,10 @@ BoundValue boundValue(const Value& value, oracle::Type placeType, const QString&
         throw DbError(QStringLiteral("Parameter '%1': a value of kind %2 cannot be sent to "
                                      "the server")
                           .arg(name, kindName(value.kind())));
+    default: // integers and currency, in their exact decimal text
+        bound.kind = BoundValue::Kind::Number;
+        bound.data = value.toString().toLatin1();
+        break;
     }
     bound.isNull = false;
     return bound;

@@ -2,17 +2,25 @@
 // sends (the session set-up and shared routines, the IN-list writes, the report's statements,
 // the lookups as assembled at run time and the lookup dialogs' wrappers) goes out as the module
 // wrote it, only its markers rewritten as '?' with the order list naming each; put back, the
-// markers give the statement as written, which parses. And the dialect follows the server.
+// markers give the statement as written, which parses. And the dialect follows the server. A
+// stand-in driver (RecordingDriver.cpp), loaded by the driver manager as the plant's server's
+// driver would be, shows the texts as they arrive.
 
 #include "db/OracleTranslatorStatements.h"
 
+#include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/DriverChoice.h"
 #include "db/odbc/OdbcConnection.h"
 #include "db/oracle/Parser.h"
 #include "db/oracle/Tokenizer.h"
 #include "db/oracle/TranslationError.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace r10::db::odbc {
 namespace {
@@ -169,6 +177,86 @@ TEST(OracleText, TheDialectFollowsTheServersName) {
         statementForServer(ServerDialect::Postgres, st::kClearKey, {});
     EXPECT_EQ(translated.sql, R"(DELETE FROM pg_temp."CLAUSULA_IN" WHERE "CHAVE" = ?)");
     EXPECT_EQ(translated.markers.at(translated.order.at(0)).name, "CHAVE");
+}
+
+// The texts the recording driver received, in order, with the number of values bound to each.
+std::vector<std::pair<int, std::string>> recordedStatements(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    std::vector<std::pair<int, std::string>> statements;
+    qsizetype at = 0;
+    while (at < all.size()) {
+        const qsizetype end = all.indexOf('\n', at);
+        const QList<QByteArray> head = all.mid(at, end - at).split('\t');
+        const qsizetype length = head.value(1).toLongLong();
+        statements.emplace_back(head.value(0).toInt(), all.mid(end + 1, length).toStdString());
+        at = end + 1 + length + 1;
+    }
+    return statements;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+TEST(OracleText, TheDriverOfThePlantsServerReceivesEveryStatementAsTheModuleWroteIt) {
+    r10::test::TempDir folder;
+    const QString recordPath = folder.file("record");
+    const ScopedVariable record("R10_ODBC_RECORD", recordPath.toUtf8());
+
+    // The module's connection with its session set-up, as towards the plant's server.
+    Connection connection(createDriver());
+    // The driver manager loads the driver named by its path, as it loads one of odbcinst.ini.
+    connection.setDatabase("odbc:DRIVER={" R10_ODBC_RECORDER "};DBQ=plant");
+    connection.setUserName("inspetor");
+    connection.setPassword("senha-do-servidor");
+    const std::string setRole = st::setRole("\"papel do servidor\"");
+    connection.setAfterConnect([&](Connection& c) {
+        c.execute(QString::fromStdString(setRole), {});
+        c.execute(st::kSetNlsParameters, {});
+        c.execute(st::kSetEmpresa, {{"EMPRESA", Value::int32(1)}});
+    });
+    std::vector<std::string> sent = {setRole, st::kSetNlsParameters, st::kSetEmpresa};
+    for (const Statement& statement : moduleStatements()) {
+        if (statement.name == "SetRole" || statement.name == "SetNlsParameters" ||
+            statement.name == "SetEmpresa")
+            continue;
+        connection.execute(QString::fromStdString(statement.sql), {});
+        sent.push_back(statement.sql);
+    }
+
+    const std::vector<std::pair<int, std::string>> received = recordedStatements(recordPath);
+    ASSERT_EQ(received.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(sent[i].substr(0, 60));
+        const oracle::EmittedStatement expected =
+            oracle::EmittedStatement{received[i].second, {}, {}, true};
+        // With its markers put back, what arrived is the statement as written; one value is
+        // bound for every marker.
+        EXPECT_EQ(markersPutBack(expected, sent[i]), sent[i]);
+        EXPECT_EQ(static_cast<std::size_t>(received[i].first), markerNames(sent[i]).size());
+    }
+    // Anonymous blocks arrive as blocks, SET ROLE as the server reads it.
+    EXPECT_EQ(received[0].second, setRole);
+    EXPECT_EQ(received[1].second, "BEGIN KAVRO.SET_NLS_PARAMETERS; END;");
+    EXPECT_EQ(received[2].second, "BEGIN KAVRO.PKG_KAVRO.SET_EMPRESA(?); END;");
 }
 
 } // namespace

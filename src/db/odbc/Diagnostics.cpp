@@ -37,14 +37,8 @@ std::optional<DbError> serverOraError(const QString& message) {
     return DbError(match.captured(0).trimmed(), match.captured(1).toInt());
 }
 
-struct StateNumber {
-    const char* sqlstate;
-    int number;
-    const char* text;
-};
-
 // The ODBC states (those a driver reports whatever its server) with a fixed answer.
-constexpr std::array<StateNumber, 6> kOdbcStates = {{
+constexpr std::array<postgres::StateMessage, 6> kOdbcStates = {{
     {"28000", 1017, "invalid username/password; logon denied"},
     {"42S02", 942, "table or view does not exist"},
     {"42S22", 904, "invalid identifier"},
@@ -54,10 +48,7 @@ constexpr std::array<StateNumber, 6> kOdbcStates = {{
 }};
 
 std::optional<DbError> odbcStateError(const QString& sqlstate) {
-    for (const StateNumber& known : kOdbcStates)
-        if (sqlstate == QLatin1String(known.sqlstate))
-            return oracleError(known.number, QString::fromLatin1(known.text));
-    return std::nullopt;
+    return postgres::knownStateError(kOdbcStates, sqlstate);
 }
 
 } // namespace

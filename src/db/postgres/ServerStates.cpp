@@ -8,12 +8,6 @@
 namespace r10::db::postgres {
 namespace {
 
-struct StateMessage {
-    const char* sqlstate;
-    int number;
-    const char* text;
-};
-
 // SQLSTATEs with a fixed answer; classes ("08...") match by their first two characters.
 constexpr std::array<StateMessage, 16> kStates = {{
     {"28P01", 1017, "invalid username/password; logon denied"},
@@ -47,6 +41,14 @@ DbError oracleError(int number, const QString& text) {
                    number);
 }
 
+std::optional<DbError> knownStateError(std::span<const StateMessage> states,
+                                       const QString& sqlstate) {
+    for (const StateMessage& known : states)
+        if (sqlstate == QLatin1String(known.sqlstate))
+            return oracleError(known.number, QString::fromLatin1(known.text));
+    return std::nullopt;
+}
+
 DbError lostConnectionError() {
     return oracleError(kLostConnection,
                        QStringLiteral("end-of-file on communication channel (the connection to "
@@ -66,9 +68,8 @@ DbError errorFromState(const QString& sqlstate, const QString& message) {
 
     if (isLostConnectionState(sqlstate))
         return lostConnectionError();
-    for (const StateMessage& known : kStates)
-        if (sqlstate == QLatin1String(known.sqlstate))
-            return oracleError(known.number, QString::fromLatin1(known.text));
+    if (std::optional<DbError> known = knownStateError(kStates, sqlstate))
+        return *known;
     if (sqlstate == QLatin1String("42703") || sqlstate == QLatin1String("42883")) {
         const QString name = firstQuoted(message);
         return oracleError(904, name.isEmpty() ? QStringLiteral("invalid identifier")

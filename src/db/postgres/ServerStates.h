@@ -11,12 +11,26 @@
 
 #include <QString>
 
+#include <optional>
+#include <span>
+
 namespace r10::db::postgres {
 
 // Oracle's number for a lost connection (ORA-03113).
 inline constexpr int kLostConnection = 3113;
 
 DbError oracleError(int number, const QString& text);
+
+// An SQLSTATE with a fixed answer.
+struct StateMessage {
+    const char* sqlstate;
+    int number;
+    const char* text;
+};
+
+// The answer `states` give for `sqlstate`, if any.
+std::optional<DbError> knownStateError(std::span<const StateMessage> states,
+                                       const QString& sqlstate);
 
 // ORA-03113, saying that the next request connects again.
 DbError lostConnectionError();
