@@ -66,8 +66,8 @@ BoundValue boundValue(const Value& value, oracle::Type placeType, const QString&
                 bound.kind = BoundValue::Kind::Text;
             return bound;
         }
-        bound.kind = placeType == oracle::Type::Number ? BoundValue::Kind::Number
-                                                       : BoundValue::Kind::Text;
+        bound.kind =
+            placeType == oracle::Type::Number ? BoundValue::Kind::Number : BoundValue::Kind::Text;
         break;
     case ValueKind::Bytes:
         bound.kind = BoundValue::Kind::Bytes;

@@ -67,10 +67,12 @@ TEST(OdbcDriver, BindsValuesTypedAndExactAsTheLibpqDriverDoes) {
         "SELECT :A + :B SUM_AB, :N N, :D D, :T T, "
         "NVL(:E, 'empty is null') E, NVL(:MISSING, -1) MISSING, ':N inside a string' S, "
         "DECODE(:T, 'it''s; DROP TABLE x -- ção', 1, 0) SAME_TEXT FROM DUAL";
-    const std::vector<db::Parameter> parameters = {
-        {"a", Value::float64(0.1)},           {"B", Value::float64(0.2)},
-        {"N", Value::int32(-42)},             {"D", Value::dateTime(when)},
-        {"T", Value::text("it's; DROP TABLE x -- ção")}, {"E", Value::text("")}};
+    const std::vector<db::Parameter> parameters = {{"a", Value::float64(0.1)},
+                                                   {"B", Value::float64(0.2)},
+                                                   {"N", Value::int32(-42)},
+                                                   {"D", Value::dateTime(when)},
+                                                   {"T", Value::text("it's; DROP TABLE x -- ção")},
+                                                   {"E", Value::text("")}};
     const db::ResultSet viaOdbc = odbc->execute(sql, parameters);
     const db::ResultSet viaLibpq = libpq->execute(sql, parameters);
     ASSERT_EQ(viaOdbc.rows.size(), 1U);
@@ -145,8 +147,11 @@ TEST(OdbcDriver, ServerFailuresBecomeTheModulesMessagesWithoutAPassword) {
                   1979},
          }) {
         QString message;
-        EXPECT_EQ(errorNumber([&] { connection->execute(c.sql, {{"ZERO", Value::int32(0)}}); },
-                              &message),
+        EXPECT_EQ(errorNumber(
+                      [&] {
+                          connection->execute(c.sql, {{"ZERO", Value::int32(0)}});
+                      },
+                      &message),
                   c.number)
             << c.what << ": " << message.toStdString();
         EXPECT_TRUE(message.startsWith("ORA-")) << message.toStdString();

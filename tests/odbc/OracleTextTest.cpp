@@ -63,9 +63,8 @@ std::vector<Statement> moduleStatements() {
          st::multiSelectionWrapper(st::kDestinationLookup,
                                    "WHERE Upper(\"Descrição\") LIKE :PESQUISA", "AND ATIVO = 1")},
         {"SingleSelectionSearch",
-         st::singleSelectionWrapper(search,
-                                    "WHERE Lower(\"Descrição\") LIKE '%' || :PESQUISA || '%'",
-                                    "Sequência")},
+         st::singleSelectionWrapper(
+             search, "WHERE Lower(\"Descrição\") LIKE '%' || :PESQUISA || '%'", "Sequência")},
     };
 }
 

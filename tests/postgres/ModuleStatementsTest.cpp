@@ -87,8 +87,8 @@ protected:
         R10_REQUIRE_PLANT_SERVER();
         const DemoServer& server = DemoServer::get();
         embedded_ = moduleConnection(QString::fromStdString(server.embeddedPath()));
-        server_ = moduleConnection(GetParam() == Client::Libpq ? server.moduleUri()
-                                                               : server.odbcName());
+        server_ =
+            moduleConnection(GetParam() == Client::Libpq ? server.moduleUri() : server.odbcName());
     }
 
     // Runs `sql` on both backends and expects the same result.

@@ -93,8 +93,9 @@ QString DemoServer::odbcName() const {
     return QStringLiteral("odbc:DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3;"
                           "CommLog=0;Debug=0")
         .arg(query.queryItemValue(QStringLiteral("host")),
-             query.hasQueryItem(QStringLiteral("port")) ? query.queryItemValue(QStringLiteral("port"))
-                                                        : QStringLiteral("5432"),
+             query.hasQueryItem(QStringLiteral("port"))
+                 ? query.queryItemValue(QStringLiteral("port"))
+                 : QStringLiteral("5432"),
              url.path().mid(1));
 }
 

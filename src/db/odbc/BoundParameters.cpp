@@ -43,17 +43,16 @@ void decimalShape(const QByteArray& text, SQLULEN& columnSize, SQLSMALLINT& deci
 } // namespace
 
 BoundParameters::BoundParameters(const oracle::EmittedStatement& statement,
-                                 const std::vector<Parameter>& parameters,
-                                 SQLSMALLINT textType) {
+                                 const std::vector<Parameter>& parameters, SQLSMALLINT textType) {
     slots_.reserve(statement.order.size());
     for (const std::size_t index : statement.order) {
         const oracle::Marker& marker = statement.markers.at(index);
-        BoundValue bound =
-            boundValue(markerValue(marker.name, marker.fixedValue, parameters), marker.type,
-                       QString::fromStdString(marker.name));
+        BoundValue bound = boundValue(markerValue(marker.name, marker.fixedValue, parameters),
+                                      marker.type, QString::fromStdString(marker.name));
         Slot& slot = slots_.emplace_back();
         if (bound.isNull) {
-            slot.sqlType = bound.kind == BoundValue::Kind::Text ? textType : nullSqlType(bound.kind);
+            slot.sqlType =
+                bound.kind == BoundValue::Kind::Text ? textType : nullSqlType(bound.kind);
             slot.kind = bound.kind;
             slot.cType = slot.sqlType == SQL_TYPE_TIMESTAMP ? SQL_C_TYPE_TIMESTAMP : SQL_C_CHAR;
             slot.columnSize = 1;
@@ -101,8 +100,9 @@ BoundParameters::BoundParameters(const oracle::EmittedStatement& statement,
             break;
         }
         }
-        slot.indicator = slot.cType == SQL_C_TYPE_TIMESTAMP ? static_cast<SQLLEN>(sizeof slot.timestamp)
-                                                            : static_cast<SQLLEN>(slot.data.size());
+        slot.indicator = slot.cType == SQL_C_TYPE_TIMESTAMP
+                             ? static_cast<SQLLEN>(sizeof slot.timestamp)
+                             : static_cast<SQLLEN>(slot.data.size());
     }
 }
 
@@ -119,9 +119,8 @@ void BoundParameters::bindTo(SQLHSTMT statement) {
                                   ? static_cast<SQLLEN>(sizeof slot.timestamp)
                                   : static_cast<SQLLEN>(slot.data.size());
         if (!succeeded(SQLBindParameter(statement, static_cast<SQLUSMALLINT>(i + 1),
-                                        SQL_PARAM_INPUT, slot.cType, slot.sqlType,
-                                        slot.columnSize, slot.decimalDigits, value, length,
-                                        &slot.indicator)))
+                                        SQL_PARAM_INPUT, slot.cType, slot.sqlType, slot.columnSize,
+                                        slot.decimalDigits, value, length, &slot.indicator)))
             throw statementError(diagnostics(SQL_HANDLE_STMT, statement));
     }
 }

@@ -3,13 +3,13 @@
 // A statement's values bound to its '?' markers, one per occurrence in the order the emitter
 // gives: numbers as decimal text of type SQL_DECIMAL (exact, as the libpq driver sends
 // numeric), date-times as SQL_TYPE_TIMESTAMP, texts as wide characters of the SQL type the
-// server's driver reads as text, binary as bytes, and a NULL with the type its place asks for. The values live here until the statement has run;
-// none is ever written into the statement's text.
+// server's driver reads as text, binary as bytes, and a NULL with the type its place asks for. The
+// values live here until the statement has run; none is ever written into the statement's text.
 
 #include "db/BoundValue.h"
 #include "db/Driver.h"
-#include "db/oracle/EmittedStatement.h"
 #include "db/odbc/OdbcApi.h"
+#include "db/oracle/EmittedStatement.h"
 
 #include <QByteArray>
 

@@ -32,8 +32,8 @@ QString connectionString(const QString& database, const QString& user, const QSt
             12154);
     // Login users are upper case on the plant's server (which folds unquoted names) and as the
     // plant server kit creates them.
-    QString text =
-        QStringLiteral("UID=%1;PWD=%2;").arg(attributeValue(user.toUpper()), attributeValue(password));
+    QString text = QStringLiteral("UID=%1;PWD=%2;")
+                       .arg(attributeValue(user.toUpper()), attributeValue(password));
     // A data source name is the whole rest; a connection string holds attributes.
     if (source.contains(QLatin1Char('=')))
         text += source;

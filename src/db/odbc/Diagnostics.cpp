@@ -68,11 +68,10 @@ std::vector<DiagnosticRecord> diagnostics(SQLSMALLINT handleType, SQLHANDLE hand
         if (!succeeded(result))
             break;
         const auto shown = std::min<qsizetype>(length, static_cast<qsizetype>(text.size()) - 1);
-        records.push_back(
-            {QString::fromUtf16(reinterpret_cast<const char16_t*>(state.data()), 5),
-             static_cast<int>(nativeError),
-             withoutVendorPrefixes(QString::fromUtf16(
-                 reinterpret_cast<const char16_t*>(text.data()), shown))});
+        records.push_back({QString::fromUtf16(reinterpret_cast<const char16_t*>(state.data()), 5),
+                           static_cast<int>(nativeError),
+                           withoutVendorPrefixes(QString::fromUtf16(
+                               reinterpret_cast<const char16_t*>(text.data()), shown))});
     }
     return records;
 }
@@ -81,7 +80,8 @@ bool saysConnectionLost(const std::vector<DiagnosticRecord>& records) {
     for (const DiagnosticRecord& record : records)
         if (record.sqlstate == QLatin1String("08S01") ||
             record.sqlstate == QLatin1String("08003") ||
-            record.sqlstate == QLatin1String("08007") || postgres::isLostConnectionState(record.sqlstate))
+            record.sqlstate == QLatin1String("08007") ||
+            postgres::isLostConnectionState(record.sqlstate))
             return true;
     return false;
 }

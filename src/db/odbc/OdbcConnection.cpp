@@ -46,8 +46,7 @@ const char* postgresType(BoundValue::Kind kind) {
 }
 
 // The statement's text for psqlODBC, each '?' cast to the type its value is bound with.
-QString withTypedMarkers(const oracle::EmittedStatement& statement,
-                         const BoundParameters& values) {
+QString withTypedMarkers(const oracle::EmittedStatement& statement, const BoundParameters& values) {
     std::string text;
     std::size_t occurrence = 0;
     char quote = 0;
@@ -73,8 +72,7 @@ QString withTypedMarkers(const oracle::EmittedStatement& statement,
 
 OdbcConnection::OdbcConnection(EnvironmentHandle environment, ConnectionHandle connection,
                                ServerDialect dialect)
-    : environment_(std::move(environment)), connection_(std::move(connection)),
-      dialect_(dialect) {}
+    : environment_(std::move(environment)), connection_(std::move(connection)), dialect_(dialect) {}
 
 void OdbcConnection::fail(SQLSMALLINT handleType, SQLHANDLE handle) {
     const std::vector<DiagnosticRecord> records = diagnostics(handleType, handle);
@@ -87,8 +85,8 @@ void OdbcConnection::fail(SQLSMALLINT handleType, SQLHANDLE handle) {
 
 bool OdbcConnection::connectionDead() const {
     SQLUINTEGER dead = SQL_CD_FALSE;
-    return succeeded(SQLGetConnectAttr(connection_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0,
-                                       nullptr)) &&
+    return succeeded(
+               SQLGetConnectAttr(connection_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
            dead == SQL_CD_TRUE;
 }
 
@@ -124,13 +122,11 @@ void OdbcConnection::startKitSession() {
 }
 
 oracle::EmittedStatement OdbcConnection::translation(const QString& sql) {
-    return cache_.get(sql, [&](const std::string&) {
-        return statementForServer(dialect_, sql, catalog_);
-    });
+    return cache_.get(
+        sql, [&](const std::string&) { return statementForServer(dialect_, sql, catalog_); });
 }
 
-DriverResult OdbcConnection::execute(const QString& sql,
-                                     const std::vector<Parameter>& parameters) {
+DriverResult OdbcConnection::execute(const QString& sql, const std::vector<Parameter>& parameters) {
     if (!alive_)
         throw postgres::lostConnectionError();
     return run(translation(sql), parameters);

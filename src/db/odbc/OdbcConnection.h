@@ -3,10 +3,10 @@
 // One logged-on session of the ODBC driver (see OdbcDriver.h).
 
 #include "db/Driver.h"
+#include "db/odbc/OdbcApi.h"
 #include "db/oracle/Catalog.h"
 #include "db/oracle/EmittedStatement.h"
 #include "db/oracle/TranslationCache.h"
-#include "db/odbc/OdbcApi.h"
 
 namespace r10::db::odbc {
 

@@ -45,9 +45,8 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
         throw statementError(diagnostics(SQL_HANDLE_ENV, environment.get()));
     SQLSetConnectAttr(rawConnection, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(10)), 0);
-    const SQLRETURN connected =
-        SQLDriverConnectW(rawConnection, nullptr, wide(text.text), SQL_NTS, nullptr, 0, nullptr,
-                          SQL_DRIVER_NOPROMPT);
+    const SQLRETURN connected = SQLDriverConnectW(rawConnection, nullptr, wide(text.text), SQL_NTS,
+                                                  nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!succeeded(connected)) {
         const DbError error = logonError(diagnostics(SQL_HANDLE_DBC, rawConnection), password);
         SQLFreeHandle(SQL_HANDLE_DBC, rawConnection);
@@ -55,10 +54,9 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
     }
     ConnectionHandle connection(rawConnection);
     // Each statement commits on its own, as the module expects of every driver.
-    if (!succeeded(SQLSetConnectAttr(connection.get(), SQL_ATTR_AUTOCOMMIT,
-                                     reinterpret_cast<SQLPOINTER>(
-                                         static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)),
-                                     0)))
+    if (!succeeded(SQLSetConnectAttr(
+            connection.get(), SQL_ATTR_AUTOCOMMIT,
+            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0)))
         throw statementError(diagnostics(SQL_HANDLE_DBC, connection.get()));
     const QString name = serverName(connection.get());
     const std::optional<ServerDialect> dialect = dialectOfServer(name);
@@ -66,8 +64,8 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
         throw DbError(QStringLiteral("The ODBC data source leads to a %1 server; the module "
                                      "works with the plant's server and PostgreSQL only")
                           .arg(name.isEmpty() ? QStringLiteral("unknown") : name));
-    auto session = std::make_unique<OdbcConnection>(std::move(environment),
-                                                    std::move(connection), *dialect);
+    auto session =
+        std::make_unique<OdbcConnection>(std::move(environment), std::move(connection), *dialect);
     if (*dialect == ServerDialect::Postgres)
         session->startKitSession();
     return session;

@@ -62,9 +62,10 @@ bool readPieces(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType, QByt
             return false;
         // A text piece ends with a terminator that is not part of the value.
         const std::size_t room = buffer.size() - (cType == SQL_C_BINARY ? 0 : sizeof(Unit));
-        const std::size_t piece = indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room
-                                      ? room
-                                      : static_cast<std::size_t>(indicator);
+        const std::size_t piece =
+            indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room
+                ? room
+                : static_cast<std::size_t>(indicator);
         out.append(buffer.data(), static_cast<qsizetype>(piece));
         if (result == SQL_SUCCESS)
             return true;
@@ -91,8 +92,8 @@ Value readField(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT sqlType) {
     }
     case Form::Timestamp: {
         SQL_TIMESTAMP_STRUCT stamp{};
-        if (!succeeded(
-                SQLGetData(statement, column, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &indicator)))
+        if (!succeeded(SQLGetData(statement, column, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp,
+                                  &indicator)))
             fail(statement);
         if (indicator == SQL_NULL_DATA)
             return Value::null();
@@ -161,11 +162,10 @@ std::vector<ResultColumn> describeColumns(SQLHSTMT statement, SQLSMALLINT count)
         SQLSMALLINT decimalDigits = 0;
         SQLSMALLINT nullable = 0;
         if (!succeeded(SQLDescribeColW(statement, c, name.data(),
-                                       static_cast<SQLSMALLINT>(name.size()), &nameLength,
-                                       &sqlType, &columnSize, &decimalDigits, &nullable)))
+                                       static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
+                                       &columnSize, &decimalDigits, &nullable)))
             fail(statement);
-        const auto shown =
-            std::min<qsizetype>(nameLength, static_cast<qsizetype>(name.size()) - 1);
+        const auto shown = std::min<qsizetype>(nameLength, static_cast<qsizetype>(name.size()) - 1);
         columns.push_back(
             {{QString::fromUtf16(reinterpret_cast<const char16_t*>(name.data()), shown),
               describedType(sqlType, columnSize, decimalDigits)},
@@ -175,7 +175,7 @@ std::vector<ResultColumn> describeColumns(SQLHSTMT statement, SQLSMALLINT count)
 }
 
 std::vector<std::vector<Value>> fetchRows(SQLHSTMT statement,
-                                         const std::vector<ResultColumn>& columns) {
+                                          const std::vector<ResultColumn>& columns) {
     std::vector<std::vector<Value>> rows;
     for (;;) {
         const SQLRETURN result = SQLFetch(statement);

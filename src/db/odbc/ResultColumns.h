@@ -23,6 +23,6 @@ std::vector<ResultColumn> describeColumns(SQLHSTMT statement, SQLSMALLINT count)
 
 // Fetches every row. Throws DbError as the driver reports a failure.
 std::vector<std::vector<Value>> fetchRows(SQLHSTMT statement,
-                                         const std::vector<ResultColumn>& columns);
+                                          const std::vector<ResultColumn>& columns);
 
 } // namespace r10::db::odbc

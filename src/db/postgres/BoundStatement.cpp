@@ -49,9 +49,8 @@ BoundStatement::BoundStatement(const PostgresStatement& statement,
                                const std::vector<Parameter>& parameters)
     : text_(QByteArray::fromStdString(statement.sql)) {
     for (const Marker& marker : statement.markers) {
-        BoundValue bound =
-            boundValue(markerValue(marker.name, marker.fixedValue, parameters), marker.type,
-                       QString::fromStdString(marker.name));
+        BoundValue bound = boundValue(markerValue(marker.name, marker.fixedValue, parameters),
+                                      marker.type, QString::fromStdString(marker.name));
         types_.push_back(typeOid(bound.kind));
         isNull_.push_back(bound.isNull);
         formats_.push_back(bound.kind == BoundValue::Kind::Bytes ? 1 : 0);
