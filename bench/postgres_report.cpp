@@ -3,7 +3,8 @@
 // socket). Each backend runs the report several times; the median wall time is compared
 // (target: PostgreSQL within 2x the embedded time) and the split `r10 report` prints for its
 // median run shows where the time goes (session set-up, data queries, band handlers with their
-// queries, layout, PDF).
+// queries, layout, PDF). In a build with the ODBC driver the same server is also reached through
+// unixODBC and psqlODBC (target: within 1.3x the libpq driver's time).
 //
 // Usage: r10_bench_postgres_report [head] [runs]   (from a Release build; loading the day into
 // the file and the server is not timed)
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +64,20 @@ Run median(const QString& connectionFile, int runs) {
     return all[all.size() / 2];
 }
 
+// A copy of the connection file `from` with another SERVER NAME.
+void writeConnection(const QString& from, const QString& to, const QString& serverName) {
+    QFile in(from);
+    QFile out(to);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    for (const QByteArray& line : in.readAll().split('\n')) {
+        if (line.startsWith("SERVER NAME="))
+            out.write("SERVER NAME=" + serverName.toUtf8() + '\n');
+        else if (!line.isEmpty())
+            out.write(line + '\n');
+    }
+}
+
 QString runScript(const QStringList& arguments) {
     QProcess script;
     script.start(QStringLiteral(R10_SOURCE_DIR "/scripts/plant-server.sh"), arguments);
@@ -102,26 +119,37 @@ int main(int argc, char** argv) {
     QString moduleUri = QString::fromStdString(adminUri);
     moduleUri.replace(QStringLiteral("://postgres@/"), QStringLiteral(":///"));
     const QString serverConnection = dir.filePath(QStringLiteral("server.conn"));
-    {
-        QFile in(QString::fromStdString(summary.connectionPath));
-        QFile out(serverConnection);
-        in.open(QIODevice::ReadOnly);
-        out.open(QIODevice::WriteOnly);
-        for (const QByteArray& line : in.readAll().split('\n')) {
-            if (line.startsWith("SERVER NAME="))
-                out.write("SERVER NAME=" + moduleUri.toUtf8() + '\n');
-            else if (!line.isEmpty())
-                out.write(line + '\n');
-        }
-    }
+    const QString plantConnection = QString::fromStdString(summary.connectionPath);
+    writeConnection(plantConnection, serverConnection, moduleUri);
+#if R10_WITH_ODBC
+    // The same database through the driver manager: psqlODBC to the server's socket folder.
+    const QUrl uri(moduleUri);
+    const QUrlQuery query(uri);
+    const QString odbcConnection = dir.filePath(QStringLiteral("odbc.conn"));
+    writeConnection(plantConnection, odbcConnection,
+                    QStringLiteral("odbc:DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;"
+                                   "Database=%3;CommLog=0;Debug=0")
+                        .arg(query.queryItemValue(QStringLiteral("host")),
+                             query.hasQueryItem(QStringLiteral("port"))
+                                 ? query.queryItemValue(QStringLiteral("port"))
+                                 : QStringLiteral("5432"),
+                             uri.path().mid(1)));
+#endif
 
     const Run embedded = median(QString::fromStdString(summary.connectionPath), runs);
     const Run server = median(serverConnection, runs);
+#if R10_WITH_ODBC
+    const Run odbc = median(odbcConnection, runs);
+#endif
     runScript({QStringLiteral("stop"), serverDir});
 
     std::printf("%d head, median of %d runs\n", head, runs);
     std::printf("embedded   %8.3f s   %s\n", embedded.seconds, embedded.split.toUtf8().constData());
     std::printf("postgresql %8.3f s   %s\n", server.seconds, server.split.toUtf8().constData());
     std::printf("ratio      %8.2f   (target: within 2)\n", server.seconds / embedded.seconds);
+#if R10_WITH_ODBC
+    std::printf("odbc       %8.3f s   %s\n", odbc.seconds, odbc.split.toUtf8().constData());
+    std::printf("odbc/libpq %8.2f   (target: within 1.3)\n", odbc.seconds / server.seconds);
+#endif
     return 0;
 }

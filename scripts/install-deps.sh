@@ -24,6 +24,7 @@ packages=(
     fonts-liberation2 fontconfig
     poppler-utils
     postgresql libpq-dev
+    unixodbc unixodbc-dev odbc-postgresql
 )
 
 if [ "$windows" = 1 ]; then

@@ -2,7 +2,8 @@
 // the embedded file and on the PostgreSQL server: the session set-up and shared routines, the
 // writes to the session's IN-list table, the report's statements, the lookups (as assembled at
 // run time) and the lookup dialogs' wrappers. Both backends must give the same columns and the
-// same rows, value by value, in the same order.
+// same rows, value by value, in the same order. The server is reached through libpq and, in a
+// build with the ODBC driver, through ODBC (psqlODBC) as well.
 
 #include "reports/ModuleStatements.h"
 #include "postgres/PlantServer.h"
@@ -73,13 +74,21 @@ struct Case {
     std::vector<Parameter> parameters;
 };
 
-class ModuleStatements : public testing::Test {
+// The client the server is reached through.
+enum class Client { Libpq, Odbc };
+
+std::string clientName(const testing::TestParamInfo<Client>& info) {
+    return info.param == Client::Libpq ? "Libpq" : "Odbc";
+}
+
+class ModuleStatements : public testing::TestWithParam<Client> {
 protected:
     void SetUp() override {
         R10_REQUIRE_PLANT_SERVER();
         const DemoServer& server = DemoServer::get();
         embedded_ = moduleConnection(QString::fromStdString(server.embeddedPath()));
-        server_ = moduleConnection(server.moduleUri());
+        server_ =
+            moduleConnection(GetParam() == Client::Libpq ? server.moduleUri() : server.odbcName());
     }
 
     // Runs `sql` on both backends and expects the same result.
@@ -157,7 +166,7 @@ protected:
     std::unique_ptr<db::Connection> server_;
 };
 
-TEST_F(ModuleStatements, GiveTheSameRowsOnBothBackends) {
+TEST_P(ModuleStatements, GiveTheSameRowsOnBothBackends) {
     const db::ResultSet openings = embedded_->execute(
         "SELECT ID_HISTORICO_ABERTURA_CAMARA, H.ID_CAMARA, ID_LINHA_PRODUCAO, DATA_ABATE, "
         "C.CODIGO_CAMARA FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H, KAVRO_MAT.CAMARA C "
@@ -258,7 +267,7 @@ TEST_F(ModuleStatements, GiveTheSameRowsOnBothBackends) {
         EXPECT_GT(rows[name], 0u) << name;
 }
 
-TEST_F(ModuleStatements, TheServerClockAndTheSessionsUserArriveAsTheyDoEmbedded) {
+TEST_P(ModuleStatements, TheServerClockAndTheSessionsUserArriveAsTheyDoEmbedded) {
     const db::ResultSet clock = server_->execute(st::kServerClock, {});
     ASSERT_EQ(clock.rows.size(), 1u);
     EXPECT_EQ(clock.fields[0].name, "Data");
@@ -267,7 +276,7 @@ TEST_F(ModuleStatements, TheServerClockAndTheSessionsUserArriveAsTheyDoEmbedded)
     expectSameAnswers({"User", "SELECT TRIM(USER) U, LENGTH(USER) N FROM DUAL", {}});
 }
 
-TEST_F(ModuleStatements, TheServersNullAndNumberRulesHoldOnBothBackends) {
+TEST_P(ModuleStatements, TheServersNullAndNumberRulesHoldOnBothBackends) {
     expectSameAnswers(
         {"Rules",
          "SELECT 'a' || NULL A, NVL('', 'empty') B, DECODE(NULL, NULL, 'match', 'no') C, "
@@ -290,6 +299,13 @@ TEST_F(ModuleStatements, TheServersNullAndNumberRulesHoldOnBothBackends) {
         }
     }
 }
+
+#if R10_WITH_ODBC
+INSTANTIATE_TEST_SUITE_P(Clients, ModuleStatements, testing::Values(Client::Libpq, Client::Odbc),
+                         clientName);
+#else
+INSTANTIATE_TEST_SUITE_P(Clients, ModuleStatements, testing::Values(Client::Libpq), clientName);
+#endif
 
 } // namespace
 } // namespace r10::postgres::test

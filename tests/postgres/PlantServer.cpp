@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <stdexcept>
 
@@ -83,6 +85,18 @@ DemoServer::DemoServer() {
     plantdb::postgres::loadDemoDay(adminUri_, options_);
     embeddedPath_ = files_.file("plant.db").toStdString();
     plantdb::demo::createDemoDatabase(embeddedPath_, options_);
+}
+
+QString DemoServer::odbcName() const {
+    const QUrl url(moduleUri_);
+    const QUrlQuery query(url);
+    return QStringLiteral("odbc:DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3;"
+                          "CommLog=0;Debug=0")
+        .arg(query.queryItemValue(QStringLiteral("host")),
+             query.hasQueryItem(QStringLiteral("port"))
+                 ? query.queryItemValue(QStringLiteral("port"))
+                 : QStringLiteral("5432"),
+             url.path().mid(1));
 }
 
 std::unique_ptr<db::Connection> DemoServer::connection(bool setUp) const {

@@ -46,6 +46,9 @@ public:
     // URI of the demo database as the superuser / without a user (for the module).
     const std::string& adminUri() const { return adminUri_; }
     const QString& moduleUri() const { return moduleUri_; }
+    // The same database as an ODBC SERVER NAME: a psqlODBC connection string to the server's
+    // socket folder (its communication log off).
+    QString odbcName() const;
     // The folder of the server (its log is server.log there).
     const QString& serverDir() const { return serverDir_; }
     // The same day in an embedded plant database file.

@@ -11,9 +11,6 @@
 namespace r10::db::postgres {
 namespace {
 
-// numeric's modifier packs precision and scale after a 4-byte header.
-constexpr int kModifierHeader = 4;
-
 QDateTime readTimestamp(const QByteArray& text) {
     // DateStyle ISO: "2026-12-10 10:00:48" with optional ".123456" and, for timestamptz, an
     // offset; the wall-clock part is what the module counts in.
@@ -31,47 +28,6 @@ QDateTime readTimestamp(const QByteArray& text) {
 }
 
 } // namespace
-
-ServerType columnType(Oid type, int modifier) {
-    ServerType server;
-    switch (type) {
-    case oid::numeric:
-        server.kind = ServerType::Kind::Number;
-        if (modifier >= kModifierHeader) {
-            server.precision = ((modifier - kModifierHeader) >> 16) & 0xffff;
-            server.scale = (modifier - kModifierHeader) & 0xffff;
-        }
-        break;
-    case oid::int2:
-    case oid::int4:
-    case oid::int8:
-    case oid::oid:
-    case oid::float4:
-    case oid::float8:
-    case oid::boolean:
-        server.kind = ServerType::Kind::Number;
-        break;
-    case oid::date:
-    case oid::timestamp:
-    case oid::timestamptz:
-        server.kind = ServerType::Kind::Date;
-        break;
-    case oid::varchar:
-    case oid::bpchar:
-        server.kind = ServerType::Kind::Text;
-        server.size = modifier >= kModifierHeader ? modifier - kModifierHeader : 0;
-        break;
-    case oid::bytea:
-        server.kind = ServerType::Kind::Blob;
-        break;
-    case oid::voidType:
-        break;
-    default: // text, name, unknown and every other type arrive as their text form
-        server.kind = ServerType::Kind::Text;
-        break;
-    }
-    return server;
-}
 
 Value columnValue(const PGresult* result, int row, int column) {
     if (PQgetisnull(result, row, column))

@@ -1,40 +1,14 @@
 #pragma once
 
-// What PostgreSQL's result columns and values are to the module: a column's type OID and
-// modifier as the server type the type-mapping rules read (numeric(p,s) with its precision and
-// scale, varchar(n) with its length, timestamp as DATE), and a text-format value as the Value
-// the driver delivers.
+// A text-format value of a libpq result as the Value the driver delivers (its column's type
+// from TypeOids.h).
 
-#include "db/FieldType.h"
 #include "db/Value.h"
+#include "db/postgres/TypeOids.h"
 
 #include <libpq-fe.h>
 
 namespace r10::db::postgres {
-
-// Type OIDs of the built-in types the driver tells apart (pg_type.oid).
-namespace oid {
-inline constexpr Oid boolean = 16;
-inline constexpr Oid bytea = 17;
-inline constexpr Oid name = 19;
-inline constexpr Oid int8 = 20;
-inline constexpr Oid int2 = 21;
-inline constexpr Oid int4 = 23;
-inline constexpr Oid text = 25;
-inline constexpr Oid oid = 26;
-inline constexpr Oid float4 = 700;
-inline constexpr Oid float8 = 701;
-inline constexpr Oid unknown = 705;
-inline constexpr Oid bpchar = 1042;
-inline constexpr Oid varchar = 1043;
-inline constexpr Oid date = 1082;
-inline constexpr Oid timestamp = 1114;
-inline constexpr Oid timestamptz = 1184;
-inline constexpr Oid numeric = 1700;
-inline constexpr Oid voidType = 2278;
-} // namespace oid
-
-ServerType columnType(Oid type, int modifier);
 
 // The value of one field of a text-format result. Throws DbError for a date-time it cannot read.
 Value columnValue(const PGresult* result, int row, int column);

@@ -1,5 +1,6 @@
 #include "db/postgres/LibpqDriver.h"
 
+#include "db/postgres/CatalogQuery.h"
 #include "db/postgres/LibpqConnection.h"
 #include "db/postgres/ServerCatalog.h"
 #include "db/postgres/ServerErrors.h"
@@ -48,17 +49,15 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
     PQsetNoticeProcessor(
         conn.get(), [](void*, const char*) {}, nullptr);
     // The session's private objects (CLAUSULA_IN).
-    const PgResultHandle logon(PQexec(conn.get(), R"(SELECT "KAVRO_SERVER"."LOGON"())"));
+    const PgResultHandle logon(PQexec(conn.get(), kLogonSql));
     if (!logon || PQresultStatus(logon.get()) != PGRES_TUPLES_OK) {
-        // A database without the plant server kit is no plant database, as the embedded
-        // driver answers for a file that is none.
+        if (PQstatus(conn.get()) == CONNECTION_BAD)
+            throw statementError(conn.get(), logon.get());
         const char* state = logon ? PQresultErrorField(logon.get(), PG_DIAG_SQLSTATE) : nullptr;
-        const QByteArray sqlstate(state ? state : "");
-        if (sqlstate == "3F000" || sqlstate == "42883")
-            throw DbError(QStringLiteral("ORA-12514: TNS:listener does not currently know of "
-                                         "service requested in connect descriptor"),
-                          12514);
-        throw statementError(conn.get(), logon.get());
+        const char* primary =
+            logon ? PQresultErrorField(logon.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        throw logonStatementError(QString::fromLatin1(state ? state : ""),
+                                  QString::fromUtf8(primary ? primary : "").trimmed());
     }
     if (dialect_ == Dialect::Postgres)
         return std::make_unique<LibpqConnection>(std::move(conn), std::nullopt);

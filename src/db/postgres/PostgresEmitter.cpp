@@ -93,9 +93,11 @@ std::string_view dateUnit(const Expr* format) {
 
 class PostgresWriter : public DialectWriter {
 public:
-    using DialectWriter::DialectWriter;
+    PostgresWriter(const std::vector<Token>& tokens, const Catalog& catalog, MarkerStyle style)
+        : DialectWriter(tokens, catalog), style_(style) {}
 
     std::vector<Marker> markers;
+    std::vector<std::size_t> order;
 
 private:
     // Every name quoted: unquoted names are already upper case, as the kit creates them.
@@ -173,9 +175,16 @@ private:
             markers.push_back({e.text, Type::Unknown, std::nullopt});
         if (markers[number].type == Type::Unknown && type != Type::Null)
             markers[number].type = type;
+        if (style_ == MarkerStyle::Positional) {
+            out_ += '?';
+            order.push_back(number);
+            return;
+        }
         out_ += '$';
         out_ += std::to_string(number + 1);
     }
+
+    MarkerStyle style_;
 
     std::string_view nullSafeEquals() const override { return " IS NOT DISTINCT FROM "; }
 
@@ -536,25 +545,28 @@ private:
 } // namespace
 
 PostgresStatement emitPostgres(Statement& statement, const std::vector<Token>& tokens,
-                               const Catalog& catalog) {
-    PostgresWriter writer(tokens, catalog);
+                               const Catalog& catalog, MarkerStyle style) {
+    PostgresWriter writer(tokens, catalog, style);
     std::string sql = writer.write(statement);
-    return {std::move(sql), std::move(writer.markers), true};
+    return {std::move(sql), std::move(writer.markers), std::move(writer.order), true};
 }
 
-PostgresStatement translateForPostgres(std::string_view serverSql, const Catalog& catalog) {
+PostgresStatement translateForPostgres(std::string_view serverSql, const Catalog& catalog,
+                                       MarkerStyle style) {
     const std::vector<Token> tokens = tokenize(serverSql);
     if (const std::optional<RoleRequest> role = parseSetRole(tokens)) {
         PostgresStatement gate;
         gate.sql = R"(SELECT "KAVRO_SERVER"."SET_ROLE"()";
         appendQuoted(gate.sql, role->role, '\'');
-        gate.sql += ", $1)";
+        gate.sql += style == MarkerStyle::Positional ? ", ?)" : ", $1)";
         gate.markers.push_back({std::string(), Type::Text, role->password});
+        if (style == MarkerStyle::Positional)
+            gate.order.push_back(0);
         gate.cacheable = false;
         return gate;
     }
     ast::Statement statement = parseStatement(tokens);
-    return emitPostgres(statement, tokens, catalog);
+    return emitPostgres(statement, tokens, catalog, style);
 }
 
 } // namespace r10::db::postgres

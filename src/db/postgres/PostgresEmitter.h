@@ -22,41 +22,37 @@
 // Parameters (:NAME, without regard to case) become $1, $2, ...: one number per name, for all
 // its occurrences; `markers` says which name each number stands for and the type its place
 // asks for, so a driver binds the values typed (and a NULL with a type the server can use).
+// For a client that numbers nothing (ODBC) they become '?' instead, one per occurrence, and
+// `order` gives the marker of each '?' in turn.
 
 #include "db/oracle/Catalog.h"
+#include "db/oracle/EmittedStatement.h"
 #include "db/oracle/SyntaxTree.h"
 #include "db/oracle/Tokenizer.h"
 #include "db/oracle/Types.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace r10::db::postgres {
 
-struct Marker {
-    std::string name; // the parameter's name, upper case; empty for a fixed value
-    oracle::Type type = oracle::Type::Unknown; // what its place compares with or stores into
-    std::optional<std::string> fixedValue;     // a text the statement itself supplies (SET ROLE)
-};
-
-struct PostgresStatement {
-    std::string sql;
-    std::vector<Marker> markers; // $1 is markers[0], ...
-    bool cacheable = true;       // false when a marker holds a secret (SET ROLE's password)
-};
+using Marker = oracle::Marker;
+using MarkerStyle = oracle::MarkerStyle;
+using PostgresStatement = oracle::EmittedStatement;
 
 // The emitter on its own: `tokens` are those the statement was parsed from (result columns are
 // named from them). The statement is rewritten in place while it is written. Throws
 // oracle::TranslationError for what it cannot write.
 PostgresStatement emitPostgres(oracle::ast::Statement& statement,
                                const std::vector<oracle::Token>& tokens,
-                               const oracle::Catalog& catalog);
+                               const oracle::Catalog& catalog,
+                               MarkerStyle style = MarkerStyle::Numbered);
 
 // Tokenizes, parses and emits one statement; SET ROLE r IDENTIFIED BY p becomes the kit's role
-// gate "KAVRO_SERVER"."SET_ROLE"('R', $1) with the password as the fixed value of $1, never
-// in the text.
-PostgresStatement translateForPostgres(std::string_view serverSql, const oracle::Catalog& catalog);
+// gate "KAVRO_SERVER"."SET_ROLE"('R', $1) (or '?') with the password as the fixed value of the
+// marker, never in the text.
+PostgresStatement translateForPostgres(std::string_view serverSql, const oracle::Catalog& catalog,
+                                       MarkerStyle style = MarkerStyle::Numbered);
 
 } // namespace r10::db::postgres

@@ -1,0 +1,184 @@
+#include "db/odbc/OdbcConnection.h"
+
+#include "db/odbc/BoundParameters.h"
+#include "db/odbc/Diagnostics.h"
+#include "db/odbc/ResultColumns.h"
+#include "db/oracle/OracleEmitter.h"
+#include "db/postgres/CatalogQuery.h"
+#include "db/postgres/PostgresEmitter.h"
+#include "db/postgres/ServerStates.h"
+
+namespace r10::db::odbc {
+
+std::optional<ServerDialect> dialectOfServer(const QString& dbmsName) {
+    if (dbmsName.contains(QLatin1String("Oracle"), Qt::CaseInsensitive))
+        return ServerDialect::PlantServer;
+    if (dbmsName.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return ServerDialect::Postgres;
+    return std::nullopt;
+}
+
+oracle::EmittedStatement statementForServer(ServerDialect dialect, const QString& sql,
+                                            const oracle::Catalog& catalog) {
+    const std::string text = sql.toStdString();
+    if (dialect == ServerDialect::PlantServer)
+        return oracle::emitOracle(text);
+    return postgres::translateForPostgres(text, catalog, oracle::MarkerStyle::Positional);
+}
+
+namespace {
+
+// PostgreSQL's name of the type a value is bound with; null for none.
+const char* postgresType(BoundValue::Kind kind) {
+    switch (kind) {
+    case BoundValue::Kind::Number:
+        return "numeric";
+    case BoundValue::Kind::Timestamp:
+        return "timestamp";
+    case BoundValue::Kind::Text:
+        return "text";
+    case BoundValue::Kind::Bytes:
+        return "bytea";
+    case BoundValue::Kind::Unknown:
+        break;
+    }
+    return nullptr;
+}
+
+// The statement's text for psqlODBC, each '?' cast to the type its value is bound with.
+QString withTypedMarkers(const oracle::EmittedStatement& statement, const BoundParameters& values) {
+    std::string text;
+    std::size_t occurrence = 0;
+    char quote = 0;
+    for (const char c : statement.sql) {
+        if (quote) {
+            quote = c == quote ? 0 : quote; // a doubled quote closes and reopens
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            if (const char* type = postgresType(values.kind(occurrence++))) {
+                text += "CAST(? AS ";
+                text += type;
+                text += ')';
+                continue;
+            }
+        }
+        text += c;
+    }
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+OdbcConnection::OdbcConnection(EnvironmentHandle environment, ConnectionHandle connection,
+                               ServerDialect dialect)
+    : environment_(std::move(environment)), connection_(std::move(connection)), dialect_(dialect) {}
+
+void OdbcConnection::fail(SQLSMALLINT handleType, SQLHANDLE handle) {
+    const std::vector<DiagnosticRecord> records = diagnostics(handleType, handle);
+    if (saysConnectionLost(records) || connectionDead()) {
+        alive_ = false;
+        throw postgres::lostConnectionError();
+    }
+    throw statementError(records);
+}
+
+bool OdbcConnection::connectionDead() const {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return succeeded(
+               SQLGetConnectAttr(connection_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+void OdbcConnection::startKitSession() {
+    oracle::EmittedStatement logon;
+    logon.sql = postgres::kLogonSql;
+    try {
+        run(logon, {});
+    } catch (const DbError& e) {
+        if (!alive_)
+            throw;
+        // The kit's absence: the logon routine's schema or function is missing.
+        throw e.nativeCode() == 942 || e.nativeCode() == 904
+            ? postgres::oracleError(12514, QStringLiteral("TNS:listener does not currently know "
+                                                          "of service requested in connect "
+                                                          "descriptor"))
+            : e;
+    }
+    oracle::EmittedStatement catalogQuery;
+    catalogQuery.sql = postgres::kCatalogSql;
+    const DriverResult rows = run(catalogQuery, {});
+    postgres::CatalogRows catalog;
+    for (const std::vector<Value>& row : rows.rows) {
+        if (row.at(1).isMissing()) {
+            if (row.at(2).isMissing())
+                catalog.addSchema(row.at(0).toString().toStdString());
+            else
+                catalog.addRowFunction(row.at(0).toString().toStdString(),
+                                       row.at(2).toString().toStdString());
+            continue;
+        }
+        catalog.addColumn(row.at(1).toString().toStdString(), row.at(2).toString().toStdString(),
+                          static_cast<postgres::Oid>(row.at(3).toDouble()),
+                          static_cast<int>(row.at(4).toDouble()));
+    }
+    catalog_ = catalog.catalog();
+}
+
+oracle::EmittedStatement OdbcConnection::translation(const QString& sql) {
+    return cache_.get(
+        sql, [&](const std::string&) { return statementForServer(dialect_, sql, catalog_); });
+}
+
+DriverResult OdbcConnection::execute(const QString& sql, const std::vector<Parameter>& parameters) {
+    if (!alive_)
+        throw postgres::lostConnectionError();
+    return run(translation(sql), parameters);
+}
+
+DriverResult OdbcConnection::run(const oracle::EmittedStatement& statement,
+                                 const std::vector<Parameter>& parameters) {
+    BoundParameters values(statement, parameters,
+                           dialect_ == ServerDialect::Postgres ? SQL_WLONGVARCHAR : SQL_WVARCHAR);
+    SQLHSTMT raw = SQL_NULL_HSTMT;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connection_.get(), &raw)))
+        fail(SQL_HANDLE_DBC, connection_.get());
+    const StatementHandle handle(raw);
+    values.bindTo(handle.get());
+    // psqlODBC sends every value untyped, for the server to guess from the place; the
+    // statement's text types them, as the libpq driver types its values.
+    const QString text = dialect_ == ServerDialect::Postgres
+                             ? withTypedMarkers(statement, values)
+                             : QString::fromStdString(statement.sql);
+    const SQLRETURN executed = SQLExecDirectW(handle.get(), wide(text), SQL_NTS);
+    // SQL_NO_DATA: a searched UPDATE or DELETE that met no row.
+    if (!succeeded(executed) && executed != SQL_NO_DATA)
+        fail(SQL_HANDLE_STMT, handle.get());
+
+    DriverResult delivered;
+    SQLSMALLINT columnCount = 0;
+    if (!succeeded(SQLNumResultCols(handle.get(), &columnCount)))
+        fail(SQL_HANDLE_STMT, handle.get());
+    if (columnCount == 0) {
+        SQLLEN affected = 0;
+        if (executed != SQL_NO_DATA && succeeded(SQLRowCount(handle.get(), &affected)) &&
+            affected > 0)
+            delivered.rowsAffected = affected;
+        return delivered;
+    }
+    try {
+        const std::vector<ResultColumn> columns = describeColumns(handle.get(), columnCount);
+        delivered.rows = fetchRows(handle.get(), columns);
+        for (const ResultColumn& column : columns)
+            delivered.columns.push_back(column.column);
+    } catch (const DbError& e) {
+        if (e.nativeCode() == postgres::kLostConnection || connectionDead()) {
+            alive_ = false;
+            throw postgres::lostConnectionError();
+        }
+        throw;
+    }
+    return delivered;
+}
+
+} // namespace r10::db::odbc
