@@ -155,11 +155,13 @@ void PhRegisterReport::prepareDestinationFilter() {
 void PhRegisterReport::openCarcasses() {
     QStringList chambers;
     QStringList aberturas;
+    openingIds_.clear();
     for (openings.first(); !openings.eof(); openings.next()) {
+        const db::Field& abertura =
+            openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"));
         chambers << openings.fieldByName(QStringLiteral("ID_CAMARA")).value().toString();
-        aberturas << openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"))
-                         .value()
-                         .toString();
+        aberturas << abertura.value().toString();
+        openingIds_.push_back(abertura.asDouble());
     }
     openings.first();
 
@@ -183,6 +185,11 @@ void PhRegisterReport::openCarcasses() {
 PageModel PhRegisterReport::generatePages(const GenerateOptions& options) {
     handlerTime_ = {};
     anomalyKeysTime_ = {};
+    // Every run asks the database afresh; its passes share what it asked.
+    anomalyKeysLoaded_ = false;
+    lotsOfRun_.clear();
+    totalsOfRun_.clear();
+    legendOfRun_.clear();
     return reportengine::generatePages(*definition_, options);
 }
 
@@ -193,14 +200,6 @@ PhRegisterReport::HandlerTimes PhRegisterReport::lastRunHandlerTimes() const {
 
 // --- IN-list keys ----------------------------------------------------------------------------
 
-void PhRegisterReport::insertInList(qint32 chave, const QString& texto, double quantidade) {
-    db::Query query(connection_, linesOf(sql::kInserirClausulaLinhas));
-    query.bindInt(QStringLiteral("CHAVE"), chave);
-    query.bindText(QStringLiteral("HABILITACAO"), texto);
-    query.bindFloat(QStringLiteral("QTDE"), quantidade);
-    query.exec();
-}
-
 void PhRegisterReport::clearInList(qint32 chave) {
     session::clearInList(connection_, chave);
 }
@@ -208,6 +207,14 @@ void PhRegisterReport::clearInList(qint32 chave) {
 void PhRegisterReport::loadAnomalyKeys() {
     clearInList(5);
     clearInList(6);
+    // One insert statement for every row: its text is parsed and translated once.
+    db::Query insert(connection_, linesOf(sql::kInserirClausulaLinhas));
+    auto insertRow = [&insert](qint32 chave, const QString& texto) {
+        insert.bindInt(QStringLiteral("CHAVE"), chave);
+        insert.bindText(QStringLiteral("HABILITACAO"), texto);
+        insert.bindFloat(QStringLiteral("QTDE"), 1);
+        insert.exec();
+    };
     db::Query Q_Anomalias(connection_, linesOf(sql::kAnomaliesSql));
     Q_Anomalias.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), request_.productionLine);
     Q_Anomalias.bindDate(QStringLiteral("DATA_ABATE"), request_.slaughterDate);
@@ -224,13 +231,13 @@ void PhRegisterReport::loadAnomalyKeys() {
     if (anomalias < 0 || sigla < 0)
         throw db::DbError(QStringLiteral("Q_Anomalias: ANOMALIAS or SIGLA missing"));
     for (const db::Row& row : result.rows) {
-        insertInList(5, row[std::size_t(sigla)].toString(), 1);
+        insertRow(5, row[std::size_t(sigla)].toString());
         const db::Value& lista = row[std::size_t(anomalias)];
         if (lista.isMissing())
             continue;
         for (const QString& codigo : splitAnomalyCodes(lista.toString())) {
             try {
-                insertInList(6, codigo, 1);
+                insertRow(6, codigo);
             } catch (const std::exception&) {
                 // A code the table refuses is left out; the others still count.
             }
@@ -263,7 +270,19 @@ void PhRegisterReport::beforeReport() {
     overallLegend.createDataset();
 
     secondPass_ = false;
-    anomalyKeysLoaded_ = false;
+    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every chamber:
+    // filled once per run, before the first chamber. Key 8 gains the openings whose chamber
+    // header prints, which are all of the request's openings (one group each), in every pass.
+    // Both are written here, before the chambers' statements run, so that the database stays
+    // unchanged while they run and the server can reuse what it computed for one in the next.
+    if (!anomalyKeysLoaded_) {
+        const auto start = std::chrono::steady_clock::now();
+        loadAnomalyKeys();
+        anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
+        anomalyKeysLoaded_ = true;
+    }
+    for (double abertura : openingIds_)
+        session::insertInList(connection_, 8, db::Value::float64(abertura));
 
     Region* region = parts_.pageFooter.signatures;
     if (request_.signaturesOnLastPageOnly) {
@@ -284,18 +303,25 @@ void PhRegisterReport::beforePageHeader() {
     parts_.pageFooter.printDateCaption->setVisible(printDateShown);
 }
 
+void PhRegisterReport::openForCurrentOpening(db::Dataset& dataset, db::Query& query,
+                                             RunResults& results, bool withFilters) {
+    const std::pair key{
+        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble(),
+        openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble()};
+    dataset.close();
+    auto found = results.find(key);
+    if (found == results.end()) {
+        query.bindFloat(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), key.first);
+        query.bindFloat(QStringLiteral("ID_CAMARA"), key.second);
+        if (withFilters)
+            bindFilters(query, false);
+        found = results.emplace(key, query.open()).first;
+    }
+    dataset.open(found->second);
+}
+
 void PhRegisterReport::beforeChamberHeader() {
-    const double abertura =
-        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble();
-    const double camara = openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble();
-
-    lots.close();
-    lotsQuery.bindFloat(QStringLiteral("Id_Historico_Abertura_Camara"), abertura);
-    lotsQuery.bindFloat(QStringLiteral("id_camara"), camara);
-    bindFilters(lotsQuery, false);
-    lots.open();
-
-    session::insertInList(connection_, 8, db::Value::float64(abertura));
+    openForCurrentOpening(lots, lotsQuery, lotsOfRun_, true);
 
     const bool datas = request_.printCollectionDates;
     parts_.chamberHeader.band->setHeightInches(datas ? kChamberHeaderWithDates
@@ -312,32 +338,12 @@ void PhRegisterReport::beforeCarcassRow() {
 }
 
 void PhRegisterReport::loadChamberTotals() {
-    chamberTotals.close();
-    chamberTotalsQuery.bindFloat(
-        QStringLiteral("Id_Historico_Abertura_Camara"),
-        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble());
-    chamberTotalsQuery.bindFloat(QStringLiteral("id_camara"),
-                                 openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble());
-    bindFilters(chamberTotalsQuery, false);
-    chamberTotals.open();
+    openForCurrentOpening(chamberTotals, chamberTotalsQuery, totalsOfRun_, true);
 }
 
 void PhRegisterReport::loadChamberLegend() {
-    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every
-    // chamber: fill them at the first chamber of the run and keep them for the others.
-    if (!anomalyKeysLoaded_) {
-        const auto start = std::chrono::steady_clock::now();
-        loadAnomalyKeys();
-        anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
-        anomalyKeysLoaded_ = true;
-    }
-    chamberLegend.close();
-    chamberLegendQuery.bindFloat(
-        QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"),
-        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble());
-    chamberLegendQuery.bindFloat(QStringLiteral("ID_CAMARA"),
-                                 openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble());
-    chamberLegend.open();
+    // Keys 5 and 6, which the legend reads, were filled when the run began.
+    openForCurrentOpening(chamberLegend, chamberLegendQuery, legendOfRun_, false);
 }
 
 void PhRegisterReport::collectOverallLegend() {

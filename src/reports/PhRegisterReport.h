@@ -13,8 +13,8 @@
 // exceptions; a failed request or run leaves the instance ready for the next request.
 //
 // Traps: the filter keys 2, 3 and 4 of the IN-list table keep their rows after a request; keys
-// 5 and 6 are filled once per report run (the first chamber footer), key 8 gains the openings
-// whose chamber header printed.
+// 5 and 6 are filled once per report run, and key 8 gains the request's openings, every one of
+// which prints its chamber header, at the start of every pass (see beforeReport).
 
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -25,7 +25,10 @@
 #include "reports/PhRegisterRequest.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace r10::reportengine {
 class Group;
@@ -83,7 +86,6 @@ public:
     void beforePageFooter();
 
     void loadAnomalyKeys();
-    void insertInList(qint32 chave, const QString& texto, double quantidade);
     void clearInList(qint32 chave);
 
     reportengine::Report& definition() { return *definition_; }
@@ -141,6 +143,13 @@ private:
         };
     }
     void bindFilters(db::Query& query, bool withChamber);
+    // Result sets of the per-opening statements in the current run, by opening and chamber id: a
+    // second pass lays out the same rows again without asking the database again.
+    using RunResults = std::map<std::pair<double, double>, db::ResultSet>;
+    // Opens `dataset` with the rows of `query` for the current opening, from the run's results
+    // when this run already asked; `withFilters` binds the request's filters too.
+    void openForCurrentOpening(db::Dataset& dataset, db::Query& query, RunResults& results,
+                               bool withFilters);
 
     db::Connection& connection_;
     PhRegisterRequest request_;
@@ -168,6 +177,11 @@ private:
     int logoMarker_ = 0; // ppImage1's marker: 1 once the logo was asked for
     // Keys 5 and 6 hold the same rows for every chamber of a run: filled once per run.
     bool anomalyKeysLoaded_ = false;
+    // The ids of the prepared request's openings, in master order.
+    std::vector<double> openingIds_;
+    RunResults lotsOfRun_;
+    RunResults totalsOfRun_;
+    RunResults legendOfRun_;
     std::chrono::steady_clock::duration handlerTime_{};
     std::chrono::steady_clock::duration anomalyKeysTime_{};
 };
