@@ -185,11 +185,6 @@ void PhRegisterReport::openCarcasses() {
 PageModel PhRegisterReport::generatePages(const GenerateOptions& options) {
     handlerTime_ = {};
     anomalyKeysTime_ = {};
-    // Every run asks the database afresh; its passes share what it asked.
-    anomalyKeysLoaded_ = false;
-    lotsOfRun_.clear();
-    totalsOfRun_.clear();
-    legendOfRun_.clear();
     return reportengine::generatePages(*definition_, options);
 }
 
@@ -270,19 +265,21 @@ void PhRegisterReport::beforeReport() {
     overallLegend.createDataset();
 
     secondPass_ = false;
-    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every chamber:
-    // filled once per run, before the first chamber. Key 8 gains the openings whose chamber
-    // header prints, which are all of the request's openings (one group each), in every pass.
-    // Both are written here, before the chambers' statements run, so that the database stays
-    // unchanged while they run and the server can reuse what it computed for one in the next.
-    if (!anomalyKeysLoaded_) {
-        const auto start = std::chrono::steady_clock::now();
-        loadAnomalyKeys();
-        anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
-        anomalyKeysLoaded_ = true;
-    }
-    for (double abertura : openingIds_)
-        session::insertInList(connection_, 8, db::Value::float64(abertura));
+    // Every run asks the database afresh; its passes share what it asked.
+    lotsOfRun_.clear();
+    totalsOfRun_.clear();
+    legendOfRun_.clear();
+    overallTotalsOfRun_.reset();
+    reasonLegendOfRun_.reset();
+    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every chamber,
+    // and are filled once per run; key 8 gains the openings whose chamber header prints, which
+    // are all of the request's openings (one group each), in every pass. They are written before
+    // a pass's chambers, so that the database stays unchanged while the chambers' statements run
+    // and the server reuses what it computed for the item rows.
+    const auto start = std::chrono::steady_clock::now();
+    loadAnomalyKeys();
+    anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
+    insertPrintedOpenings();
 
     Region* region = parts_.pageFooter.signatures;
     if (request_.signaturesOnLastPageOnly) {
@@ -296,6 +293,12 @@ void PhRegisterReport::beforeReport() {
 
 void PhRegisterReport::afterFirstPass() {
     secondPass_ = true;
+    insertPrintedOpenings();
+}
+
+void PhRegisterReport::insertPrintedOpenings() {
+    for (double abertura : openingIds_)
+        session::insertInList(connection_, 8, db::Value::float64(abertura));
 }
 
 void PhRegisterReport::beforePageHeader() {
@@ -362,11 +365,18 @@ void PhRegisterReport::collectOverallLegend() {
 }
 
 void PhRegisterReport::beforeReportSummary() {
+    // Key 8 gains the same openings in every pass, and key 6 does not change: a second pass
+    // prints the first pass's rows.
     overallTotals.close();
-    bindFilters(overallTotalsQuery, false);
-    overallTotals.open();
+    if (!overallTotalsOfRun_) {
+        bindFilters(overallTotalsQuery, false);
+        overallTotalsOfRun_ = overallTotalsQuery.open();
+    }
+    overallTotals.open(*overallTotalsOfRun_);
     reasonLegend.close();
-    reasonLegend.open();
+    if (!reasonLegendOfRun_)
+        reasonLegendOfRun_ = reasonLegendQuery.open();
+    reasonLegend.open(*reasonLegendOfRun_);
     parts_.summary.reasons->setVisible(!reasonLegend.isEmpty());
 }
 

@@ -14,7 +14,7 @@
 //
 // Traps: the filter keys 2, 3 and 4 of the IN-list table keep their rows after a request; keys
 // 5 and 6 are filled once per report run, and key 8 gains the request's openings, every one of
-// which prints its chamber header, at the start of every pass (see beforeReport).
+// which prints its chamber header, before every pass (see beforeReport).
 
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -27,6 +27,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,8 @@ private:
         };
     }
     void bindFilters(db::Query& query, bool withChamber);
+    // Key 8 gains every opening of the request.
+    void insertPrintedOpenings();
     // Result sets of the per-opening statements in the current run, by opening and chamber id: a
     // second pass lays out the same rows again without asking the database again.
     using RunResults = std::map<std::pair<double, double>, db::ResultSet>;
@@ -175,13 +178,13 @@ private:
     std::unique_ptr<reportengine::Report> definition_;
     PhRegisterLayoutParts parts_;
     int logoMarker_ = 0; // ppImage1's marker: 1 once the logo was asked for
-    // Keys 5 and 6 hold the same rows for every chamber of a run: filled once per run.
-    bool anomalyKeysLoaded_ = false;
     // The ids of the prepared request's openings, in master order.
     std::vector<double> openingIds_;
     RunResults lotsOfRun_;
     RunResults totalsOfRun_;
     RunResults legendOfRun_;
+    std::optional<db::ResultSet> overallTotalsOfRun_;
+    std::optional<db::ResultSet> reasonLegendOfRun_;
     std::chrono::steady_clock::duration handlerTime_{};
     std::chrono::steady_clock::duration anomalyKeysTime_{};
 };
