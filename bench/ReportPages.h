@@ -83,8 +83,8 @@ inline qint64 drawPlainPdf(const reportengine::PageModel& model) {
     {
         QPdfWriter writer(&pdf);
         writer.setTitle(model.title());
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
         // As the report's renderer does: drawn in pixels of the reference resolution, the unit
         // the fonts are sized in, through one transform to the writer's resolution.
         const double scale = pixelsPerMm(kReferenceDpi);
@@ -113,7 +113,8 @@ inline qint64 drawPlainPdf(const reportengine::PageModel& model) {
                         x = text->rect.right() - text->widthMm;
                     else if (text->align == HAlign::Centre)
                         x = text->rect.left() + (text->rect.width() - text->widthMm) / 2;
-                    painter.drawText(QPointF(x * scale, (text->rect.top() + style.ascentMm) * scale),
+                    painter.drawText(
+                        QPointF(x * scale, (text->rect.top() + style.ascentMm) * scale),
                         QString::fromRawData(chars.data(), chars.size()));
                 } else if (const auto* box = std::get_if<RectShape>(&item)) {
                     painter.setPen(pen(box->pen));
@@ -124,7 +125,8 @@ inline qint64 drawPlainPdf(const reportengine::PageModel& model) {
                     painter.setPen(pen(line->pen));
                     painter.drawLine(QLineF(line->line.p1() * scale, line->line.p2() * scale));
                 } else if (const auto* image = std::get_if<ImageShape>(&item)) {
-                    painter.drawImage(rect(image->rect), image->image, image->source);
+                    painter.drawImage(rect(image->rect), image->picture->image,
+                                      image->picture->source);
                 }
             }
         }

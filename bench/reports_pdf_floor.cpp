@@ -4,7 +4,9 @@
 //       floor: no engine, no database, no file),
 //   (b) by the report's own writer, writePdf, to a file (what `r10 report` does after layout),
 // and the whole request in this process, (c) data preparation, band handlers, layout and PDF,
-// each the median of the runs. Prints ms per page and the ratios (b)/(a) and (c)/(a).
+// each the median of the runs. Prints ms per page and the ratios (b)/(a) and (c)/(a), and the
+// resident memory of this process after each step of the first run (VmRSS) and at its peak
+// (VmHWM).
 // Target of the request: at most 2.9 ms a page at 3,000 head (r10_bench_reports_registro
 // measures the command line end to end).
 //
@@ -15,10 +17,26 @@
 
 #include "reportengine/Renderer.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MB; 0 where there is none.
+double statusMb(const char* name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace r10;
@@ -38,14 +56,21 @@ int main(int argc, char** argv) {
     std::vector<double> floor, writer, whole;
     int pages = 0;
     for (int run = 0; run < runs; ++run) {
+        const double before = statusMb("VmRSS");
         auto start = BenchClock::now();
         if (!report.prepare(request)) {
             std::fprintf(stderr, "no chamber opening on the demo day\n");
             return 1;
         }
+        const double prepared = statusMb("VmRSS");
         const reportengine::PageModel model = report.generatePages();
+        const double generated = statusMb("VmRSS");
         reportengine::writePdf(model, pdf, model.title());
         whole.push_back(msSince(start));
+        if (run == 0)
+            std::printf("resident MB: session %.1f, data prepared %.1f, pages made %.1f, PDF "
+                        "written %.1f, peak %.1f\n",
+                        before, prepared, generated, statusMb("VmRSS"), statusMb("VmHWM"));
         pages = model.pageCount();
 
         start = BenchClock::now();

@@ -16,10 +16,10 @@
 
 #include "plantdb/demo/DemoGenerator.h"
 
+#include <QDate>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QDate>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -97,8 +97,8 @@ Measure runReport(const std::string& connection, const std::string& pdf, bool tw
     m.peakKb = usage.ru_maxrss;
     m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     QFile output(QString::fromStdString(outputFile));
-    if (m.exitCode == 0 && (!output.open(QIODevice::ReadOnly) ||
-                            !readSplit(QString::fromUtf8(output.readAll()), m)))
+    if (m.exitCode == 0 &&
+        (!output.open(QIODevice::ReadOnly) || !readSplit(QString::fromUtf8(output.readAll()), m)))
         m.exitCode = -2;
     return m;
 }
@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
         const std::string db = dir.filePath(QStringLiteral("plant-%1.db").arg(head)).toStdString();
         const auto summary = r10::plantdb::demo::createDemoDatabase(db, options);
         const std::string pdf = dir.filePath(QStringLiteral("r10-%1.pdf").arg(head)).toStdString();
-        const std::string output = dir.filePath(QStringLiteral("r10-%1.txt").arg(head)).toStdString();
+        const std::string output =
+            dir.filePath(QStringLiteral("r10-%1.txt").arg(head)).toStdString();
         const double floor = floorMsPerPage(summary.databasePath, credentials);
         for (bool twoPass : {false, true}) {
             std::vector<Measure> runs;
@@ -172,9 +173,9 @@ int main(int argc, char** argv) {
             const double msPerPage = m.request() * 1000.0 / m.pages;
             std::printf("%6d %2d %5d %7.3f %7.1f %8.3f | %7.3f %7.3f %8.3f %7.3f %7.3f | %7.2f "
                         "%8.2f %7.2f\n",
-                        head, twoPass ? 2 : 1, m.pages, m.seconds, m.peakKb / 1024.0,
-                        m.request(), m.session, m.data, m.handlers, m.layout, m.pdf, msPerPage,
-                        floor, msPerPage / floor);
+                        head, twoPass ? 2 : 1, m.pages, m.seconds, m.peakKb / 1024.0, m.request(),
+                        m.session, m.data, m.handlers, m.layout, m.pdf, msPerPage, floor,
+                        msPerPage / floor);
             std::fflush(stdout);
         }
     }
