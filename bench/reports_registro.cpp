@@ -1,13 +1,13 @@
 // Benchmark of `r10 report` end to end (process start to written PDF) on demo days of 1,000,
 // 3,000, 10,000 and 20,000 head (two half carcasses each), in one-pass and two-pass mode
 // (signatures on the last page only), each the median of three runs. For each it prints the wall
-// time of the process, its peak resident memory and the split the command prints: session set-up
-// (logon, role, line list), data (master and item queries), band handlers with their queries,
-// layout and PDF. "request" is what follows the session, from the request to the written PDF,
-// also per page; "floor" is the same page model drawn with plain QPdfWriter calls in this process
-// (ReportPages.h), and "x floor" the request's time over it.
-// Targets: 3,000 head at most 2.9 ms a page and 45 MB; 20,000 head at most 1.5 s and 80 MB; the
-// cost per page flat from 1,000 to 20,000 head.
+// time and the CPU time of the process, its peak resident memory and the split the command prints:
+// session set-up (logon, role, line list), data (master and item queries), band handlers with their
+// queries, layout and PDF. "request" is what follows the session, from the request to the written
+// PDF, also per page; "floor" is the same page model drawn with plain QPdfWriter calls in this
+// process (ReportPages.h), and "x floor" the request's time over it. Targets: 3,000 head at
+// most 2.9 ms a page and 45 MB; 20,000 head at most 1.5 s and 80 MB; the cost per page flat from
+// 1,000 to 20,000 head.
 //
 // Usage: r10_bench_reports_registro [head ...]   (run from a Release build; the demo databases
 // are made in a temporary folder first and are not timed)
@@ -37,6 +37,7 @@ namespace {
 
 struct Measure {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time of the process: what a busy machine hides
     long peakKb = 0;
     int exitCode = -1;
     int pages = 0;
@@ -95,6 +96,8 @@ Measure runReport(const std::string& connection, const std::string& pdf, bool tw
     wait4(pid, &status, 0, &usage);
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.peakKb = usage.ru_maxrss;
+    m.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     QFile output(QString::fromStdString(outputFile));
     if (m.exitCode == 0 &&
@@ -144,9 +147,9 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
 
-    std::printf("%6s %2s %5s %7s %7s %8s | %7s %7s %8s %7s %7s | %7s %8s %7s\n", "head", "ps",
-                "pages", "wall s", "peak MB", "req s", "session", "data", "handlers", "layout",
-                "pdf", "ms/page", "floor ms", "x floor");
+    std::printf("%6s %2s %5s %7s %6s %7s %8s | %7s %7s %8s %7s %7s | %7s %8s %7s\n", "head", "ps",
+                "pages", "wall s", "cpu s", "peak MB", "req s", "session", "data", "handlers",
+                "layout", "pdf", "ms/page", "floor ms", "x floor");
     for (int head : heads) {
         r10::plantdb::demo::DemoOptions options;
         options.date = QDate(2026, 12, 14);
@@ -171,11 +174,11 @@ int main(int argc, char** argv) {
             }
             const Measure m = medianRun(runs);
             const double msPerPage = m.request() * 1000.0 / m.pages;
-            std::printf("%6d %2d %5d %7.3f %7.1f %8.3f | %7.3f %7.3f %8.3f %7.3f %7.3f | %7.2f "
-                        "%8.2f %7.2f\n",
-                        head, twoPass ? 2 : 1, m.pages, m.seconds, m.peakKb / 1024.0, m.request(),
-                        m.session, m.data, m.handlers, m.layout, m.pdf, msPerPage, floor,
-                        msPerPage / floor);
+            std::printf("%6d %2d %5d %7.3f %6.2f %7.1f %8.3f | %7.3f %7.3f %8.3f %7.3f %7.3f | "
+                        "%7.2f %8.2f %7.2f\n",
+                        head, twoPass ? 2 : 1, m.pages, m.seconds, m.cpuSeconds, m.peakKb / 1024.0,
+                        m.request(), m.session, m.data, m.handlers, m.layout, m.pdf, msPerPage,
+                        floor, msPerPage / floor);
             std::fflush(stdout);
         }
     }
