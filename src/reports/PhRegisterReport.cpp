@@ -48,7 +48,8 @@ PhRegisterReport::PhRegisterReport(db::Connection& connection)
       chamberTotalsQuery(connection, linesOf(sql::kChamberTotalsSql)),
       chamberLegendQuery(connection, linesOf(sql::kChamberLegendSql)),
       overallTotalsQuery(connection, linesOf(sql::kOverallTotalsSql)),
-      reasonLegendQuery(connection, linesOf(sql::kqLegendaAnomalias)) {
+      reasonLegendQuery(connection, linesOf(sql::kqLegendaAnomalias)),
+      inListInsertQuery(connection, linesOf(sql::kInserirClausulaLinhas)) {
     productionLines.setProvider(productionLinesQuery);
     openings.setProvider(openingsQuery);
     carcasses.setProvider(carcassesQuery);
@@ -195,6 +196,14 @@ PhRegisterReport::HandlerTimes PhRegisterReport::lastRunHandlerTimes() const {
 
 // --- IN-list keys ----------------------------------------------------------------------------
 
+void PhRegisterReport::insertInList(qint32 chave, const QString& texto, double quantidade) {
+    // The same statement for every row: its text is parsed and translated once.
+    inListInsertQuery.bindInt(QStringLiteral("CHAVE"), chave);
+    inListInsertQuery.bindText(QStringLiteral("HABILITACAO"), texto);
+    inListInsertQuery.bindFloat(QStringLiteral("QTDE"), quantidade);
+    inListInsertQuery.exec();
+}
+
 void PhRegisterReport::clearInList(qint32 chave) {
     session::clearInList(connection_, chave);
 }
@@ -202,14 +211,6 @@ void PhRegisterReport::clearInList(qint32 chave) {
 void PhRegisterReport::loadAnomalyKeys() {
     clearInList(5);
     clearInList(6);
-    // One insert statement for every row: its text is parsed and translated once.
-    db::Query insert(connection_, linesOf(sql::kInserirClausulaLinhas));
-    auto insertRow = [&insert](qint32 chave, const QString& texto) {
-        insert.bindInt(QStringLiteral("CHAVE"), chave);
-        insert.bindText(QStringLiteral("HABILITACAO"), texto);
-        insert.bindFloat(QStringLiteral("QTDE"), 1);
-        insert.exec();
-    };
     db::Query Q_Anomalias(connection_, linesOf(sql::kAnomaliesSql));
     Q_Anomalias.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), request_.productionLine);
     Q_Anomalias.bindDate(QStringLiteral("DATA_ABATE"), request_.slaughterDate);
@@ -226,13 +227,13 @@ void PhRegisterReport::loadAnomalyKeys() {
     if (anomalias < 0 || sigla < 0)
         throw db::DbError(QStringLiteral("Q_Anomalias: ANOMALIAS or SIGLA missing"));
     for (const db::Row& row : result.rows) {
-        insertRow(5, row[std::size_t(sigla)].toString());
+        insertInList(5, row[std::size_t(sigla)].toString(), 1);
         const db::Value& lista = row[std::size_t(anomalias)];
         if (lista.isMissing())
             continue;
         for (const QString& codigo : splitAnomalyCodes(lista.toString())) {
             try {
-                insertRow(6, codigo);
+                insertInList(6, codigo, 1);
             } catch (const std::exception&) {
                 // A code the table refuses is left out; the others still count.
             }

@@ -87,6 +87,7 @@ public:
     void beforePageFooter();
 
     void loadAnomalyKeys();
+    void insertInList(qint32 chave, const QString& texto, double quantidade);
     void clearInList(qint32 chave);
 
     reportengine::Report& definition() { return *definition_; }
@@ -165,6 +166,7 @@ private:
     db::Query chamberLegendQuery;
     db::Query overallTotalsQuery;
     db::Query reasonLegendQuery;
+    db::Query inListInsertQuery;
 
     DatasetPipeline openingsPipeline{QStringLiteral("ppBDEPipeline1"), openings};
     DatasetPipeline carcassesPipeline{QStringLiteral("ppBDEPipeline2"), carcasses};
