@@ -82,7 +82,7 @@ void addDestinations(const std::string& path, int count) {
 // Runs `measure` inside the dialog's modal loop, then closes it.
 void whileShown(MultiSelectDialog& dialog, r10::db::Connection& connection, const char* sql,
                 const std::function<void()>& measure) {
-    dialog.lookupRequest.Sql = QString::fromUtf8(sql);
+    dialog.lookupRequest.statement = QString::fromUtf8(sql);
     dialog.lookupRequest.multiSelection = true;
     QTimer::singleShot(0, &dialog, [&] {
         measure();

@@ -23,6 +23,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fontconfig
     poppler-utils
+    qpdf
     postgresql libpq-dev
     unixodbc unixodbc-dev odbc-postgresql
 )

@@ -174,7 +174,9 @@ private:
             const auto& image = static_cast<const Image&>(c);
             const ImagePlacement p = placeImage(rect, image.picture(), image.fit());
             if (!p.target.isEmpty())
-                block.items.emplace_back(ImageShape{p.target, p.source, image.picture()});
+                block.items.emplace_back(ImageShape{
+                    p.target,
+                    std::make_shared<const ImageSource>(ImageSource{p.source, image.picture()})});
             return rect;
         }
         case ComponentKind::Label: {

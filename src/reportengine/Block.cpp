@@ -34,7 +34,9 @@ bool clipPrimitive(Primitive& item, double limit) {
             return false;
         if (image->rect.bottom() > limit) {
             const double keep = (limit - image->rect.top()) / image->rect.height();
-            image->source.setHeight(image->source.height() * keep);
+            ImageSource cut = *image->picture;
+            cut.source.setHeight(cut.source.height() * keep);
+            image->picture = std::make_shared<const ImageSource>(std::move(cut));
             image->rect.setBottom(limit);
         }
         return true;

@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -61,12 +62,18 @@ struct LineShape {
     Pen pen;
 };
 
-// The `source` part of an image (in its pixels) drawn into `rect`, fitted (stretch, aspect
-// ratio, centring, cut to its box) when the page was laid out.
-struct ImageShape {
-    QRectF rect;
+// An image and the part of it (in its pixels) that is drawn.
+struct ImageSource {
     QRectF source;
     QImage image;
+};
+
+// The `source` part of an image drawn into `rect`, fitted (stretch, aspect ratio, centring, cut
+// to its box) when the page was laid out. The image and its part are held apart so that an
+// image, rare on a page, does not make every primitive of the page as large as itself.
+struct ImageShape {
+    QRectF rect;
+    std::shared_ptr<const ImageSource> picture;
 };
 
 using Primitive = std::variant<TextRun, RectShape, LineShape, ImageShape>;

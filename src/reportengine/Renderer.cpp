@@ -109,7 +109,7 @@ private:
     }
 
     void drawItem(const ImageShape& shape) {
-        painter_.drawImage(toDevice(shape.rect), shape.image, shape.source);
+        painter_.drawImage(toDevice(shape.rect), shape.picture->image, shape.picture->source);
     }
 
     const PageModel& model_;

@@ -48,7 +48,8 @@ PhRegisterReport::PhRegisterReport(db::Connection& connection)
       chamberTotalsQuery(connection, linesOf(sql::kChamberTotalsSql)),
       chamberLegendQuery(connection, linesOf(sql::kChamberLegendSql)),
       overallTotalsQuery(connection, linesOf(sql::kOverallTotalsSql)),
-      reasonLegendQuery(connection, linesOf(sql::kqLegendaAnomalias)) {
+      reasonLegendQuery(connection, linesOf(sql::kqLegendaAnomalias)),
+      inListInsertQuery(connection, linesOf(sql::kInserirClausulaLinhas)) {
     productionLines.setProvider(productionLinesQuery);
     openings.setProvider(openingsQuery);
     carcasses.setProvider(carcassesQuery);
@@ -155,11 +156,13 @@ void PhRegisterReport::prepareDestinationFilter() {
 void PhRegisterReport::openCarcasses() {
     QStringList chambers;
     QStringList aberturas;
+    openingIds_.clear();
     for (openings.first(); !openings.eof(); openings.next()) {
+        const db::Field& abertura =
+            openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"));
         chambers << openings.fieldByName(QStringLiteral("ID_CAMARA")).value().toString();
-        aberturas << openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"))
-                         .value()
-                         .toString();
+        aberturas << abertura.value().toString();
+        openingIds_.push_back(abertura.asDouble());
     }
     openings.first();
 
@@ -194,11 +197,11 @@ PhRegisterReport::HandlerTimes PhRegisterReport::lastRunHandlerTimes() const {
 // --- IN-list keys ----------------------------------------------------------------------------
 
 void PhRegisterReport::insertInList(qint32 chave, const QString& texto, double quantidade) {
-    db::Query query(connection_, linesOf(sql::kInserirClausulaLinhas));
-    query.bindInt(QStringLiteral("CHAVE"), chave);
-    query.bindText(QStringLiteral("HABILITACAO"), texto);
-    query.bindFloat(QStringLiteral("QTDE"), quantidade);
-    query.exec();
+    // The same statement for every row: its text is parsed and translated once.
+    inListInsertQuery.bindInt(QStringLiteral("CHAVE"), chave);
+    inListInsertQuery.bindText(QStringLiteral("HABILITACAO"), texto);
+    inListInsertQuery.bindFloat(QStringLiteral("QTDE"), quantidade);
+    inListInsertQuery.exec();
 }
 
 void PhRegisterReport::clearInList(qint32 chave) {
@@ -263,7 +266,21 @@ void PhRegisterReport::beforeReport() {
     overallLegend.createDataset();
 
     secondPass_ = false;
-    anomalyKeysLoaded_ = false;
+    // Every run asks the database afresh; its passes share what it asked.
+    lotsOfRun_.clear();
+    totalsOfRun_.clear();
+    legendOfRun_.clear();
+    overallTotalsOfRun_.reset();
+    reasonLegendOfRun_.reset();
+    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every chamber,
+    // and are filled once per run; key 8 gains the openings whose chamber header prints, which
+    // are all of the request's openings (one group each), in every pass. They are written before
+    // a pass's chambers, so that the database stays unchanged while the chambers' statements run
+    // and the server reuses what it computed for the item rows.
+    const auto start = std::chrono::steady_clock::now();
+    loadAnomalyKeys();
+    anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
+    insertPrintedOpenings();
 
     Region* region = parts_.pageFooter.signatures;
     if (request_.signaturesOnLastPageOnly) {
@@ -277,6 +294,12 @@ void PhRegisterReport::beforeReport() {
 
 void PhRegisterReport::afterFirstPass() {
     secondPass_ = true;
+    insertPrintedOpenings();
+}
+
+void PhRegisterReport::insertPrintedOpenings() {
+    for (double abertura : openingIds_)
+        session::insertInList(connection_, 8, db::Value::float64(abertura));
 }
 
 void PhRegisterReport::beforePageHeader() {
@@ -284,18 +307,25 @@ void PhRegisterReport::beforePageHeader() {
     parts_.pageFooter.printDateCaption->setVisible(printDateShown);
 }
 
+void PhRegisterReport::openForCurrentOpening(db::Dataset& dataset, db::Query& query,
+                                             RunResults& results, bool withFilters) {
+    const std::pair key{
+        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble(),
+        openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble()};
+    dataset.close();
+    auto found = results.find(key);
+    if (found == results.end()) {
+        query.bindFloat(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), key.first);
+        query.bindFloat(QStringLiteral("ID_CAMARA"), key.second);
+        if (withFilters)
+            bindFilters(query, false);
+        found = results.emplace(key, query.open()).first;
+    }
+    dataset.open(found->second);
+}
+
 void PhRegisterReport::beforeChamberHeader() {
-    const double abertura =
-        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble();
-    const double camara = openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble();
-
-    lots.close();
-    lotsQuery.bindFloat(QStringLiteral("Id_Historico_Abertura_Camara"), abertura);
-    lotsQuery.bindFloat(QStringLiteral("id_camara"), camara);
-    bindFilters(lotsQuery, false);
-    lots.open();
-
-    session::insertInList(connection_, 8, db::Value::float64(abertura));
+    openForCurrentOpening(lots, lotsQuery, lotsOfRun_, true);
 
     const bool datas = request_.printCollectionDates;
     parts_.chamberHeader.band->setHeightInches(datas ? kChamberHeaderWithDates
@@ -312,32 +342,12 @@ void PhRegisterReport::beforeCarcassRow() {
 }
 
 void PhRegisterReport::loadChamberTotals() {
-    chamberTotals.close();
-    chamberTotalsQuery.bindFloat(
-        QStringLiteral("Id_Historico_Abertura_Camara"),
-        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble());
-    chamberTotalsQuery.bindFloat(QStringLiteral("id_camara"),
-                                 openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble());
-    bindFilters(chamberTotalsQuery, false);
-    chamberTotals.open();
+    openForCurrentOpening(chamberTotals, chamberTotalsQuery, totalsOfRun_, true);
 }
 
 void PhRegisterReport::loadChamberLegend() {
-    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every
-    // chamber: fill them at the first chamber of the run and keep them for the others.
-    if (!anomalyKeysLoaded_) {
-        const auto start = std::chrono::steady_clock::now();
-        loadAnomalyKeys();
-        anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
-        anomalyKeysLoaded_ = true;
-    }
-    chamberLegend.close();
-    chamberLegendQuery.bindFloat(
-        QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"),
-        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble());
-    chamberLegendQuery.bindFloat(QStringLiteral("ID_CAMARA"),
-                                 openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble());
-    chamberLegend.open();
+    // Keys 5 and 6, which the legend reads, were filled when the run began.
+    openForCurrentOpening(chamberLegend, chamberLegendQuery, legendOfRun_, false);
 }
 
 void PhRegisterReport::collectOverallLegend() {
@@ -356,11 +366,18 @@ void PhRegisterReport::collectOverallLegend() {
 }
 
 void PhRegisterReport::beforeReportSummary() {
+    // Key 8 gains the same openings in every pass, and key 6 does not change: a second pass
+    // prints the first pass's rows.
     overallTotals.close();
-    bindFilters(overallTotalsQuery, false);
-    overallTotals.open();
+    if (!overallTotalsOfRun_) {
+        bindFilters(overallTotalsQuery, false);
+        overallTotalsOfRun_ = overallTotalsQuery.open();
+    }
+    overallTotals.open(*overallTotalsOfRun_);
     reasonLegend.close();
-    reasonLegend.open();
+    if (!reasonLegendOfRun_)
+        reasonLegendOfRun_ = reasonLegendQuery.open();
+    reasonLegend.open(*reasonLegendOfRun_);
     parts_.summary.reasons->setVisible(!reasonLegend.isEmpty());
 }
 

@@ -13,8 +13,8 @@
 // exceptions; a failed request or run leaves the instance ready for the next request.
 //
 // Traps: the filter keys 2, 3 and 4 of the IN-list table keep their rows after a request; keys
-// 5 and 6 are filled once per report run (the first chamber footer), key 8 gains the openings
-// whose chamber header printed.
+// 5 and 6 are filled once per report run, and key 8 gains the request's openings, every one of
+// which prints its chamber header, before every pass (see beforeReport).
 
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -25,7 +25,11 @@
 #include "reports/PhRegisterRequest.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace r10::reportengine {
 class Group;
@@ -141,6 +145,15 @@ private:
         };
     }
     void bindFilters(db::Query& query, bool withChamber);
+    // Key 8 gains every opening of the request.
+    void insertPrintedOpenings();
+    // Result sets of the per-opening statements in the current run, by opening and chamber id: a
+    // second pass lays out the same rows again without asking the database again.
+    using RunResults = std::map<std::pair<double, double>, db::ResultSet>;
+    // Opens `dataset` with the rows of `query` for the current opening, from the run's results
+    // when this run already asked; `withFilters` binds the request's filters too.
+    void openForCurrentOpening(db::Dataset& dataset, db::Query& query, RunResults& results,
+                               bool withFilters);
 
     db::Connection& connection_;
     PhRegisterRequest request_;
@@ -153,6 +166,7 @@ private:
     db::Query chamberLegendQuery;
     db::Query overallTotalsQuery;
     db::Query reasonLegendQuery;
+    db::Query inListInsertQuery;
 
     DatasetPipeline openingsPipeline{QStringLiteral("ppBDEPipeline1"), openings};
     DatasetPipeline carcassesPipeline{QStringLiteral("ppBDEPipeline2"), carcasses};
@@ -166,8 +180,13 @@ private:
     std::unique_ptr<reportengine::Report> definition_;
     PhRegisterLayoutParts parts_;
     int logoMarker_ = 0; // ppImage1's marker: 1 once the logo was asked for
-    // Keys 5 and 6 hold the same rows for every chamber of a run: filled once per run.
-    bool anomalyKeysLoaded_ = false;
+    // The ids of the prepared request's openings, in master order.
+    std::vector<double> openingIds_;
+    RunResults lotsOfRun_;
+    RunResults totalsOfRun_;
+    RunResults legendOfRun_;
+    std::optional<db::ResultSet> overallTotalsOfRun_;
+    std::optional<db::ResultSet> reasonLegendOfRun_;
     std::chrono::steady_clock::duration handlerTime_{};
     std::chrono::steady_clock::duration anomalyKeysTime_{};
 };

@@ -345,6 +345,31 @@ INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
     }
 }
 
+TEST_F(RegistroPH, EveryRunAsksTheDatabaseAgainAndASecondPassPrintsTheFirstPassRows) {
+    PhRegisterRequest p = request();
+    p.signaturesOnLastPageOnly = true;
+    const PageModel twoPasses = run(p);
+    ASSERT_EQ(twoPasses.pageCount(), 4);
+    EXPECT_EQ(pageTexts(twoPasses, 0).count("Graxaria - contusão generalizada"), 2 + 1);
+    // Both passes print every chamber header: key 8 holds each opening twice.
+    EXPECT_EQ(key(8), (std::vector<double>{10, 10, 11, 11, 12, 12}));
+    const std::size_t destinations = key(5).size();
+    EXPECT_EQ(destinations, 8u) << "one row per half carcass";
+
+    // A run as the preview makes it (the engine on the definition, without a new request) asks
+    // the database again: the totals show a typing changed since, while the rows prepared with
+    // the request keep theirs; keys 5 and 8 are written again.
+    plant.executeRaw("UPDATE TIPIFICACAO_GADO SET MOTIVO_DESCLASSIFICACAO = 'Motivo revisto' "
+                     "WHERE ID_TIPIFICACAO_GADO = 2");
+    session::clearInList(plant.connection(), 5);
+    const PageModel again = reportengine::generatePages(relatorio.definition());
+    const QStringList first = pageTexts(again, 0);
+    EXPECT_EQ(first.count("Graxaria - contusão generalizada"), 2) << "the prepared rows";
+    EXPECT_EQ(first.count("Motivo revisto"), 1) << "the run's totals";
+    EXPECT_EQ(key(5).size(), destinations);
+    EXPECT_EQ(key(8).size(), 12u);
+}
+
 TEST_F(RegistroPH, ADatabaseErrorEndsTheRunAndTheNextRequestWorks) {
     ASSERT_TRUE(relatorio.prepare(request()));
     plant.executeRaw("ALTER TABLE MOTIVO_DESCLASSIFICACAO RENAME TO MOTIVO_FORA");
@@ -492,6 +517,15 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
     EXPECT_TRUE(metadata.contains(
         QRegularExpression("Creator:\\s+R10 pH register module \\(libr10ph\\)\\n")))
         << qPrintable(metadata);
+
+    // The file's structure, its streams and the added document information pass a checker.
+    QProcess check;
+    check.start("qpdf", {"--check", pdf});
+    ASSERT_TRUE(check.waitForFinished(20000)) << "qpdf (scripts/install-deps.sh) did not run";
+    const QString checked = QString::fromUtf8(check.readAllStandardOutput());
+    EXPECT_EQ(check.exitCode(), 0) << qPrintable(checked);
+    EXPECT_TRUE(checked.contains("No syntax or stream encoding errors found"))
+        << qPrintable(checked);
 }
 
 } // namespace
