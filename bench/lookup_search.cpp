@@ -88,7 +88,7 @@ void whileShown(MultiSelectDialog& dialog, r10::db::Connection& connection, cons
         measure();
         dialog.cancelClicked();
     });
-    dialog.Open(connection);
+    dialog.pick(connection);
 }
 
 // One search: the click, the new rows loaded and the grid painted.
