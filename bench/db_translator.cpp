@@ -4,7 +4,7 @@
 //
 // Run from a Release build: build-rel/bench/r10_bench_db_translator [iterations]
 
-#include "../tests/db/OracleTranslatorStatements.h"
+#include "../tests/reports/ModuleStatements.h"
 #include "../tests/db/OracleTranslatorTestEngine.h"
 #include "db/sqlite/OracleTranslator.h"
 

@@ -6,7 +6,7 @@
 // Run from a Release build: build-rel/bench/r10_bench_plantdb_report_queries [head] [runs]
 // The statement texts are read from the translator's test data, the module's own copies.
 
-#include "../tests/db/OracleTranslatorStatements.h"
+#include "../tests/reports/ModuleStatements.h"
 #include "BenchDemoFile.h"
 #include "db/Connection.h"
 #include "db/Query.h"
