@@ -15,7 +15,12 @@
 #include "session/FormatSettings.h"
 #include "session/SharedRoutines.h"
 
+#include <QSet>
 #include <QStringList>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace r10::reports {
 
@@ -226,17 +231,36 @@ void PhRegisterReport::loadAnomalyKeys() {
     }
     if (anomalias < 0 || sigla < 0)
         throw db::DbError(QStringLiteral("Q_Anomalias: ANOMALIAS or SIGLA missing"));
+    // Key 5 is only read as a set (SIGLA IN ...) and key 6 as a sum per code (SUM(NUMERO)), so
+    // each destination goes in once and each code once with its count: a few statements where
+    // one per listed half would be thousands (each a round trip to a database server).
+    std::vector<QString> destinations;
+    QSet<QString> seenDestinations;
+    std::vector<std::pair<QString, int>> codeCounts;
+    std::map<QString, std::size_t> codePositions;
     for (const db::Row& row : result.rows) {
-        insertInList(5, row[std::size_t(sigla)].toString(), 1);
+        const QString destination = row[std::size_t(sigla)].toString();
+        if (!seenDestinations.contains(destination)) {
+            seenDestinations.insert(destination);
+            destinations.push_back(destination);
+        }
         const db::Value& lista = row[std::size_t(anomalias)];
         if (lista.isMissing())
             continue;
         for (const QString& codigo : splitAnomalyCodes(lista.toString())) {
-            try {
-                insertInList(6, codigo, 1);
-            } catch (const std::exception&) {
-                // A code the table refuses is left out; the others still count.
-            }
+            const auto [position, added] = codePositions.try_emplace(codigo, codeCounts.size());
+            if (added)
+                codeCounts.emplace_back(codigo, 0);
+            ++codeCounts[position->second].second;
+        }
+    }
+    for (const QString& destination : destinations)
+        insertInList(5, destination, 1);
+    for (const auto& [codigo, count] : codeCounts) {
+        try {
+            insertInList(6, codigo, count);
+        } catch (const std::exception&) {
+            // A code the table refuses is left out; the others still count.
         }
     }
 }

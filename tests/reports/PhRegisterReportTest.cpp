@@ -40,6 +40,18 @@ protected:
         EXPECT_TRUE(relatorio.prepare(phRequest));
         return relatorio.generatePages();
     }
+    // The texts under a key, in order.
+    QStringList keyTexts(int chave) {
+        db::Query query(plant.connection(),
+                        {QStringLiteral("SELECT CARACTER FROM KAVRO.CLAUSULA_IN WHERE CHAVE = %1 "
+                                        "ORDER BY CARACTER")
+                             .arg(chave)});
+        QStringList values;
+        for (const db::Row& row : query.open().rows)
+            values << row.at(0).toString();
+        return values;
+    }
+
     std::vector<double> key(int chave) {
         db::Query query(plant.connection(),
                         {QStringLiteral("SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = %1 "
@@ -222,7 +234,7 @@ TEST_F(RegistroPH, TheItemStatementIsRebuiltFromItsTemplateForEveryRequest) {
     EXPECT_FALSE(summary.contains("Graxaria - contusão generalizada"));
     EXPECT_FALSE(summary.contains("Motivo Desclassificações"));
     EXPECT_EQ(key(8), std::vector<double>{15});
-    EXPECT_EQ(key(5).size(), 2u);
+    EXPECT_EQ(keyTexts(5), QStringList{"EU"}) << "each destination of the listed halves once";
     EXPECT_TRUE(key(6).empty());
 }
 
@@ -353,8 +365,17 @@ TEST_F(RegistroPH, EveryRunAsksTheDatabaseAgainAndASecondPassPrintsTheFirstPassR
     EXPECT_EQ(pageTexts(twoPasses, 0).count("Graxaria - contusão generalizada"), 2 + 1);
     // Both passes print every chamber header: key 8 holds each opening twice.
     EXPECT_EQ(key(8), (std::vector<double>{10, 10, 11, 11, 12, 12}));
-    const std::size_t destinations = key(5).size();
-    EXPECT_EQ(destinations, 8u) << "one row per half carcass";
+    const QStringList destinations = keyTexts(5);
+    EXPECT_EQ(destinations, (QStringList{"CHN", "EU", "MI"}))
+        << "each destination of the eight halves once";
+    // Key 6 holds each anomaly code once with the number of times it was listed ("12, 15, 12").
+    db::Query codes(plant.connection(),
+                    {QStringLiteral("SELECT CARACTER, NUMERO FROM KAVRO.CLAUSULA_IN "
+                                    "WHERE CHAVE = 6 ORDER BY CARACTER")});
+    QStringList counted;
+    for (const db::Row& row : codes.open().rows)
+        counted << row.at(0).toString() + "x" + QString::number(row.at(1).toDouble());
+    EXPECT_EQ(counted, (QStringList{"12x2", "15x1"}));
 
     // A run as the preview makes it (the engine on the definition, without a new request) asks
     // the database again: the totals show a typing changed since, while the rows prepared with
@@ -366,7 +387,7 @@ TEST_F(RegistroPH, EveryRunAsksTheDatabaseAgainAndASecondPassPrintsTheFirstPassR
     const QStringList first = pageTexts(again, 0);
     EXPECT_EQ(first.count("Graxaria - contusão generalizada"), 2) << "the prepared rows";
     EXPECT_EQ(first.count("Motivo revisto"), 1) << "the run's totals";
-    EXPECT_EQ(key(5).size(), destinations);
+    EXPECT_EQ(keyTexts(5), destinations);
     EXPECT_EQ(key(8).size(), 12u);
 }
 
