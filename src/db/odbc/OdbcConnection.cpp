@@ -7,6 +7,10 @@
 #include "db/postgres/CatalogQuery.h"
 #include "db/postgres/PostgresEmitter.h"
 #include "db/postgres/ServerStates.h"
+#include "db/postgres/TypeOids.h"
+
+#include <optional>
+#include <string>
 
 namespace r10::db::odbc {
 
@@ -28,23 +32,6 @@ oracle::EmittedStatement statementForServer(ServerDialect dialect, const QString
 
 namespace {
 
-// PostgreSQL's name of the type a value is bound with; null for none.
-const char* postgresType(BoundValue::Kind kind) {
-    switch (kind) {
-    case BoundValue::Kind::Number:
-        return "numeric";
-    case BoundValue::Kind::Timestamp:
-        return "timestamp";
-    case BoundValue::Kind::Text:
-        return "text";
-    case BoundValue::Kind::Bytes:
-        return "bytea";
-    case BoundValue::Kind::Unknown:
-        break;
-    }
-    return nullptr;
-}
-
 // The statement's text for psqlODBC, each '?' cast to the type its value is bound with.
 QString withTypedMarkers(const oracle::EmittedStatement& statement, const BoundParameters& values) {
     std::string text;
@@ -56,7 +43,7 @@ QString withTypedMarkers(const oracle::EmittedStatement& statement, const BoundP
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == '?') {
-            if (const char* type = postgresType(values.kind(occurrence++))) {
+            if (const char* type = postgres::bindType(values.kind(occurrence++)).name) {
                 text += "CAST(? AS ";
                 text += type;
                 text += ')';
@@ -110,17 +97,17 @@ void OdbcConnection::startKitSession() {
     const DriverResult rows = run(catalogQuery, {});
     postgres::CatalogRows catalog;
     for (const std::vector<Value>& row : rows.rows) {
-        if (row.at(1).isMissing()) {
-            if (row.at(2).isMissing())
-                catalog.addSchema(row.at(0).toString().toStdString());
-            else
-                catalog.addRowFunction(row.at(0).toString().toStdString(),
-                                       row.at(2).toString().toStdString());
-            continue;
+        const auto text = [&](std::size_t column) -> std::optional<std::string> {
+            if (row.at(column).isMissing())
+                return std::nullopt;
+            return row.at(column).toString().toStdString();
+        };
+        postgres::CatalogRow read{*text(0), text(1), text(2)};
+        if (read.table) {
+            read.type = static_cast<postgres::Oid>(row.at(3).toDouble());
+            read.modifier = static_cast<int>(row.at(4).toDouble());
         }
-        catalog.addColumn(row.at(1).toString().toStdString(), row.at(2).toString().toStdString(),
-                          static_cast<postgres::Oid>(row.at(3).toDouble()),
-                          static_cast<int>(row.at(4).toDouble()));
+        catalog.add(read);
     }
     catalog_ = catalog.catalog();
 }

@@ -5,25 +5,6 @@
 #include "db/postgres/ColumnTypes.h"
 
 namespace r10::db::postgres {
-namespace {
-
-Oid typeOid(BoundValue::Kind kind) {
-    switch (kind) {
-    case BoundValue::Kind::Number:
-        return oid::numeric;
-    case BoundValue::Kind::Timestamp:
-        return oid::timestamp;
-    case BoundValue::Kind::Text:
-        return oid::text;
-    case BoundValue::Kind::Bytes:
-        return oid::bytea;
-    case BoundValue::Kind::Unknown:
-        break;
-    }
-    return 0;
-}
-
-} // namespace
 
 PostgresStatement withNumberedMarkers(const QString& sql) {
     PostgresStatement statement;
@@ -51,7 +32,7 @@ BoundStatement::BoundStatement(const PostgresStatement& statement,
     for (const Marker& marker : statement.markers) {
         BoundValue bound = boundValue(markerValue(marker.name, marker.fixedValue, parameters),
                                       marker.type, QString::fromStdString(marker.name));
-        types_.push_back(typeOid(bound.kind));
+        types_.push_back(bindType(bound.kind).oid);
         isNull_.push_back(bound.isNull);
         formats_.push_back(bound.kind == BoundValue::Kind::Bytes ? 1 : 0);
         storage_.push_back(std::move(bound.data));

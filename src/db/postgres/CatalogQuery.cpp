@@ -21,18 +21,15 @@ SELECT n.nspname, NULL, pg_catalog.left(p.proname, -5), NULL, NULL
   JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
  WHERE n.nspname LIKE 'KAVRO%' AND p.proretset AND p.proname LIKE '%\_ROWS')SQL";
 
-void CatalogRows::addSchema(const std::string& schema) {
-    catalog_.schemas.insert(schema);
-}
-
-void CatalogRows::addColumn(const std::string& table, const std::string& column, Oid type,
-                            int modifier) {
-    catalog_.tables.insert(table);
-    declared_.add(column, columnType(type, modifier).kind);
-}
-
-void CatalogRows::addRowFunction(const std::string& schema, const std::string& function) {
-    catalog_.rowFunctions.insert(schema + '.' + function);
+void CatalogRows::add(const CatalogRow& row) {
+    if (row.table) {
+        catalog_.tables.insert(*row.table);
+        declared_.add(row.column.value_or(std::string()), columnType(row.type, row.modifier).kind);
+    } else if (row.column) {
+        catalog_.rowFunctions.insert(row.schema + '.' + *row.column);
+    } else {
+        catalog_.schemas.insert(row.schema);
+    }
 }
 
 oracle::Catalog CatalogRows::catalog() {

@@ -9,6 +9,7 @@
 #include "db/oracle/Catalog.h"
 #include "db/postgres/TypeOids.h"
 
+#include <optional>
 #include <string>
 
 namespace r10::db::postgres {
@@ -21,11 +22,19 @@ extern const char* const kLogonSql;
 // the function's name (the table function is that name with _ROWS).
 extern const char* const kCatalogSql;
 
+// One row of that query as a client read it; nullopt for NULL.
+struct CatalogRow {
+    std::string schema;
+    std::optional<std::string> table;
+    std::optional<std::string> column;
+    Oid type = 0;
+    int modifier = -1;
+};
+
+// The catalog built from the query's rows, whichever client read them.
 class CatalogRows {
 public:
-    void addSchema(const std::string& schema);
-    void addColumn(const std::string& table, const std::string& column, Oid type, int modifier);
-    void addRowFunction(const std::string& schema, const std::string& function);
+    void add(const CatalogRow& row);
     oracle::Catalog catalog();
 
 private:

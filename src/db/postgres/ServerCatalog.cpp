@@ -4,6 +4,7 @@
 #include "db/postgres/ServerErrors.h"
 #include "plantdb/postgres/Libpq.h"
 
+#include <optional>
 #include <string>
 
 namespace r10::db::postgres {
@@ -14,17 +15,17 @@ oracle::Catalog readServerCatalog(PGconn* conn) {
         throw statementError(conn, result.get());
     CatalogRows rows;
     for (int row = 0; row < PQntuples(result.get()); ++row) {
-        if (PQgetisnull(result.get(), row, 1)) {
-            if (PQgetisnull(result.get(), row, 2))
-                rows.addSchema(PQgetvalue(result.get(), row, 0));
-            else
-                rows.addRowFunction(PQgetvalue(result.get(), row, 0),
-                                    PQgetvalue(result.get(), row, 2));
-            continue;
+        const auto text = [&](int column) -> std::optional<std::string> {
+            if (PQgetisnull(result.get(), row, column))
+                return std::nullopt;
+            return PQgetvalue(result.get(), row, column);
+        };
+        CatalogRow read{*text(0), text(1), text(2)};
+        if (read.table) {
+            read.type = static_cast<Oid>(std::stoul(*text(3)));
+            read.modifier = std::stoi(*text(4));
         }
-        rows.addColumn(PQgetvalue(result.get(), row, 1), PQgetvalue(result.get(), row, 2),
-                       static_cast<Oid>(std::stoul(PQgetvalue(result.get(), row, 3))),
-                       std::stoi(PQgetvalue(result.get(), row, 4)));
+        rows.add(read);
     }
     return rows.catalog();
 }

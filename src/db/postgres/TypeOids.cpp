@@ -49,4 +49,20 @@ ServerType columnType(Oid type, int modifier) {
     return server;
 }
 
+BindType bindType(BoundValue::Kind kind) {
+    switch (kind) {
+    case BoundValue::Kind::Number:
+        return {oid::numeric, "numeric"};
+    case BoundValue::Kind::Timestamp:
+        return {oid::timestamp, "timestamp"};
+    case BoundValue::Kind::Text:
+        return {oid::text, "text"};
+    case BoundValue::Kind::Bytes:
+        return {oid::bytea, "bytea"};
+    case BoundValue::Kind::Unknown:
+        break;
+    }
+    return {};
+}
+
 } // namespace r10::db::postgres

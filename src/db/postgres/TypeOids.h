@@ -4,6 +4,7 @@
 // server type the type-mapping rules read (numeric(p,s) with its precision and scale,
 // varchar(n) with its length, timestamp as DATE). Needs no client library.
 
+#include "db/BoundValue.h"
 #include "db/FieldType.h"
 
 namespace r10::db::postgres {
@@ -34,5 +35,14 @@ inline constexpr Oid voidType = 2278;
 } // namespace oid
 
 ServerType columnType(Oid type, int modifier);
+
+// The type a value of this kind is bound with on PostgreSQL (numbers as exact numeric), by OID
+// for libpq and by name for a statement text that casts its markers; {0, nullptr} for a value
+// typed by its place in the statement.
+struct BindType {
+    Oid oid = 0;
+    const char* name = nullptr;
+};
+BindType bindType(BoundValue::Kind kind);
 
 } // namespace r10::db::postgres
