@@ -7,6 +7,10 @@
 #                                       postgresql://OWNER@/plant?host=DIR&port=5432
 #   scripts/plant-server.sh stop DIR    stops that cluster and removes it (DIR itself stays).
 #
+# When the cluster's owner cannot reach DIR (a checkout in a private folder, such as one made by
+# mktemp -d), the cluster and its socket live in a private folder of the owner's under /tmp
+# instead, which the URI then names; DIR records it, and DIR/server.log links to its log.
+#
 # Run as root, the cluster belongs to the `postgres` system user (the server refuses to run as
 # root) and root may connect as its superuser through the socket; run as another user, it
 # belongs to that user. The cluster superuser logs on by peer authentication only; every other
@@ -47,46 +51,64 @@ else
     as_owner() { "$@"; }
 fi
 
+# Removes a cluster folder that this script made under /tmp, and nothing else.
+remove_private_home() {
+    case "$1" in
+    "${TMPDIR:-/tmp}"/plant-server.*) rm -rf "$1" ;;
+    esac
+}
+
 case "$action" in
 start)
     bin=$(bindir)
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
-    # The server's socket path is limited to 107 bytes.
-    if [ ${#dir} -gt 90 ]; then
-        echo "plant-server: DIR is too long for a Unix socket path: $dir" >&2
+    if [ -e "$dir/$marker" ]; then
+        # A cluster left behind by an interrupted run is replaced.
+        old=$(cat "$dir/$marker")
+        old=${old:-$dir}
+        if [ -e "$old/data" ]; then
+            as_owner "$bin/pg_ctl" -D "$old/data" -m immediate stop >/dev/null 2>&1 || true
+            rm -rf "$old/data"
+        fi
+        remove_private_home "$old"
+    elif [ -e "$dir/data" ]; then
+        echo "plant-server: $dir/data exists and is not a cluster of this script" >&2
         exit 1
     fi
-    if [ -e "$dir/data" ]; then
-        if [ ! -e "$dir/$marker" ]; then
-            echo "plant-server: $dir/data exists and is not a cluster of this script" >&2
-            exit 1
+    home=$dir
+    if [ "$owner" != "$(id -un)" ]; then
+        chown "$owner" "$dir"
+        if ! as_owner test -w "$dir" -a -x "$dir"; then
+            home=$(mktemp -d "${TMPDIR:-/tmp}/plant-server.XXXXXX")
+            chown "$owner" "$home"
         fi
-        # A cluster left behind by an interrupted run is replaced.
-        as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
-        rm -rf "$dir/data"
     fi
-    touch "$dir/$marker"
-    [ "$owner" = "$(id -un)" ] || chown "$owner" "$dir"
-    as_owner "$bin/initdb" -D "$dir/data" -U "$owner" -E UTF8 --locale=C.UTF-8 \
+    echo "$home" >"$dir/$marker"
+    # The server's socket path is limited to 107 bytes.
+    if [ ${#home} -gt 90 ]; then
+        echo "plant-server: DIR is too long for a Unix socket path: $home" >&2
+        exit 1
+    fi
+    as_owner "$bin/initdb" -D "$home/data" -U "$owner" -E UTF8 --locale=C.UTF-8 \
         --auth-local=scram-sha-256 --auth-host=reject >"$dir/initdb.log" 2>&1 || {
         cat "$dir/initdb.log" >&2
         exit 1
     }
     # The superuser (and root, when root runs this script) by peer authentication; everyone else
     # with a SCRAM password; no TCP at all.
-    as_owner tee "$dir/data/pg_hba.conf" >/dev/null <<EOF
+    as_owner tee "$home/data/pg_hba.conf" >/dev/null <<EOF
 local all $owner peer map=owner
 local all all scram-sha-256
 EOF
-    as_owner tee -a "$dir/data/pg_ident.conf" >/dev/null <<EOF
+    as_owner tee -a "$home/data/pg_ident.conf" >/dev/null <<EOF
 owner $owner $owner
 owner root $owner
 EOF
-    as_owner tee -a "$dir/data/postgresql.conf" >/dev/null <<EOF
+    as_owner tee -a "$home/data/postgresql.conf" >/dev/null <<EOF
 listen_addresses = ''
 port = $port
-unix_socket_directories = '$dir'
+unix_socket_directories = '$home'
 unix_socket_permissions = 0777
 password_encryption = 'scram-sha-256'
 fsync = off
@@ -95,27 +117,33 @@ full_page_writes = off
 max_connections = 40
 shared_buffers = 32MB
 EOF
-    as_owner touch "$dir/server.log" 2>/dev/null || true
-    [ "$owner" = "$(id -un)" ] || { touch "$dir/server.log"; chown "$owner" "$dir/server.log"; }
-    if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null; then
+    as_owner touch "$home/server.log" 2>/dev/null || true
+    [ "$owner" = "$(id -un)" ] || { touch "$home/server.log"; chown "$owner" "$home/server.log"; }
+    [ "$home" = "$dir" ] || ln -sfn "$home/server.log" "$dir/server.log"
+    if ! as_owner "$bin/pg_ctl" -D "$home/data" -l "$home/server.log" -w -t 60 start >/dev/null; then
         echo "plant-server: the server did not start; its log:" >&2
-        cat "$dir/server.log" >&2
+        cat "$home/server.log" >&2
         exit 1
     fi
-    as_owner "$bin/createdb" -h "$dir" -p "$port" -U "$owner" "$database"
-    echo "postgresql://$owner@/$database?host=$dir&port=$port"
+    as_owner "$bin/createdb" -h "$home" -p "$port" -U "$owner" "$database"
+    echo "postgresql://$owner@/$database?host=$home&port=$port"
     ;;
 stop)
     bin=$(bindir)
     [ -d "$dir" ] || exit 0
     dir=$(cd "$dir" && pwd)
-    [ -e "$dir/data" ] || exit 0
     if [ ! -e "$dir/$marker" ]; then
+        [ -e "$dir/data" ] || exit 0
         echo "plant-server: $dir holds no cluster of this script" >&2
         exit 1
     fi
-    as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
-    rm -rf "$dir/data"
+    home=$(cat "$dir/$marker")
+    home=${home:-$dir}
+    if [ -e "$home/data" ]; then
+        as_owner "$bin/pg_ctl" -D "$home/data" -m fast -w stop >/dev/null 2>&1 || true
+        rm -rf "$home/data"
+    fi
+    remove_private_home "$home"
     ;;
 *)
     usage
