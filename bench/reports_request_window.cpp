@@ -1,7 +1,8 @@
 // What the user waits for in the request window on a busy day (3,000 head by default):
 //   (a) opening the window (creation and handleShow: the line list and the emission-date option),
-//   (b) "Visualiza": from the click to the first page drawn as the preview draws it (the
-//       request's data preparation, the generation of every page, page 1 rendered at 96 dpi),
+//   (b) "Visualiza": from the click to the first page on view in the preview's page viewer (the
+//       request's data preparation, the pages up to the first final one, page 1 rendered as
+//       the viewer renders it), and to the last page made,
 //   (c) "Imprime": from the click to the printed document (a PDF printer stands in for paper).
 // Goals: (a) < 150 ms, (b) < 1.2 s and (c) < 1.6 s on a 3,000-head day, the command line's own
 // budget for the same report.
@@ -10,6 +11,7 @@
 
 #include "db/sqlite/EmbeddedDriver.h"
 #include "framework/DateEdit.h"
+#include "framework/PageViewer.h"
 #include "framework/PrintDialog.h"
 #include "framework/ReportRequestFrame.h"
 #include "plantdb/demo/DemoGenerator.h"
@@ -69,12 +71,26 @@ int main(int argc, char** argv) {
         library, {QString::fromStdString(day.databasePath), "QUALIDADE", "senha-bench", "1"});
 
     int previewPages = 0;
+    Clock::time_point clicked;
+    double firstPageMs = 0;
     framework::setPreviewRoutine([&](reportengine::Report& report) {
-        const reportengine::PageModel pages = reportengine::generatePages(report);
-        previewPages = pages.pageCount();
-        const QImage first = reportengine::renderToImage(pages, 0, 96);
-        if (first.isNull())
-            std::exit(3);
+        framework::PageViewer viewer;
+        viewer.resize(1366, 680);
+        viewer.SetReport(&report);
+        firstPageMs = 0;
+        QObject::connect(&viewer, &framework::PageViewer::pageChanged, [&] {
+            if (firstPageMs > 0)
+                return;
+            const QImage& page = viewer.RenderedPage();
+            if (page.isNull())
+                std::exit(3);
+            // To look at the first page as the viewer shows it while the rest are made.
+            if (const QString png = qEnvironmentVariable("R10_FIRST_PAGE_PNG"); !png.isEmpty())
+                page.save(png);
+            firstPageMs = msSince(clicked);
+        });
+        viewer.PrintToDevices();
+        previewPages = viewer.PageCount();
     });
     const QString pdf = dir.filePath("printed.pdf");
     framework::SetPrintDialogRoutine([&](QPrinter& printer, QWidget*, int) {
@@ -83,7 +99,7 @@ int main(int argc, char** argv) {
         return true;
     });
 
-    std::vector<double> open, preview, print;
+    std::vector<double> open, firstPage, preview, print;
     for (int run = 0; run < runs; ++run) {
         auto start = Clock::now();
         auto window = framework::createWindow<reports::PhRegisterWindow>(library.mainConnection());
@@ -92,9 +108,10 @@ int main(int argc, char** argv) {
         open.push_back(msSince(start));
 
         window->slaughterDateEdit->setDate(options.date);
-        start = Clock::now();
+        clicked = Clock::now();
         window->previewButton->click();
-        preview.push_back(msSince(start));
+        preview.push_back(msSince(clicked));
+        firstPage.push_back(firstPageMs);
 
         start = Clock::now();
         window->printButton->click();
@@ -106,11 +123,13 @@ int main(int argc, char** argv) {
                 2 * day.carcasses, previewPages, runs);
     std::printf("(a) open the window:             median %8.1f ms   (goal < 150 ms)\n",
                 median(open));
-    std::printf("(b) Visualiza to first page:     median %8.1f ms   (goal < 1200 ms)\n",
-                median(preview));
+    std::printf(
+        "(b) Visualiza to first page:     median %8.1f ms   (goal < 500 ms at 20,000 head)\n",
+        median(firstPage));
+    std::printf("    Visualiza to last page:      median %8.1f ms\n", median(preview));
     std::printf("(c) Imprime to printed document: median %8.1f ms   (goal < 1600 ms)\n",
                 median(print));
-    const bool met = median(open) < 150 && median(preview) < 1200 && median(print) < 1600;
+    const bool met = median(open) < 150 && median(firstPage) < 500 && median(print) < 1600;
     std::printf("%s\n", met ? "goals met" : "GOALS MISSED");
     return met ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "reportengine/Renderer.h"
 #include "reportengine/Report.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -21,6 +23,21 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 // The smallest scale the view goes down to, so a tiny window still draws a page.
 constexpr double kMinPixelsPerMm = 0.05;
+// How often generation lets the window handle its events: often enough for page turns and
+// clicks to feel immediate, seldom enough to cost the run next to nothing.
+constexpr qint64 kEventIntervalMs = 25;
+
+// Ends a run from inside its progress hooks when the user cancels it.
+struct GenerationCancelled {};
+
+QElapsedTimer& generationClock() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock;
+}
 
 } // namespace
 
@@ -39,6 +56,8 @@ PageViewer::PageViewer(QWidget* parent) : QAbstractScrollArea(parent) {
 PageViewer::~PageViewer() = default;
 
 void PageViewer::SetReport(reportengine::Report* report) {
+    if (generating_)
+        return; // the run in progress owns the pages
     report_ = report;
     pages_ = {};
     generated_ = false;
@@ -50,17 +69,80 @@ void PageViewer::SetReport(reportengine::Report* report) {
 }
 
 void PageViewer::PrintToDevices() {
-    if (!report_)
+    if (!report_ || generating_)
         return;
     SetReport(report_);
     reportengine::GenerateOptions options;
     options.onProgress = [this](const reportengine::GenerationProgress& progress) {
         SetStatus(reportengine::progressText(*report_, progress));
+        KeepResponsive(false);
     };
-    pages_ = reportengine::generatePages(*report_, options);
+    options.onPagesReady = [this](const reportengine::PageModel& pages, int readyPages) {
+        PagesReady(pages, readyPages);
+    };
+    cancelRequested_ = false;
+    // The viewer's state while generating ends with the run, however it ends.
+    struct EndGeneration {
+        PageViewer& viewer;
+        ~EndGeneration() {
+            viewer.generating_ = nullptr;
+            viewer.readyPages_ = 0;
+            viewer.cancelRequested_ = false;
+            viewer.rendered_ = {};
+            viewer.renderedIndex_ = -1;
+            emit viewer.generatingChanged(false);
+        }
+    };
+    emit generatingChanged(true);
+    try {
+        const EndGeneration end{*this};
+        pages_ = reportengine::generatePages(*report_, options);
+    } catch (const GenerationCancelled&) {
+        pageIndex_ = -1;
+        SetStatus(QString());
+        UpdateScrollBars();
+        viewport()->update();
+        return;
+    } catch (...) {
+        pageIndex_ = -1;
+        UpdateScrollBars();
+        viewport()->update();
+        throw;
+    }
     if (pages_.title().isEmpty())
         pages_.setTitle(report_->documentTitle());
     ShowGenerated();
+}
+
+void PageViewer::CancelGeneration() {
+    if (generating_)
+        cancelRequested_ = true;
+}
+
+void PageViewer::PagesReady(const reportengine::PageModel& pages, int readyPages) {
+    generating_ = &pages;
+    readyPages_ = readyPages;
+    if (pageIndex_ < 0) {
+        // The first page is shown at once, before the run goes on.
+        ShowPage(0);
+        viewport()->repaint();
+        KeepResponsive(true);
+        return;
+    }
+    KeepResponsive(false);
+}
+
+void PageViewer::KeepResponsive(bool now) {
+    // Only once the first page is on view: before that, there is nothing to look at.
+    if (pageIndex_ < 0)
+        return;
+    const qint64 clock = generationClock().elapsed();
+    if (!now && clock - lastEventsMs_ < kEventIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    lastEventsMs_ = generationClock().elapsed();
+    if (cancelRequested_)
+        throw GenerationCancelled{};
 }
 
 void PageViewer::SetPages(reportengine::PageModel pages) {
@@ -72,7 +154,17 @@ void PageViewer::SetPages(reportengine::PageModel pages) {
 void PageViewer::ShowGenerated() {
     generated_ = true;
     if (pages_.pageCount() > 0) {
-        ShowPage(0);
+        if (pageIndex_ >= 0 && pageIndex_ < pages_.pageCount()) {
+            // The page the user turned to while the rest were made stays on view, now with
+            // the page count known.
+            UpdateScrollBars();
+            viewport()->update();
+            ShowPageStatus();
+            emit pageChanged();
+        } else {
+            pageIndex_ = -1;
+            ShowPage(0);
+        }
     } else {
         SetStatus(QStringLiteral("Relatório sem páginas"));
         UpdateScrollBars();
@@ -125,7 +217,7 @@ void PageViewer::SetZoomPercentage(int percent) {
 }
 
 double PageViewer::PixelsPerMm() const {
-    const QSizeF paper = pages_.paperSizeMm();
+    const QSizeF paper = Pages().paperSizeMm();
     const QSize view = viewport()->size();
     const double actualSize = logicalDpiX() / kMmPerInch;
     if (zoomSetting_ == ZoomSetting::zsPercentage || paper.width() <= 0 || paper.height() <= 0)
@@ -138,7 +230,7 @@ double PageViewer::PixelsPerMm() const {
 }
 
 QSize PageViewer::PageSizePixels() const {
-    const QSizeF paper = pages_.paperSizeMm();
+    const QSizeF paper = Pages().paperSizeMm();
     const double scale = PixelsPerMm();
     return {std::max(1, static_cast<int>(std::lround(paper.width() * scale))),
             std::max(1, static_cast<int>(std::lround(paper.height() * scale)))};
@@ -198,7 +290,7 @@ const QImage& PageViewer::RenderedPage() {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        reportengine::renderPage(pages_, pageIndex_, painter, scale * ratio);
+        reportengine::renderPage(Pages(), pageIndex_, painter, scale * ratio);
     }
     image.setDevicePixelRatio(ratio);
     rendered_ = std::move(image);
@@ -240,10 +332,14 @@ void PageViewer::SetStatus(const QString& status) {
 }
 
 void PageViewer::ShowPageStatus() {
+    if (generating_)
+        return; // the run's progress stays in the status strip until it ends
     SetStatus(QStringLiteral("Página %1 de %2").arg(AbsolutePageNo()).arg(PageCount()));
 }
 
 bool PageViewer::Print() {
+    if (generating_)
+        return false; // the pages made so far are not the whole report
     if (!generated_)
         PrintToDevices();
     if (PageCount() == 0)
@@ -258,6 +354,8 @@ bool PageViewer::Print() {
 }
 
 void PageViewer::SaveAsPdf(const QString& path) {
+    if (generating_)
+        throw std::runtime_error("O relatório ainda está sendo gerado");
     if (!generated_)
         PrintToDevices();
     if (PageCount() == 0)

@@ -14,6 +14,13 @@
 // page and next page on the last do nothing. pageChanged() is raised when the page on view
 // changes, statusChanged() when Status() changes: "Gerando página N" (or "Calculando página N"
 // in the counting pass) while generating, then "Página N de M" for the page on view.
+//
+// Generation runs on the GUI thread and keeps the window alive: the first page shows as soon as
+// it is final, and the user can turn the pages made so far, zoom and scroll while the rest are
+// made (a page count in the report's footers reads "…" until it is known). Printing and saving
+// wait for the end (Print and SaveAsPdf refuse while generating); CancelGeneration() ends the
+// run at the next page and leaves the viewer without pages. generatingChanged() tells when a run
+// starts and ends.
 
 #include "framework/PrintDialog.h"
 #include "reportengine/PageModel.h"
@@ -57,10 +64,13 @@ public:
     // through and leave the viewer without pages. Without a report it does nothing.
     void PrintToDevices();
     bool Generated() const { return generated_; }
+    bool Generating() const { return generating_ != nullptr; }
+    void CancelGeneration();
     // Shows pages generated elsewhere, without a report: PrintToDevices keeps them.
     void SetPages(reportengine::PageModel pages);
-    const reportengine::PageModel& Pages() const { return pages_; }
-    int PageCount() const { return pages_.pageCount(); }
+    // The pages on view: while generating, those made so far (PageCount() of them are final).
+    const reportengine::PageModel& Pages() const { return generating_ ? *generating_ : pages_; }
+    int PageCount() const { return generating_ ? readyPages_ : pages_.pageCount(); }
 
     int AbsolutePageNo() const { return pageIndex_ + 1; }
     void FirstPage();
@@ -80,10 +90,11 @@ public:
     const QString& Status() const { return status_; }
 
     // Generates first when needed, asks the print dialog and prints the chosen pages. Returns
-    // false when there was nothing to print or the user cancelled. Printing failures throw.
+    // false when there was nothing to print, the pages are still being made or the user
+    // cancelled. Printing failures throw.
     bool Print();
-    // Writes every page to a PDF file. Throws when there are no pages or the file cannot be
-    // written.
+    // Writes every page to a PDF file. Throws when there are no pages, they are still being
+    // made or the file cannot be written.
     void SaveAsPdf(const QString& path);
 
     // Scroll positions of the page view in pixels; the limits are range - visible size.
@@ -99,6 +110,7 @@ public:
 signals:
     void pageChanged();
     void statusChanged();
+    void generatingChanged(bool generating);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,6 +119,10 @@ protected:
 
 private:
     void ShowGenerated();
+    // What generation does between pages: shows pages as they become final and handles the
+    // window's events now and then.
+    void PagesReady(const reportengine::PageModel& pages, int readyPages);
+    void KeepResponsive(bool now);
     void ShowPage(int index);
     void SetStatus(const QString& status);
     void ShowPageStatus();
@@ -116,6 +132,11 @@ private:
     reportengine::Report* report_ = nullptr;
     reportengine::PageModel pages_;
     bool generated_ = false;
+    // The model being generated and how many of its pages are final (null when not generating).
+    const reportengine::PageModel* generating_ = nullptr;
+    int readyPages_ = 0;
+    bool cancelRequested_ = false;
+    qint64 lastEventsMs_ = 0;
     int pageIndex_ = -1;
     ZoomSetting zoomSetting_ = ZoomSetting::zsPageWidth;
     int zoomPercentage_ = 100;

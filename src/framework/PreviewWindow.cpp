@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -181,6 +182,11 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
             asEventHandler(this, &PreviewWindow::zoomBoxChanged));
     connect(pageViewer, &PageViewer::pageChanged, this, &PreviewWindow::viewerPageChanged);
     connect(pageViewer, &PageViewer::statusChanged, this, &PreviewWindow::viewerStatusChanged);
+    // Printing and saving wait for the whole report.
+    connect(pageViewer, &PageViewer::generatingChanged, this, [this](bool generating) {
+        printAction->setEnabled(!generating);
+        savePdfAction->setEnabled(!generating);
+    });
 }
 
 void PreviewWindow::buildCommands() {
@@ -377,10 +383,26 @@ void PreviewWindow::handleShow() {
 }
 
 void PreviewWindow::pageBoxEntered() {
-    if (reportShown_)
+    if (reportShown_ || pageViewer->Generating())
         return;
+    closeRequested_.reset();
     pageViewer->PrintToDevices();
     reportShown_ = true;
+    if (closeRequested_) {
+        // Closed while the pages were being made: the run has stopped, the window closes now,
+        // from the event loop (the dialog's own loop may not be running yet).
+        const int result = *closeRequested_;
+        QTimer::singleShot(0, this, [this, result] { QDialog::done(result); });
+    }
+}
+
+void PreviewWindow::done(int result) {
+    if (pageViewer->Generating()) {
+        closeRequested_ = result;
+        pageViewer->CancelGeneration();
+        return;
+    }
+    QDialog::done(result);
 }
 
 int PreviewWindow::pageBoxNumber() const {

@@ -10,6 +10,8 @@
 // last page). The pop-up menu's shortcuts work wherever the focus is: Ctrl+P prints, Ctrl+G
 // goes to the page box, Ctrl+Z to the zoom list, Ctrl+S saves as PDF, Esc closes. Print, save as
 // PDF and close are one action each, shared by the toolbar button, the menu and the shortcut.
+// While the pages are being made, the first ones are on view and can be turned; print and save
+// are disabled until the end, and closing stops the run and closes the window.
 //
 // A page number the box cannot hold as a 32-bit integer fails with an invalid integer message
 // and leaves the page on view; a number below 1 or past the last page shows the first or last.
@@ -24,6 +26,7 @@
 #include <QStyle>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -76,6 +79,9 @@ public:
     // dialog. Returns the previous routine.
     static SaveFileNameRoutine setSaveFileNameRoutine(SaveFileNameRoutine routine);
 
+    // Closing while the pages are being made stops the run first.
+    void done(int result) override;
+
     // True once the report has been generated into the viewer since the window was shown.
     bool isReportShown() const { return reportShown_; }
 
@@ -126,6 +132,8 @@ private:
     void scrollVertically(int position);
 
     bool reportShown_ = false;
+    // The result the window was closed with while the pages were being made.
+    std::optional<int> closeRequested_;
 };
 
 // The preview window the request frame's showPreview is showing now, if any.

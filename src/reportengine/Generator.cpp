@@ -90,6 +90,9 @@ private:
                  double bandHeight) override;
 
     int runPass(int pass, bool counting);
+    // Hands the pages before `page` (index) to onPagesReady when they are new; their page
+    // fields that need the page count print "…" until the count is known.
+    void publishPagesBefore(int page);
     void startPage(PageCursor& cursor);
     void finishPage(bool last);
     std::optional<BandOutput> collectBand(Band* band);
@@ -117,6 +120,8 @@ private:
     QHash<std::pair<const FontMetricsMm*, QRgb>, std::uint16_t> styles_;
     std::unordered_map<const DataReport*, std::vector<Calc*>> calcs_;
     std::vector<DeferredField> deferred_;
+    int publishedPages_ = 0;
+    std::size_t provisionalFields_ = 0;
     bool counting_ = false;
     int pass_ = 1;
     int passCount_ = 1;
@@ -164,6 +169,8 @@ int Generator::runPass(int pass, bool counting) {
     report_.state_.pass = pass;
     pageNumber_ = 0;
     deferred_.clear();
+    publishedPages_ = 0;
+    provisionalFields_ = 0;
 
     // The first row is current before the first page starts: its header may print its fields.
     resetCalcs(report_);
@@ -185,7 +192,12 @@ int Generator::runPass(int pass, bool counting) {
         main.columnHeader = &*columnHeader;
     }
     placer.startRows(main);
-    walkRows(report_, [&](BandOutput&& row) { placer.placeRow(main, row); });
+    // A row's band may still change the page it started on (stretching its frames) until the
+    // row is placed: pages are final only before the page the last placed row ended on.
+    walkRows(report_, [&](BandOutput&& row) {
+        placer.placeRow(main, row);
+        publishPagesBefore(cursor.page);
+    });
     placer.endRows(main);
     if (auto summary = collectBand(report_.band(BandKind::Summary)))
         placer.placeSummary(main, *summary);
@@ -199,8 +211,28 @@ int Generator::runPass(int pass, bool counting) {
             setRunText(page, run, pageFieldText(d.field, d.page + 1, pageNumber_),
                        *d.field.metrics);
         }
+        publishPagesBefore(pageNumber_);
     }
     return pageNumber_;
+}
+
+void Generator::publishPagesBefore(int page) {
+    if (!options_.onPagesReady || counting_ || page <= publishedPages_)
+        return;
+    // Fields filled at the end of the pass: a provisional text without the page count.
+    for (; provisionalFields_ < deferred_.size(); ++provisionalFields_) {
+        const DeferredField& d = deferred_[provisionalFields_];
+        if (d.page >= page)
+            break;
+        Page& target = model_.page(d.page);
+        auto& run = std::get<TextRun>(target.items[d.item]);
+        // A second pass knows the count already.
+        const int count = passCount_ == 2 ? report_.state_.pageCount : -1;
+        if (run.textLength == 0)
+            setRunText(target, run, pageFieldText(d.field, d.page + 1, count), *d.field.metrics);
+    }
+    publishedPages_ = page;
+    options_.onPagesReady(model_, page);
 }
 
 void Generator::startPage(PageCursor& cursor) {
@@ -296,13 +328,14 @@ void Generator::setRunText(Page& page, TextRun& run, const QString& text,
 }
 
 QString Generator::pageFieldText(const PageField& field, int pageNumber, int pageCount) const {
+    const QString count = pageCount < 0 ? QStringLiteral("…") : QString::number(pageCount);
     switch (field.kind) {
     case SystemVariableKind::PageNumber:
         return QString::number(pageNumber);
     case SystemVariableKind::PageCount:
-        return QString::number(pageCount);
+        return count;
     case SystemVariableKind::PageNofM:
-        return QString(field.pattern).arg(pageNumber).arg(pageCount);
+        return QString(field.pattern).arg(pageNumber).arg(count);
     default:
         return QString();
     }

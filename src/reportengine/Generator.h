@@ -19,6 +19,11 @@ struct GenerationProgress {
 
 struct GenerateOptions {
     std::function<void(const GenerationProgress&)> onProgress;
+    // Called while pages are being produced, whenever more of them are final: `readyPages` first
+    // pages of `pages` (the pages made so far) will not change any more, except that a page count
+    // not yet known prints as "…" until the run ends. Lets a viewer show the first pages while
+    // the rest are made; the model is only valid during the call. Not called in a counting pass.
+    std::function<void(const PageModel& pages, int readyPages)> onPagesReady;
 };
 
 // Status text of a run of `report` for a viewer's status strip: the report's counting text while

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStyleOptionComboBox>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -43,9 +44,15 @@ int PdfPageCount(const QString& path) {
 
 class PreviewTest : public ::testing::Test {
 protected:
-    // Shows the window as showReport does, but without its modal loop.
-    void openPages(int pages) {
+    // Shows the window as showReport does, but without its modal loop. `slowRows` makes every
+    // row take a millisecond, so that the window gets to handle events while the pages are made.
+    void openPages(int pages, bool slowRows = false) {
         source = std::make_unique<SyntheticReport>(pages);
+        if (slowRows)
+            source->report.band(reportengine::BandKind::Detail)->setOnBeforePrint([this](auto&) {
+                ++rowsMade;
+                QThread::msleep(1);
+            });
         window = std::make_unique<PreviewWindow>();
         window->pageViewer->SetReport(&source->report);
         window->resize(900, 700);
@@ -70,6 +77,7 @@ protected:
     test::ErrorBoxRecorder errors;
     std::unique_ptr<SyntheticReport> source;
     std::unique_ptr<PreviewWindow> window;
+    int rowsMade = 0;
 };
 
 TEST_F(PreviewTest, GeneratesOnceOnTheFirstEntryIntoThePageBox) {
@@ -360,6 +368,64 @@ TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
     PreviewWindow::setSaveFileNameRoutine(previous);
 }
 
+// The user sees the first pages and turns them while the rest are made; print and save wait for
+// the whole report, and the footers' page count appears when it is known.
+TEST_F(PreviewTest, PagesCanBeTurnedWhileTheRestAreMade) {
+    struct Seen {
+        bool generating = false;
+        int pages = 0;
+        int pageOnView = 0;
+        bool printEnabled = true;
+        bool saveEnabled = true;
+        QString status;
+    } seen;
+    QTimer::singleShot(150, [&] {
+        seen = {viewer().Generating(),
+                viewer().PageCount(),
+                viewer().AbsolutePageNo(),
+                window->printAction->isEnabled(),
+                window->savePdfAction->isEnabled(),
+                window->statusLabel->text()};
+        QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
+    });
+    openPages(60, true);
+
+    EXPECT_TRUE(seen.generating) << "the timer fired only after the run";
+    EXPECT_GE(seen.pages, 1);
+    EXPECT_LT(seen.pages, 60);
+    EXPECT_EQ(seen.pageOnView, 1);
+    EXPECT_FALSE(seen.printEnabled);
+    EXPECT_FALSE(seen.saveEnabled);
+    EXPECT_TRUE(seen.status.startsWith(QStringLiteral("Gerando página")))
+        << qPrintable(seen.status);
+
+    // The page turned to during the run stays on view, now counted.
+    EXPECT_FALSE(viewer().Generating());
+    EXPECT_EQ(viewer().PageCount(), 60);
+    EXPECT_EQ(viewer().AbsolutePageNo(), 2);
+    EXPECT_EQ(window->pageBox->text(), "2");
+    EXPECT_EQ(window->statusLabel->text(), "Página 2 de 60");
+    EXPECT_TRUE(window->printAction->isEnabled());
+    EXPECT_TRUE(window->savePdfAction->isEnabled());
+    EXPECT_EQ(source->generations, 1);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(PreviewTest, ClosingWhileThePagesAreMadeStopsTheRun) {
+    bool closedWhileGenerating = false;
+    QTimer::singleShot(150, [&] {
+        closedWhileGenerating = viewer().Generating() && viewer().PageCount() > 0;
+        PressKey(Qt::Key_Escape);
+    });
+    openPages(200, true);
+    EXPECT_TRUE(closedWhileGenerating);
+    EXPECT_LT(rowsMade, 2000) << "the run went on to the end";
+    EXPECT_FALSE(viewer().Generating());
+    EXPECT_EQ(viewer().PageCount(), 0);
+    QTRY_VERIFY(!window->isVisible());
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
 TEST_F(PreviewTest, EscClosesFromThePageBoxAndFromTheZoomList) {
     openPages(2);
     PressKey(Qt::Key_Escape);
@@ -415,6 +481,31 @@ TEST(PreviewRoutineTest, FramePreviewRunsThePreviewWindowUntilItCloses) {
     EXPECT_TRUE(maximised);
     EXPECT_EQ(pageShown, 1);
     EXPECT_EQ(source.generations, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(currentPreviewWindow.isNull());
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// Closed from the keyboard while its pages are made, the modal window stops the run and closes,
+// and the request frame's showPreview returns.
+TEST(PreviewRoutineTest, ClosingTheModalWindowWhileThePagesAreMadeReturns) {
+    test::ErrorBoxRecorder errors;
+    SyntheticReport source(200);
+    int rowsMade = 0;
+    source.report.band(reportengine::BandKind::Detail)->setOnBeforePrint([&](auto&) {
+        ++rowsMade;
+        QThread::msleep(1);
+    });
+    auto frame = createWindow<ReportRequestFrame>();
+    bool closedWhileGenerating = false;
+    QTimer::singleShot(150, [&] {
+        ASSERT_TRUE(currentPreviewWindow);
+        closedWhileGenerating = currentPreviewWindow->pageViewer->Generating();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    frame->showPreview(source.report);
+    EXPECT_TRUE(closedWhileGenerating);
+    EXPECT_LT(rowsMade, 2000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(currentPreviewWindow.isNull());
     EXPECT_TRUE(errors.messages.isEmpty());

@@ -200,6 +200,10 @@ TEST_F(RequestWindowExport, AUsersJourneyPrintsWhatTheCommandLineWrites) {
             return box && !box->toPlainText().isEmpty();
         };
     };
+    // The first pages show while the rest are made: the journey looks at the finished report.
+    const auto previewDone = [](QWidget* preview) {
+        return Child<QLabel>(preview, "L_Status")->text().startsWith(QStringLiteral("Página "));
+    };
     const auto previewGone = [](QWidget*) {
         const QWidgetList windows = QApplication::topLevelWidgets();
         return std::none_of(windows.begin(), windows.end(), [](QWidget* window) {
@@ -247,7 +251,7 @@ TEST_F(RequestWindowExport, AUsersJourneyPrintsWhatTheCommandLineWrites) {
                       Grab(window, Picture(QStringLiteral("request-window-filled.png")));
                       ModalScript::Click(Child<QToolButton>(window, "B_Visualiza"));
                   })
-            .When(QStringLiteral("CF_Preview7"),
+            .When(QStringLiteral("CF_Preview7"), previewDone,
                   [&](QWidget* preview) {
                       Child<QToolButton>(preview, "SpeedButton6")->click(); // last page
                       lastPageStatus = Child<QLabel>(preview, "L_Status")->text();
