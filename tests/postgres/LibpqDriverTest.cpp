@@ -164,6 +164,9 @@ TEST(LibpqDriver, ALostConnectionIsAClearErrorAndTheNextRequestLogsOnAgain) {
     EXPECT_GT(carcasses, 0);
     const double pid = connection->execute("SELECT pg_backend_pid()", {}).rows[0][0].toDouble();
     EXPECT_EQ(logons, 1);
+    // The kit's logon turns off compiling statements to machine code for the session.
+    const QString jit = "SELECT current_setting('jit')";
+    EXPECT_EQ(connection->execute(jit, {}).rows[0][0].toString(), "off");
 
     const auto admin = plantdb::postgres::ServerKit::connect(server.adminUri());
     admin.query("SELECT pg_terminate_backend($1::INTEGER)", {std::to_string(qint64(pid))});
@@ -179,6 +182,7 @@ TEST(LibpqDriver, ALostConnectionIsAClearErrorAndTheNextRequestLogsOnAgain) {
     EXPECT_EQ(connection->execute(count, {}).rows[0][0].toDouble(), carcasses);
     EXPECT_EQ(logons, 2);
     EXPECT_NE(connection->execute("SELECT pg_backend_pid()", {}).rows[0][0].toDouble(), pid);
+    EXPECT_EQ(connection->execute(jit, {}).rows[0][0].toString(), "off");
 }
 
 } // namespace

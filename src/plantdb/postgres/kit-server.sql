@@ -163,12 +163,15 @@ END
 $$;
 
 -- The session's private objects, created at logon: the temporary table CLAUSULA_IN, owned by
--- the kit and written through KAVRO_USER only.
+-- the kit and written through KAVRO_USER only. The module's statements read a few thousand rows
+-- each: compiling them to machine code (JIT) costs more than it saves, so the module's sessions
+-- do without it (other sessions keep the server's setting).
 CREATE FUNCTION "KAVRO_SERVER"."LOGON"()
 RETURNS VOID LANGUAGE plpgsql VOLATILE SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
+    PERFORM set_config('jit', 'off', false);
     IF to_regclass('pg_temp."CLAUSULA_IN"') IS NOT NULL THEN
         RETURN;
     END IF;
