@@ -159,33 +159,69 @@ void PhRegisterReport::prepareDestinationFilter() {
 }
 
 void PhRegisterReport::openCarcasses() {
+    openingIds_.clear();
+    itemStatements_.clear();
+    itemGroupOfRow_.clear();
+    itemsOfRun_.clear();
+    openItemGroup_ = -1;
+    // The template never changes: every chamber of every request gets its own copy with its own
+    // id lists.
     QStringList chambers;
     QStringList aberturas;
-    openingIds_.clear();
+    const auto addStatement = [&] {
+        QString texto = QString::fromUtf8(sql::kCarcassesSql);
+        texto.replace(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
+                      QStringLiteral(" IN (") + aberturas.join(u',') + u')', Qt::CaseInsensitive);
+        texto.replace(QStringLiteral(" = :id_camara"),
+                      QStringLiteral(" IN (") + chambers.join(u',') + u')', Qt::CaseInsensitive);
+        itemStatements_ << texto;
+        aberturas.clear();
+        chambers.clear();
+    };
+    QString chamber;
     for (openings.first(); !openings.eof(); openings.next()) {
+        // The master is ordered by chamber description first: a chamber's openings are together.
+        const QString description =
+            openings.fieldByName(QStringLiteral("DESCRICAO_CAMARA")).asString();
+        if (!aberturas.isEmpty() && description != chamber)
+            addStatement();
+        chamber = description;
         const db::Field& abertura =
             openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"));
         chambers << openings.fieldByName(QStringLiteral("ID_CAMARA")).value().toString();
         aberturas << abertura.value().toString();
         openingIds_.push_back(abertura.asDouble());
+        itemGroupOfRow_.push_back(static_cast<int>(itemStatements_.size()));
     }
+    if (!aberturas.isEmpty())
+        addStatement();
     openings.first();
 
     carcasses.close();
     carcasses.setMasterLink(&openings, QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));
     carcasses.setIndexFieldNames(
         QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
+    if (!itemStatements_.isEmpty())
+        openItemGroup(0);
+    itemsPrepared_ = true;
+}
 
-    // The template never changes: every request builds its own copy with its own id lists.
-    QString texto = QString::fromUtf8(sql::kCarcassesSql);
-    texto.replace(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
-                  QStringLiteral(" IN (") + aberturas.join(u',') + u')', Qt::CaseInsensitive);
-    texto.replace(QStringLiteral(" = :id_camara"),
-                  QStringLiteral(" IN (") + chambers.join(u',') + u')', Qt::CaseInsensitive);
-    carcassesQuery.setSql(texto.split(u'\n'));
-    carcassesQuery.clearBindings();
-    bindFilters(carcassesQuery, false);
-    carcasses.open();
+void PhRegisterReport::openItemGroup(int group) {
+    carcasses.close();
+    openItemGroup_ = -1;
+    if (const auto kept = itemsOfRun_.find(group); kept != itemsOfRun_.end()) {
+        carcasses.open(kept->second);
+    } else {
+        carcassesQuery.setSql(itemStatements_.at(group).split(u'\n'));
+        carcassesQuery.clearBindings();
+        bindFilters(carcassesQuery, false);
+        db::ResultSet rows = carcassesQuery.open();
+        if (request_.signaturesOnLastPageOnly)
+            carcasses.open(itemsOfRun_.emplace(group, std::move(rows)).first->second);
+        else
+            carcasses.open(std::move(rows));
+    }
+    openItemGroup_ = group;
 }
 
 PageModel PhRegisterReport::generatePages(const GenerateOptions& options) {
@@ -293,6 +329,11 @@ void PhRegisterReport::beforeReport() {
     // Every run asks the database afresh; its passes share what it asked.
     lotsOfRun_.clear();
     totalsOfRun_.clear();
+    if (!itemsPrepared_) {
+        itemsOfRun_.clear();
+        openItemGroup_ = -1;
+    }
+    itemsPrepared_ = false;
     legendOfRun_.clear();
     overallTotalsOfRun_.reset();
     reasonLegendOfRun_.reset();
@@ -349,6 +390,10 @@ void PhRegisterReport::openForCurrentOpening(db::Dataset& dataset, db::Query& qu
 }
 
 void PhRegisterReport::beforeChamberHeader() {
+    // The opening's items come with its chamber's, before its grid is laid out.
+    const int group = itemGroupOfRow_.at(static_cast<std::size_t>(openings.recNo() - 1));
+    if (group != openItemGroup_)
+        openItemGroup(group);
     openForCurrentOpening(lots, lotsQuery, lotsOfRun_, true);
 
     const bool datas = request_.printCollectionDates;

@@ -56,9 +56,10 @@ public:
 
     // --- Request and data
     // The data preparation of a request: clears key 8, fills the filter keys, opens the master
-    // rows and, when there are any, the items. Returns false when no opening matches (the caller
-    // shows kNothingFound). Throws ConversionError for a lot or chamber line that is no
-    // integer and DbError for database faults.
+    // rows and, when there are any, the items of the first chamber (the others are asked for as
+    // the pages reach them). Returns false when no opening matches (the caller shows
+    // kNothingFound). Throws ConversionError for a lot or chamber line that is no integer and
+    // DbError for database faults.
     bool prepare(const PhRegisterRequest& phRequest);
     // Produces the pages of the prepared report (one or two passes as the request says).
     reportengine::PageModel generatePages(const reportengine::GenerateOptions& options = {});
@@ -114,8 +115,10 @@ public:
     db::Dataset overallTotals{QStringLiteral("CDS_TotalGeral")};
     db::Dataset overallLegend{QStringLiteral("CDS_LegendaGeral")};
 
-    // The item statement of the last request (built from the template).
-    QString itemStatement() const { return carcassesQuery.text(); }
+    // The item statements of the last request, built from the template: one per chamber (the
+    // openings sharing a chamber description, which the statement's head count per chamber
+    // spans), in master order.
+    const QStringList& itemStatements() const { return itemStatements_; }
 
     // Where the last generatePages spent its time, in seconds: inside the band handlers (their
     // queries and IN-list writes) and, part of that, filling keys 5 and 6. The rest of the run is
@@ -154,6 +157,9 @@ private:
     // when this run already asked; `withFilters` binds the request's filters too.
     void openForCurrentOpening(db::Dataset& dataset, db::Query& query, RunResults& results,
                                bool withFilters);
+    // Opens the items of chamber `group` (an index into itemStatements_): one chamber's rows at a
+    // time, so that the first pages need only the first chamber's and memory holds one chamber.
+    void openItemGroup(int group);
 
     db::Connection& connection_;
     PhRegisterRequest request_;
@@ -182,6 +188,14 @@ private:
     int logoMarker_ = 0; // ppImage1's marker: 1 once the logo was asked for
     // The ids of the prepared request's openings, in master order.
     std::vector<double> openingIds_;
+    QStringList itemStatements_;
+    // For each master row, the index of its chamber's item statement.
+    std::vector<int> itemGroupOfRow_;
+    int openItemGroup_ = -1;
+    // A two-pass run keeps each chamber's items for its second pass.
+    std::map<int, db::ResultSet> itemsOfRun_;
+    // The first run after prepare() prints the items prepare() asked for; later runs ask again.
+    bool itemsPrepared_ = false;
     RunResults lotsOfRun_;
     RunResults totalsOfRun_;
     RunResults legendOfRun_;

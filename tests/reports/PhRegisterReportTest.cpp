@@ -212,11 +212,16 @@ TEST_F(RegistroPH, ALotLineThatIsNoNumberStopsTheRequestWithTheConversionError) 
 
 TEST_F(RegistroPH, TheItemStatementIsRebuiltFromItsTemplateForEveryRequest) {
     run(request());
-    EXPECT_TRUE(relatorio.itemStatement().contains("IN (10,11,12)"));
-    EXPECT_TRUE(relatorio.itemStatement().contains("IN (1,1,2)"));
+    // One statement per chamber: chamber 1 was opened twice.
+    ASSERT_EQ(relatorio.itemStatements().size(), 2);
+    EXPECT_TRUE(relatorio.itemStatements()[0].contains("IN (10,11)"));
+    EXPECT_TRUE(relatorio.itemStatements()[0].contains("IN (1,1)"));
+    EXPECT_TRUE(relatorio.itemStatements()[1].contains("IN (12)"));
+    EXPECT_TRUE(relatorio.itemStatements()[1].contains("IN (2)"));
 
     const PageModel dayBefore = run(request(QDate(2026, 12, 13)));
-    EXPECT_TRUE(relatorio.itemStatement().contains("IN (15)"));
+    ASSERT_EQ(relatorio.itemStatements().size(), 1);
+    EXPECT_TRUE(relatorio.itemStatements()[0].contains("IN (15)"));
     ASSERT_EQ(dayBefore.pageCount(), 2);
     EXPECT_EQ(pagesWith(dayBefore, "02 - Resfriamento 02"), QList<int>{0});
     const QStringList page = pageTexts(dayBefore, 0);
@@ -378,15 +383,15 @@ TEST_F(RegistroPH, EveryRunAsksTheDatabaseAgainAndASecondPassPrintsTheFirstPassR
     EXPECT_EQ(counted, (QStringList{"12x2", "15x1"}));
 
     // A run as the preview makes it (the engine on the definition, without a new request) asks
-    // the database again: the totals show a typing changed since, while the rows prepared with
-    // the request keep theirs; keys 5 and 8 are written again.
+    // the database again: its rows and its totals both show a typing changed since; keys 5 and
+    // 8 are written again.
     plant.executeRaw("UPDATE TIPIFICACAO_GADO SET MOTIVO_DESCLASSIFICACAO = 'Motivo revisto' "
                      "WHERE ID_TIPIFICACAO_GADO = 2");
     session::clearInList(plant.connection(), 5);
     const PageModel again = reportengine::generatePages(relatorio.definition());
     const QStringList first = pageTexts(again, 0);
-    EXPECT_EQ(first.count("Graxaria - contusão generalizada"), 2) << "the prepared rows";
-    EXPECT_EQ(first.count("Motivo revisto"), 1) << "the run's totals";
+    EXPECT_EQ(first.count("Graxaria - contusão generalizada"), 0);
+    EXPECT_EQ(first.count("Motivo revisto"), 2 + 1) << "the run's rows and totals";
     EXPECT_EQ(keyTexts(5), destinations);
     EXPECT_EQ(key(8).size(), 12u);
 }
