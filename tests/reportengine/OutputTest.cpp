@@ -73,7 +73,7 @@ TEST(Pdf, OpensWithTheExpectedPagesSizeMetadataTextAndEmbeddedFonts) {
 
     const QString info = run("pdfinfo", {path});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << qPrintable(info);
-    EXPECT_TRUE(info.contains("842 x 595 pts")) << qPrintable(info);
+    EXPECT_TRUE(info.contains("841.89 x 595.276 pts (A4)")) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Report\\n"))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Subject:\\s+Linha ABATE \\(1\\) – abate de "
                                                  "14/12/2026\\n")))
@@ -152,7 +152,7 @@ TEST(Printer, PrintsThePagesOfItsRanges) {
     EXPECT_EQ(printer.docName(), "Report");
     const QString info = run("pdfinfo", {dir.file("printed.pdf")});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << qPrintable(info);
-    EXPECT_TRUE(info.contains("842 x 595 pts")) << qPrintable(info);
+    EXPECT_TRUE(info.contains("841.89 x 595.276 pts (A4)")) << qPrintable(info);
     const QString firstOfPage2 = textList(model, 1).at(1); // after the title
     ASSERT_TRUE(firstOfPage2.startsWith("Câmara"));
     const QString printed = run("pdftotext", {"-f", "1", "-l", "1", dir.file("printed.pdf"), "-"});
