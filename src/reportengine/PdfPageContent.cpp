@@ -4,6 +4,7 @@
 #include "reportengine/PdfSyntax.h"
 #include "reportengine/Units.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace r10::reportengine::pdf {
@@ -20,12 +21,14 @@ double onGlyphGrid(double mm) {
     return std::floor(mm * kPixelsPerMm * 64) / 64;
 }
 
-// A glyph position as QPainter's PDF writer gives it: nine significant digits, cut rather than
-// rounded. Positions written exactly as that writer writes them are read back by text
-// extraction with the same rounding, so the extracted text is the same to the last column.
-void appendGlyphPosition(QByteArray& out, double value) {
+// Writes a glyph position as QPainter's PDF writer gives it: nine significant digits, cut
+// rather than rounded (trailing zeros left out: they read as the same number). Positions
+// written as that writer writes them are read back by text extraction with the same rounding,
+// so the extracted text is the same to the last column. Returns the end of what was written
+// (at most 21 characters).
+char* writeGlyphPosition(char* out, double value) {
     if (value < 0) {
-        out.append('-');
+        *out++ = '-';
         value = -value;
     }
     auto whole = static_cast<std::uint32_t>(value);
@@ -36,23 +39,24 @@ void appendGlyphPosition(QByteArray& out, double value) {
     }
     std::int64_t place = 100000000;
     if (whole == 0) {
-        out.append('0');
+        *out++ = '0';
     } else {
         char digits[12];
         int count = 0;
         for (std::uint32_t w = whole; w > 0; w /= 10)
             digits[count++] = char('0' + w % 10);
         while (count > 0) {
-            out.append(digits[--count]);
+            *out++ = digits[--count];
             place /= 10;
             fraction /= 10;
         }
     }
     if (fraction == 0)
-        return;
-    out.append('.');
-    for (; place > 0; place /= 10)
-        out.append(char('0' + (fraction / place) % 10));
+        return out;
+    *out++ = '.';
+    for (; place > 0 && fraction % (place * 10) != 0; place /= 10)
+        *out++ = char('0' + (fraction / place) % 10);
+    return out;
 }
 
 } // namespace
@@ -212,13 +216,16 @@ void PageContentWriter::text(const Page& page, const TextRun& run) {
         i += length;
         const std::uint16_t gid = face.glyph(c);
         usage.note(gid, c);
-        appendGlyphPosition(out_, glyphX - lastX);
-        out_.append(' ');
-        appendGlyphPosition(out_, lastY - baseline);
-        out_.append(" Td(");
-        const char bytes[2] = {char(gid >> 8), char(gid & 0xFF)};
-        appendLiteralStringBytes(out_, bytes, 2);
-        out_.append(")Tj\n");
+        // One glyph: "dx dy Td(gid)Tj", the two bytes of its id escaped where strings need it.
+        char line[64];
+        char* end = writeGlyphPosition(line, glyphX - lastX);
+        *end++ = ' ';
+        end = writeGlyphPosition(end, lastY - baseline);
+        end = std::copy_n(" Td(", 4, end);
+        const char id[2] = {char(gid >> 8), char(gid & 0xFF)};
+        end = writeLiteralStringBytes(end, id, 2);
+        end = std::copy_n(")Tj\n", 4, end);
+        out_.append(line, end - line);
         lastX = glyphX;
         lastY = baseline;
         // Measured advances are whole 1/64 pixels: the rounding only drops the mm conversion's

@@ -58,23 +58,20 @@ QByteArray date(const QDateTime& when) {
            'Z';
 }
 
-void appendLiteralStringBytes(QByteArray& out, const char* bytes, qsizetype length) {
+char* writeLiteralStringBytes(char* out, const char* bytes, qsizetype length) {
     for (qsizetype i = 0; i < length; ++i) {
         const char c = bytes[i];
-        switch (c) {
-        case '(':
-        case ')':
-        case '\\':
-            out.append('\\');
-            out.append(c);
-            break;
-        case '\r':
-            out.append("\\r", 2);
-            break;
-        default:
-            out.append(c);
+        if (c == '(' || c == ')' || c == '\\') {
+            *out++ = '\\';
+            *out++ = c;
+        } else if (c == '\r') {
+            *out++ = '\\';
+            *out++ = 'r';
+        } else {
+            *out++ = c;
         }
     }
+    return out;
 }
 
 // Level 1 of zlib: measured on the demo days' pages, higher levels made the content streams a few

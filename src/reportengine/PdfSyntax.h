@@ -22,9 +22,10 @@ QByteArray textString(const QString& text);
 // A PDF date ("D:20261214153000Z") of `when`, in UTC.
 QByteArray date(const QDateTime& when);
 
-// Appends the bytes of `bytes` as the inside of a literal string "( ... )": parentheses,
-// backslashes and carriage returns escaped (a reader would turn an unescaped CR into LF).
-void appendLiteralStringBytes(QByteArray& out, const char* bytes, qsizetype length);
+// Writes `bytes` as the inside of a literal string "( ... )" to `out`, which has room for twice
+// `length` characters: parentheses, backslashes and carriage returns escaped (a reader would turn
+// an unescaped CR into LF). Returns the end of what was written.
+char* writeLiteralStringBytes(char* out, const char* bytes, qsizetype length);
 
 } // namespace r10::reportengine::pdf
 

@@ -33,10 +33,10 @@ TEST(PdfSyntax, NumbersAreWrittenShortWithoutExponentOrRoundingNoise) {
 }
 
 TEST(PdfSyntax, StringsEscapeWhatAReaderWouldChange) {
-    QByteArray out;
     const char bytes[] = {'a', '(', ')', '\\', '\r', '\n', '\0', 'z'};
-    pdf::appendLiteralStringBytes(out, bytes, sizeof bytes);
-    EXPECT_EQ(out, QByteArray("a\\(\\)\\\\\\r\n\0z", 12));
+    char out[2 * sizeof bytes];
+    const char* end = pdf::writeLiteralStringBytes(out, bytes, sizeof bytes);
+    EXPECT_EQ(QByteArray(out, end - out), QByteArray("a\\(\\)\\\\\\r\n\0z", 12));
     EXPECT_EQ(pdf::textString(QStringLiteral("Aç")), QByteArray("<FEFF004100E7>"));
 }
 
