@@ -78,15 +78,12 @@ void PageContentWriter::point(double x, double y) {
 }
 
 const QByteArray& PageContentWriter::write(int index) {
-    out_.clear();
+    out_.resize(0); // keeps the buffer of the previous page
     inText_ = false;
     font_ = -1;
-    fill_ = -1;
-    stroke_ = -1;
+    fill_ = {};
+    stroke_ = {};
     lineWidth_ = -1;
-    fillAlpha_ = 255;
-    strokeAlpha_ = 255;
-    // Millimetres from the top-left corner: y grows downwards, as in the page model.
     // Reference pixels from the top-left corner: y grows downwards, as in the page model.
     const double k = kPointsPerInch / kReferenceDpi;
     out_.append("q ");
@@ -127,46 +124,30 @@ void PageContentWriter::endText() {
     inText_ = false;
 }
 
-void PageContentWriter::setFill(QRgb colour) {
+void PageContentWriter::useColour(QRgb colour, bool stroke) {
+    ColourState& state = stroke ? stroke_ : fill_;
     const int alpha = qAlpha(colour);
-    if (alpha != fillAlpha_) {
-        resources_.noteAlpha(false, std::uint8_t(alpha));
-        out_.append("/Fa");
+    if (alpha != state.alpha) {
+        resources_.noteAlpha(stroke, std::uint8_t(alpha));
+        out_.append(stroke ? "/Sa" : "/Fa");
         appendInteger(out_, alpha);
         out_.append(" gs\n");
-        fillAlpha_ = alpha;
+        state.alpha = alpha;
     }
     const qint64 rgb = colour & 0xFFFFFF;
-    if (rgb == fill_)
+    if (rgb == state.rgb)
         return;
     appendNumber(out_, qRed(colour) / 255.0, 3);
     out_.append(' ');
     appendNumber(out_, qGreen(colour) / 255.0, 3);
     out_.append(' ');
     appendNumber(out_, qBlue(colour) / 255.0, 3);
-    out_.append(" rg\n");
-    fill_ = rgb;
+    out_.append(stroke ? " RG\n" : " rg\n");
+    state.rgb = rgb;
 }
 
 void PageContentWriter::setStroke(const Pen& pen) {
-    const int alpha = qAlpha(pen.colour);
-    if (alpha != strokeAlpha_) {
-        resources_.noteAlpha(true, std::uint8_t(alpha));
-        out_.append("/Sa");
-        appendInteger(out_, alpha);
-        out_.append(" gs\n");
-        strokeAlpha_ = alpha;
-    }
-    const qint64 rgb = pen.colour & 0xFFFFFF;
-    if (rgb != stroke_) {
-        appendNumber(out_, qRed(pen.colour) / 255.0, 3);
-        out_.append(' ');
-        appendNumber(out_, qGreen(pen.colour) / 255.0, 3);
-        out_.append(' ');
-        appendNumber(out_, qBlue(pen.colour) / 255.0, 3);
-        out_.append(" RG\n");
-        stroke_ = rgb;
-    }
+    useColour(pen.colour, true);
     if (pen.widthMm != lineWidth_) {
         length(pen.widthMm);
         out_.append("w\n");
@@ -191,7 +172,7 @@ void PageContentWriter::text(const Page& page, const TextRun& run) {
         out_.append(" Tf\n");
         font_ = run.style;
     }
-    setFill(style.colour);
+    useColour(style.colour, false);
     double x = run.rect.left();
     if (run.align == HAlign::Right)
         x = run.rect.right() - run.widthMm;
@@ -240,7 +221,7 @@ void PageContentWriter::rect(const RectShape& shape) {
     if (!framed && !filled)
         return;
     if (filled)
-        setFill(shape.fill);
+        useColour(shape.fill, false);
     if (framed)
         setStroke(shape.pen);
     const QRectF& r = shape.rect;

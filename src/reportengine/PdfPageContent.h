@@ -35,7 +35,8 @@ private:
 
     void beginText();
     void endText();
-    void setFill(QRgb colour);
+    // Sets the colour (and its transparency) of filling or of stroking where it changes.
+    void useColour(QRgb colour, bool stroke);
     void setStroke(const Pen& pen);
     void length(double mm);
     void point(double x, double y);
@@ -44,14 +45,16 @@ private:
     DocumentResources& resources_;
     std::vector<GlyphUsage> usage_;
     QByteArray out_;
-    // Graphics state of the stream being written (fill -1: not set since the page began).
+    // Graphics state of the stream being written (-1: not set since the page began).
+    struct ColourState {
+        qint64 rgb = -1;
+        int alpha = 255;
+    };
     bool inText_ = false;
     int font_ = -1;
-    qint64 fill_ = -1;
-    qint64 stroke_ = -1;
+    ColourState fill_;
+    ColourState stroke_;
     float lineWidth_ = -1;
-    int fillAlpha_ = 255;
-    int strokeAlpha_ = 255;
 };
 
 } // namespace r10::reportengine::pdf

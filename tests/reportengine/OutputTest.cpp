@@ -1,3 +1,4 @@
+#include "ExternalTools.h"
 #include "Fixtures.h"
 #include "ModelQueries.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QPageRanges>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -22,15 +22,6 @@ using namespace r10::reportengine;
 using namespace r10::reportengine::test;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Three A4 landscape pages: a header with the title, rows with formatted values, and a red box.
 struct A4Report {

@@ -1,3 +1,5 @@
+#include "ExternalTools.h"
+
 #include "reportengine/Font.h"
 #include "reportengine/PageModel.h"
 #include "reportengine/Renderer.h"
@@ -7,23 +9,14 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace r10::reportengine;
+using r10::reportengine::test::run;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // A page model built by hand: text runs in two styles, shapes and one image on A4 landscape.
 class HandMadeModel {
