@@ -2,7 +2,6 @@
 
 #include "reportengine/TrueTypeSubset.h"
 
-#include <QFont>
 #include <QHash>
 #include <QRawFont>
 #include <QString>
