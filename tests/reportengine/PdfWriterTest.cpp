@@ -188,6 +188,20 @@ TEST(PdfWriter, FileIsSoundWithSubsetFontsAndOneSharedImage) {
     EXPECT_EQ(masks, 2);
 }
 
+// A model without pages still makes a sound document: one blank page of its paper.
+TEST(PdfWriter, NoPagesGiveOneBlankPage) {
+    const PageModel model(QSizeF(210, 297), QStringLiteral("Empty"));
+    r10::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("empty.pdf"));
+    writePdf(model, path, model.title());
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+        << qPrintable(info);
+    EXPECT_TRUE(info.contains(QStringLiteral("595.276 x 841.89 pts (A4)"))) << qPrintable(info);
+    EXPECT_TRUE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path})
+                    .contains(QStringLiteral("No syntax or stream encoding errors found")));
+}
+
 // Every character comes back from the file as it went in, the characters that PDF strings
 // escape and those beyond Latin-1 included; and each run sits where the layout measured it.
 TEST(PdfWriter, TextIsExtractedAsWrittenWherePlaced) {
