@@ -2,9 +2,11 @@
 // then its page model drawn into memory
 //   (a) with plain QPdfWriter calls, every primitive setting its own font, pen and brush (the
 //       floor: no engine, no database, no file),
-//   (b) by the report's own writer, writePdf, to a file (what `r10 report` does after layout),
+//   (b) by the report's own writer, writePdf, to a file (what `r10 report` does after layout):
+//       content streams written straight from the page model on every core, fonts subset,
 // and the whole request in this process, (c) data preparation, band handlers, layout and PDF,
-// each the median of the runs. Prints ms per page and the ratios (b)/(a) and (c)/(a), and the
+// each the median of the runs. Prints ms per page, the sizes of the PDFs of (a) and (b), the
+// ratios (b)/(a) and (c)/(a), and the
 // resident memory of this process after each step of the first run (VmRSS) and at its peak
 // (VmHWM).
 // Target of the request: at most 2.9 ms a page at 3,000 head (r10_bench_reports_registro
@@ -18,6 +20,7 @@
 #include "reportengine/Renderer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> floor, writer, whole;
     int pages = 0;
+    qint64 floorBytes = 0;
     for (int run = 0; run < runs; ++run) {
         const double before = statusMb("VmRSS");
         auto start = BenchClock::now();
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
         pages = model.pageCount();
 
         start = BenchClock::now();
-        drawPlainPdf(model);
+        floorBytes = drawPlainPdf(model);
         floor.push_back(msSince(start));
 
         start = BenchClock::now();
@@ -83,10 +87,13 @@ int main(int argc, char** argv) {
     }
     const double perPage = 1.0 / pages;
     std::printf("demo day of %d head, %d pages, %d runs (medians)\n", head, pages, runs);
-    std::printf("(a) floor, plain QPdfWriter:       %8.1f ms  %6.2f ms/page\n", median(floor),
-                median(floor) * perPage);
-    std::printf("(b) the report's PDF writer:        %8.1f ms  %6.2f ms/page  %5.2f x floor\n",
-                median(writer), median(writer) * perPage, median(writer) / median(floor));
+    std::printf("(a) floor, plain QPdfWriter:       %8.1f ms  %6.2f ms/page"
+                "                %8.0f kB\n",
+                median(floor), median(floor) * perPage, floorBytes / 1024.0);
+    std::printf("(b) the report's PDF writer:        %8.1f ms  %6.2f ms/page  %5.2f x floor"
+                "   %8.0f kB\n",
+                median(writer), median(writer) * perPage, median(writer) / median(floor),
+                QFileInfo(pdf).size() / 1024.0);
     std::printf("(c) request to written PDF:         %8.1f ms  %6.2f ms/page  %5.2f x floor"
                 "   (target <= 2.90 ms/page)\n",
                 median(whole), median(whole) * perPage, median(whole) / median(floor));

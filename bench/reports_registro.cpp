@@ -5,7 +5,8 @@
 // session set-up (logon, role, line list), data (master and item queries), band handlers with their
 // queries, layout and PDF. "request" is what follows the session, from the request to the written
 // PDF, also per page; "floor" is the same page model drawn with plain QPdfWriter calls in this
-// process (ReportPages.h), and "x floor" the request's time over it. Targets: 3,000 head at
+// process (ReportPages.h), and "x floor" the request's time over it; "pdf ms/p" is the report's
+// own PDF step per page and the next column its ratio to the floor. Targets: 3,000 head at
 // most 2.9 ms a page and 45 MB; 20,000 head at most 1.5 s and 80 MB; the cost per page flat from
 // 1,000 to 20,000 head.
 //
@@ -147,9 +148,10 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
 
-    std::printf("%6s %2s %5s %7s %6s %7s %8s | %7s %7s %8s %7s %7s | %7s %8s %7s\n", "head", "ps",
-                "pages", "wall s", "cpu s", "peak MB", "req s", "session", "data", "handlers",
-                "layout", "pdf", "ms/page", "floor ms", "x floor");
+    std::printf("%6s %2s %5s %7s %6s %7s %8s | %7s %7s %8s %7s %7s | %7s %8s %7s | %8s %7s\n",
+                "head", "ps", "pages", "wall s", "cpu s", "peak MB", "req s", "session", "data",
+                "handlers", "layout", "pdf", "ms/page", "floor ms", "x floor", "pdf ms/p",
+                "x floor");
     for (int head : heads) {
         r10::plantdb::demo::DemoOptions options;
         options.date = QDate(2026, 12, 14);
@@ -174,11 +176,12 @@ int main(int argc, char** argv) {
             }
             const Measure m = medianRun(runs);
             const double msPerPage = m.request() * 1000.0 / m.pages;
+            const double pdfMsPerPage = m.pdf * 1000.0 / m.pages;
             std::printf("%6d %2d %5d %7.3f %6.2f %7.1f %8.3f | %7.3f %7.3f %8.3f %7.3f %7.3f | "
-                        "%7.2f %8.2f %7.2f\n",
+                        "%7.2f %8.2f %7.2f | %8.3f %7.2f\n",
                         head, twoPass ? 2 : 1, m.pages, m.seconds, m.cpuSeconds, m.peakKb / 1024.0,
                         m.request(), m.session, m.data, m.handlers, m.layout, m.pdf, msPerPage,
-                        floor, msPerPage / floor);
+                        floor, msPerPage / floor, pdfMsPerPage, pdfMsPerPage / floor);
             std::fflush(stdout);
         }
     }

@@ -2,15 +2,13 @@
 
 #include "platform/FileWriteError.h"
 #include "platform/SafeFileWriter.h"
-#include "reportengine/PdfSubject.h"
+#include "reportengine/PdfDocument.h"
 #include "reportengine/ReportError.h"
 #include "reportengine/Units.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 
 #include <cmath>
@@ -151,32 +149,18 @@ void drawPages(const PageModel& model, const QPageRanges& ranges, QPagedPaintDev
 }
 
 // The PDF of the pages `ranges` selects (every page when empty), through a file that replaces
-// `path` only once it is complete. `dpi` 0 keeps the writer's own resolution. The document's
-// title is `title`; its subject and creator are the model's.
+// `path` only once it is complete. The document's title is `title`; its subject and creator are
+// the model's.
 void writePdfPages(const PageModel& model, const QString& path, const QString& title,
-                   const QPageRanges& ranges, int dpi) {
+                   const QPageRanges& ranges) {
+    std::vector<int> pages;
+    for (int i = 0; i < model.pageCount(); ++i)
+        if (ranges.isEmpty() || ranges.contains(i + 1))
+            pages.push_back(i);
     try {
         platform::SafeFileWriter file(path);
-        QBuffer pdf;
-        pdf.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter writer(&pdf);
-            writer.setTitle(title);
-            if (!model.creator().isEmpty())
-                writer.setCreator(model.creator());
-            writer.setPageLayout(layoutFor(model));
-            if (dpi > 0)
-                writer.setResolution(dpi);
-            const double scale = pixelsPerMm(writer.resolution());
-            QPainter painter;
-            if (!painter.begin(&writer))
-                throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
-            drawPages(model, ranges, writer, painter, scale);
-            if (!painter.end())
-                throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
-        }
+        writePdfDocument(model, pages, title, file.device());
         // A failed write (a full disk, a size limit) is reported by commit() with its reason.
-        file.device().write(withPdfSubject(pdf.data(), model.subject()));
         file.commit();
     } catch (const platform::FileWriteError& e) {
         throw ReportError(QString::fromStdString(e.what()));
@@ -199,7 +183,7 @@ void renderPage(const PageModel& model, int pageIndex, QPainter& painter,
 }
 
 void writePdf(const PageModel& model, const QString& path, const QString& title) {
-    writePdfPages(model, path, title, {}, 0);
+    writePdfPages(model, path, title, {});
 }
 
 void printPages(const PageModel& model, QPrinter& printer) {
@@ -207,8 +191,7 @@ void printPages(const PageModel& model, QPrinter& printer) {
         printer.setDocName(model.title());
     // Printing to a file makes the same PDF, written as every output file is.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        writePdfPages(model, printer.outputFileName(), printer.docName(), printer.pageRanges(),
-                      printer.resolution());
+        writePdfPages(model, printer.outputFileName(), printer.docName(), printer.pageRanges());
         return;
     }
     printer.setFullPage(true);

@@ -1,3 +1,4 @@
+#include "ExternalTools.h"
 #include "Fixtures.h"
 #include "ModelQueries.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QPageRanges>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -22,15 +22,6 @@ using namespace r10::reportengine;
 using namespace r10::reportengine::test;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Three A4 landscape pages: a header with the title, rows with formatted values, and a red box.
 struct A4Report {
@@ -73,7 +64,7 @@ TEST(Pdf, OpensWithTheExpectedPagesSizeMetadataTextAndEmbeddedFonts) {
 
     const QString info = run("pdfinfo", {path});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << qPrintable(info);
-    EXPECT_TRUE(info.contains("842 x 595 pts")) << qPrintable(info);
+    EXPECT_TRUE(info.contains("841.89 x 595.276 pts (A4)")) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Report\\n"))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Subject:\\s+Linha ABATE \\(1\\) – abate de "
                                                  "14/12/2026\\n")))
@@ -152,7 +143,7 @@ TEST(Printer, PrintsThePagesOfItsRanges) {
     EXPECT_EQ(printer.docName(), "Report");
     const QString info = run("pdfinfo", {dir.file("printed.pdf")});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << qPrintable(info);
-    EXPECT_TRUE(info.contains("842 x 595 pts")) << qPrintable(info);
+    EXPECT_TRUE(info.contains("841.89 x 595.276 pts (A4)")) << qPrintable(info);
     const QString firstOfPage2 = textList(model, 1).at(1); // after the title
     ASSERT_TRUE(firstOfPage2.startsWith("Câmara"));
     const QString printed = run("pdftotext", {"-f", "1", "-l", "1", dir.file("printed.pdf"), "-"});
