@@ -16,10 +16,12 @@
 
 namespace r10::plantdb {
 
-// Argon2id cost of new hashes (OWASP's recommended minimum): 19 MiB of memory, 2 passes, one
-// lane. About 50 ms per hash on a current desktop; a logon checks two (user and role).
-inline constexpr unsigned kArgon2MemoryKiB = 19 * 1024;
-inline constexpr unsigned kArgon2Passes = 2;
+// Argon2id cost of new hashes: 7 MiB of memory, 5 passes, one lane, the least memory among the
+// settings OWASP lists as equal in strength to its recommended minimum (19 MiB, 2 passes). A
+// logon checks two hashes (user and role), and the memory they take is the peak of a short
+// report run, so the module keeps it small. About 50 ms per hash on a current desktop.
+inline constexpr unsigned kArgon2MemoryKiB = 7 * 1024;
+inline constexpr unsigned kArgon2Passes = 5;
 inline constexpr unsigned kArgon2Lanes = 1;
 
 // The count of old PBKDF2 hashes; above kMaxPbkdf2Iterations a stored hash is not checked.

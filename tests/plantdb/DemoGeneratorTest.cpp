@@ -203,7 +203,7 @@ TEST_F(DemoDay, CredentialsAreStoredOnlyAsSaltedHashes) {
     EXPECT_FALSE(bytes.contains("senha-demo-1"));
     EXPECT_FALSE(bytes.contains("papel-demo-2"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORA_USERS WHERE NAME = 'QUALIDADE' AND "
-                    "CAST(HASH AS TEXT) LIKE '$argon2id$v=19$m=19456,t=2,p=1$%'"),
+                    "CAST(HASH AS TEXT) LIKE '$argon2id$v=19$m=7168,t=5,p=1$%'"),
               "1");
 
     QFile connection(QString::fromStdString(summary_.connectionPath));

@@ -12,7 +12,7 @@ namespace {
 TEST(PasswordHash, NewHashesAreArgon2idWithAFreshSalt) {
     const PasswordHash first = hashPassword("senha-longa-ção");
     const PasswordHash second = hashPassword("senha-longa-ção");
-    EXPECT_TRUE(first.hash.startsWith("$argon2id$v=19$m=19456,t=2,p=1$")) << first.hash.data();
+    EXPECT_TRUE(first.hash.startsWith("$argon2id$v=19$m=7168,t=5,p=1$")) << first.hash.data();
     EXPECT_NE(first.hash, second.hash);
     EXPECT_TRUE(verifyPassword("senha-longa-ção", first));
     for (const char* wrong : {"senha-longa-cao", "senha-longa-ção ", "", "SENHA-LONGA-ÇÃO"})
