@@ -556,7 +556,8 @@ SELECT  H.ID_HISTORICO_ABERTURA_CAMARA
           ,DESCRICAO_PH
           ,MATURACAO
  ORDER BY ID_HISTORICO_ABERTURA_CAMARA, CLASSIFICACAO_RASTREABILIDADE, DESCRICAO)SQL";
-// The chamber totals of every opening under key 8 together.
+// The chamber totals of every opening under key 8 together. The halves are found from the
+// openings' list (a look-up by opening), not by testing every half on record against it.
 inline constexpr const char* kOverallTotalsSql = R"SQL(SELECT /*PRG#8431*/ status,
        decode(aprovadas, quantidade, 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
        quantidade,
@@ -603,7 +604,7 @@ SELECT i.Id_Historico_Abertura_Camara,
    AND (((:FILTRARLOTE = 1) AND
          (L.SEQUENCIA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR
         (:FILTRARLOTE = 0))
-   and exists (select 1 from kavro.clausula_in ci where ci.numero = i.id_historico_abertura_camara and chave = 8)
+   AND i.Id_Historico_Abertura_Camara IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
  union all
  SELECT i.Id_Historico_Abertura_Camara,
        to_char(l.sequencia,'00')||'-'||to_char(r.sequencia_abate,'0000')||'-'||i.banda lote_seq_banda,
@@ -639,7 +640,7 @@ SELECT i.Id_Historico_Abertura_Camara,
    AND (((:FILTRARLOTE = 1) AND
          (L.SEQUENCIA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR
         (:FILTRARLOTE = 0))
-   and exists (select 1 from kavro.clausula_in ci where ci.numero = i.id_historico_abertura_camara and chave = 8)
+   AND i.Id_Historico_Abertura_Camara IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
       )x
 )t
  GROUP BY t.status2
