@@ -286,9 +286,9 @@ TEST_F(PlantStatements, EveryOpeningGetsFromTheRunsAnswerWhatItGetsAlone) {
         const char* sql;
         bool withFilters;
     };
-    for (const Statement& statement : {Statement{"lots", sql::kLotsQuery, true},
-                                       Statement{"totals", sql::kTotalQuery, true},
-                                       Statement{"legend", sql::kLegendQuery, false}}) {
+    for (const Statement& statement :
+         {Statement{"lots", sql::kLotsQuery, true}, Statement{"totals", sql::kTotalQuery, true},
+          Statement{"legend", sql::kLegendQuery, false}}) {
         SCOPED_TRACE(statement.name);
         std::vector<db::Value> all;
         for (int opening : openings)

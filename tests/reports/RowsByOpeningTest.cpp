@@ -32,16 +32,16 @@ TEST(RowsByOpening, EachOpeningGetsItsOwnRowsInOrderWithoutTheIdColumn) {
     ASSERT_EQ(seven.fields.size(), 2u);
     EXPECT_EQ(seven.fields[0].name, "STATUS");
     EXPECT_EQ(seven.rows, (std::vector<db::Row>{{Value::text("EU, CHN"), Value::float64(3)},
-                                                 {Value::null(), Value::float64(2)}}));
+                                                {Value::null(), Value::float64(2)}}));
     EXPECT_EQ(byOpening.of(3).rows, (std::vector<db::Row>{{Value::text("MI"), Value::float64(1)},
-                                                           {Value::text("EU"), Value::float64(5)}}));
+                                                          {Value::text("EU"), Value::float64(5)}}));
     // Handing out does not use the rows up: a second pass gets them again.
     EXPECT_EQ(byOpening.of(7).rows, seven.rows);
 }
 
 TEST(RowsByOpening, AnOpeningWithoutRowsGetsTheFieldsAndNoRows) {
-    for (const db::ResultSet& all : {answer({}), answer({{Value::float64(1), Value::text("EU"),
-                                                           Value::float64(1)}})}) {
+    for (const db::ResultSet& all :
+         {answer({}), answer({{Value::float64(1), Value::text("EU"), Value::float64(1)}})}) {
         const db::ResultSet none = RowsByOpening(all).of(2);
         EXPECT_EQ(none.fields.size(), 2u);
         EXPECT_TRUE(none.rows.empty());
