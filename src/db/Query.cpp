@@ -15,7 +15,14 @@ QString Query::text() const {
 }
 
 QStringList Query::parameterNames() const {
-    return sqlParameterNames(text());
+    // Comparing with the copy taken when the names were read costs nothing while the two still
+    // share their data; a text changed through sql() or setSql() no longer does.
+    if (!namesRead_ || namesOfLines_ != lines_) {
+        names_ = sqlParameterNames(text());
+        namesOfLines_ = lines_;
+        namesRead_ = true;
+    }
+    return names_;
 }
 
 void Query::bind(const QString& name, const Value& value) {
@@ -30,9 +37,9 @@ void Query::bind(const QString& name, const Value& value) {
         bindings_.push_back({key, value});
 }
 
-std::vector<Parameter> Query::parametersForRun(const QString& text) const {
+std::vector<Parameter> Query::parametersForRun() const {
     std::vector<Parameter> parameters;
-    for (const QString& name : sqlParameterNames(text)) {
+    for (const QString& name : parameterNames()) {
         const auto found = std::find_if(bindings_.begin(), bindings_.end(),
                                         [&](const Parameter& p) { return p.name == name; });
         parameters.push_back({name, found != bindings_.end() ? found->value : Value::null()});
@@ -41,8 +48,7 @@ std::vector<Parameter> Query::parametersForRun(const QString& text) const {
 }
 
 ResultSet Query::open() {
-    const QString sqlText = text();
-    return connection_->execute(sqlText, parametersForRun(sqlText));
+    return connection_->execute(text(), parametersForRun());
 }
 
 qint64 Query::exec() {

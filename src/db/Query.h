@@ -28,7 +28,9 @@ public:
     void setSql(const QStringList& lines) { lines_ = lines; }
     QString text() const;
 
-    // The statement's parameter names, upper case, in order of first occurrence.
+    // The statement's parameter names, upper case, in order of first occurrence. They are read
+    // from the text once and again only after the text changed (a statement bound and run many
+    // times is not parsed for every bind).
     QStringList parameterNames() const;
 
     // Binds a value to a parameter of the current text. Throws DbError when the text has no
@@ -49,11 +51,15 @@ public:
     Connection& connection() const { return *connection_; }
 
 private:
-    std::vector<Parameter> parametersForRun(const QString& text) const;
+    std::vector<Parameter> parametersForRun() const;
 
     Connection* connection_;
     QStringList lines_;
     std::vector<Parameter> bindings_; // upper-case names
+    // parameterNames() of namesOfLines_, which shares its data with lines_ until the text changes.
+    mutable QStringList namesOfLines_;
+    mutable QStringList names_;
+    mutable bool namesRead_ = false;
 };
 
 } // namespace r10::db

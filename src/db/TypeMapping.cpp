@@ -75,14 +75,12 @@ ResultSet mapResult(DriverResult&& result) {
     mapped.fields.reserve(result.columns.size());
     for (const DriverColumn& column : result.columns)
         mapped.fields.push_back(deliveredField(column));
-    mapped.rows.reserve(result.rows.size());
-    for (std::vector<Value>& raw : result.rows) {
-        Row row;
-        row.reserve(mapped.fields.size());
+    // Each row is converted where it lies: a large result never exists twice.
+    mapped.rows = std::move(result.rows);
+    for (Row& row : mapped.rows) {
+        row.resize(mapped.fields.size());
         for (std::size_t i = 0; i < mapped.fields.size(); ++i)
-            row.push_back(
-                deliveredValue(i < raw.size() ? raw[i] : Value::null(), mapped.fields[i]));
-        mapped.rows.push_back(std::move(row));
+            row[i] = deliveredValue(row[i], mapped.fields[i]);
     }
     return mapped;
 }

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace r10::db {
@@ -198,7 +199,11 @@ Value Value::systemText(const QString& v) {
     return Value(ValueKind::SystemText, v);
 }
 Value Value::bytes(const QByteArray& v) {
-    return Value(ValueKind::Bytes, v);
+    Value value(ValueKind::Bytes);
+    value.scalar_.i = v.size();
+    value.text_ = QString((v.size() + 1) / 2, QChar(0));
+    std::memcpy(value.text_.data(), v.constData(), std::size_t(v.size()));
+    return value;
 }
 Value Value::arrayTag() {
     return Value(ValueKind::Array);
@@ -363,7 +368,7 @@ QString Value::toString() const {
 QByteArray Value::toBytes() const {
     if (kind_ != ValueKind::Bytes)
         cannotConvert(kind_, QStringLiteral("bytes"));
-    return bytes_;
+    return QByteArray(byteData(), qsizetype(scalar_.i));
 }
 
 Value Value::convertedTo(ValueKind target) const {
@@ -466,7 +471,7 @@ bool operator==(const Value& a, const Value& b) {
     case ValueKind::SystemText:
         return a.text_ == b.text_;
     case ValueKind::Bytes:
-        return a.bytes_ == b.bytes_;
+        return a.scalar_.i == b.scalar_.i && a.text_ == b.text_;
     default:
         return true;
     }
@@ -504,7 +509,8 @@ std::weak_ordering Value::compare(const Value& a, const Value& b, Qt::CaseSensit
     case 3:
         return fromInt(a.text_.compare(b.text_, cs));
     case 4:
-        return fromInt(a.bytes_.compare(b.bytes_));
+        return fromInt(QByteArray::fromRawData(a.byteData(), qsizetype(a.scalar_.i))
+                           .compare(QByteArrayView(b.byteData(), qsizetype(b.scalar_.i))));
     default:
         break;
     }

@@ -144,17 +144,20 @@ private:
     Value(ValueKind kind, std::uint64_t v) : kind_(kind) { scalar_.u = v; }
     Value(ValueKind kind, double v) : kind_(kind) { scalar_.d = v; }
     Value(ValueKind kind, QString v) : kind_(kind), text_(std::move(v)) {}
-    Value(ValueKind kind, QByteArray v) : kind_(kind), bytes_(std::move(v)) {}
+
+    // Bytes: their content, two to a QChar (the last one padded with a zero byte).
+    const char* byteData() const { return reinterpret_cast<const char*>(text_.constData()); }
 
     ValueKind kind_ = ValueKind::Empty;
     union Scalar {
-        std::int64_t i = 0; // signed integers, currency ticks
+        std::int64_t i = 0; // signed integers, currency ticks, the number of Bytes
         std::uint64_t u;    // unsigned integers
         double d;           // floats, date-times
         bool b;
     } scalar_;
-    QString text_;     // the text kinds
-    QByteArray bytes_; // Bytes
+    // The text kinds, and the content of Bytes: a dataset holds a Value per field per row, and
+    // one shared member keeps a Value at 40 bytes where a second one for Bytes made it 64.
+    QString text_;
 };
 
 // Total order used by indexes, master links and locate: Empty and Null first (equal to each

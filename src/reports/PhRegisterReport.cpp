@@ -327,14 +327,14 @@ void PhRegisterReport::beforeReport() {
 
     secondPass_ = false;
     // Every run asks the database afresh; its passes share what it asked.
-    lotsOfRun_.clear();
-    totalsOfRun_.clear();
+    lotsOfRun_.reset();
+    totalsOfRun_.reset();
+    legendOfRun_.reset();
     if (!itemsPrepared_) {
         itemsOfRun_.clear();
         openItemGroup_ = -1;
     }
     itemsPrepared_ = false;
-    legendOfRun_.clear();
     overallTotalsOfRun_.reset();
     reasonLegendOfRun_.reset();
     // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every chamber,
@@ -373,20 +373,17 @@ void PhRegisterReport::beforePageHeader() {
 }
 
 void PhRegisterReport::openForCurrentOpening(db::Dataset& dataset, db::Query& query,
-                                             RunResults& results, bool withFilters) {
-    const std::pair key{
-        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble(),
-        openings.fieldByName(QStringLiteral("ID_CAMARA")).asDouble()};
+                                             std::optional<RowsByOpening>& results,
+                                             bool withFilters) {
+    const double opening =
+        openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble();
     dataset.close();
-    auto found = results.find(key);
-    if (found == results.end()) {
-        query.bindFloat(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), key.first);
-        query.bindFloat(QStringLiteral("ID_CAMARA"), key.second);
+    if (!results) {
         if (withFilters)
             bindFilters(query, false);
-        found = results.emplace(key, query.open()).first;
+        results.emplace(query.open());
     }
-    dataset.open(found->second);
+    dataset.open(results->of(opening));
 }
 
 void PhRegisterReport::beforeChamberHeader() {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The pH register report "R10 - Registro de pH em Meias Carcaças" without a window: the request's
-// data preparation, the report definition on the banded engine and the band handlers that fetch
-// each chamber's lots, totals and legend while the pages are laid out. The request window owns
+// data preparation, the report definition on the banded engine and the band handlers that hand
+// each chamber opening its lots, totals and legend while the pages are laid out (each of the three
+// asked once per run for all of the run's openings). The request window owns
 // one instance and `r10 report` another; both go from a PhRegisterRequest to pages the same way:
 //
 //     PhRegisterReport relatorio(connection);
@@ -23,12 +24,11 @@
 #include "reports/DatasetPipeline.h"
 #include "reports/PhRegisterLayoutParts.h"
 #include "reports/PhRegisterRequest.h"
+#include "reports/RowsByOpening.h"
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace r10::reportengine {
@@ -150,13 +150,11 @@ private:
     void bindFilters(db::Query& query, bool withChamber);
     // Key 8 gains every opening of the request.
     void insertPrintedOpenings();
-    // Result sets of the per-opening statements in the current run, by opening and chamber id: a
-    // second pass lays out the same rows again without asking the database again.
-    using RunResults = std::map<std::pair<double, double>, db::ResultSet>;
-    // Opens `dataset` with the rows of `query` for the current opening, from the run's results
-    // when this run already asked; `withFilters` binds the request's filters too.
-    void openForCurrentOpening(db::Dataset& dataset, db::Query& query, RunResults& results,
-                               bool withFilters);
+    // Opens `dataset` with the current opening's rows of `query`, a statement over every opening
+    // of the run (key 8) asked once per run: the first opening that needs it asks, the others and
+    // a second pass take their rows from `results`. `withFilters` binds the request's filters.
+    void openForCurrentOpening(db::Dataset& dataset, db::Query& query,
+                               std::optional<RowsByOpening>& results, bool withFilters);
     // Opens the items of chamber `group` (an index into itemStatements_): one chamber's rows at a
     // time, so that the first pages need only the first chamber's and memory holds one chamber.
     void openItemGroup(int group);
@@ -196,9 +194,9 @@ private:
     std::map<int, db::ResultSet> itemsOfRun_;
     // The first run after prepare() prints the items prepare() asked for; later runs ask again.
     bool itemsPrepared_ = false;
-    RunResults lotsOfRun_;
-    RunResults totalsOfRun_;
-    RunResults legendOfRun_;
+    std::optional<RowsByOpening> lotsOfRun_;
+    std::optional<RowsByOpening> totalsOfRun_;
+    std::optional<RowsByOpening> legendOfRun_;
     std::optional<db::ResultSet> overallTotalsOfRun_;
     std::optional<db::ResultSet> reasonLegendOfRun_;
     std::chrono::steady_clock::duration handlerTime_{};

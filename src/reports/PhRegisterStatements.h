@@ -11,8 +11,9 @@ namespace r10::reports::statements {
 // ID_LINHA_PRODUCAO, DATA_ABATE, FILTRARCAMARA, FILTRARPROCEDENCIA, FILTRARLOTE), one row per
 // opening that lists at least one half carcass. Each half passes the destination filter by its own
 // side's destination, as in the items, totals and anomaly statements; TOTAL_CABECAS_CAMARA counts
-// the opening's carcasses with a half listed (the ranks of a carcass among the opening's, counted
-// up and down, add up to their number plus one). Ordered by chamber, then closing time.
+// the opening's carcasses with a half listed. The halves are counted per opening first, so that
+// the opening's own columns (its hours and texts) are worked out once per opening, not once per
+// half. Ordered by chamber, then closing time.
 inline constexpr const char* kOpeningsSql = R"SQL(SELECT * /*PRG#8431*/ FROM (
 SELECT DISTINCT H.*,
        'Serviço de Inspeção Federal - '||CASE WHEN (NOT (L.SIF IS NULL)) AND (NOT (L.LOCAL_PRODUCAO IS NULL)) THEN
@@ -28,32 +29,26 @@ SELECT DISTINCT H.*,
        DECODE(H.MATURACAO,1,'MATURAÇÃO','SEM MATURAÇÃO') DESC_MATURACA,
        DECODE(:SITUACAO,0,'Conforme',DECODE(:SITUACAO,1,'Não Conforme','Todas')) SITUACAO_FILTRO,
        P.OBSERVACAO_CHECAGEM_PH,
-       DENSE_RANK() OVER(PARTITION BY H.ID_HISTORICO_ABERTURA_CAMARA ORDER BY R.ID_REGISTRO_ABATE)
-       + DENSE_RANK() OVER(PARTITION BY H.ID_HISTORICO_ABERTURA_CAMARA ORDER BY R.ID_REGISTRO_ABATE DESC)
-       - 1 TOTAL_CABECAS_CAMARA
+       Q.TOTAL_CABECAS_CAMARA
   FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,
-       KAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,
-       KAVRO_PEC.REGISTRO_ABATE R,
-       KAVRO_PEC.LOTE_ABATE LO,
-       KAVRO_PEC.DESTINO_ABATE DA,
-       KAVRO_PEC.TIPIFICACAO_GADO T,
-       KAVRO_PEC.PARAMETROS PR,
-       KAVRO_PEC.PARAMETROS P,
-       KAVRO_PCP.LINHA_PRODUCAO L,
-       KAVRO_MAT.CAMARA C,
-       KAVRO_FIS.EMPRESA EMP,
-       KAVRO_VEN.ENTIDADE E
- WHERE H.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO
-   AND H.ID_CAMARA = C.ID_CAMARA
-   AND H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+)
-   AND P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA
-   AND L.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA
+       (SELECT HI.ID_HISTORICO_ABERTURA_CAMARA,
+               COUNT(DISTINCT R.ID_REGISTRO_ABATE) TOTAL_CABECAS_CAMARA
+          FROM KAVRO_PEC.HISTORICO_ABERTURA_CAMARA HA,
+               KAVRO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,
+               KAVRO_PEC.REGISTRO_ABATE R,
+               KAVRO_PEC.LOTE_ABATE LO,
+               KAVRO_PEC.DESTINO_ABATE DA,
+               KAVRO_PEC.TIPIFICACAO_GADO T,
+               KAVRO_PEC.PARAMETROS PR
+ WHERE HA.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+   AND HA.DATA_ABATE = :DATA_ABATE
+   AND HI.ID_HISTORICO_ABERTURA_CAMARA = HA.ID_HISTORICO_ABERTURA_CAMARA
+   AND R.ID_REGISTRO_ABATE = HI.ID_REGISTRO_ABATE
+   AND LO.ID_LOTE_ABATE = R.ID_LOTE_ABATE
    AND R.ID_TIPIFICACAO                = T.ID_TIPIFICACAO_GADO
    AND PR.CODIGO_EMPRESA               = R.CODIGO_EMPRESA
    AND DA.ID_DESTINO_ABATE             = DECODE(HI.BANDA, 1, NVL(R.PROCEDENCIA_PH, LO.ID_DESTINO_ABATE),
                                                           2, NVL(NVL(R.PROCEDENCIA_PH_B, R.PROCEDENCIA_PH), LO.ID_DESTINO_ABATE))
-   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
-   AND H.DATA_ABATE = :DATA_ABATE
    AND (
         ((:SITUACAO = 0) AND (R.RESULTADO_CLASSIFICACAO = 'EX'))
         OR
@@ -61,27 +56,41 @@ SELECT DISTINCT H.*,
         OR
         (:SITUACAO = 2)
        )
-   AND LO.ID_LOTE_ABATE = R.ID_LOTE_ABATE
-   AND R.ID_REGISTRO_ABATE = HI.ID_REGISTRO_ABATE
-   AND H.ID_HISTORICO_ABERTURA_CAMARA = HI.ID_HISTORICO_ABERTURA_CAMARA
-   AND C.ATIVO = 1
-   AND C.TIPO_CAMARA = 'C'
-   AND (((:FILTRARCAMARA = 1) AND
-         (C.CODIGO_CAMARA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 2))) OR
-        (:FILTRARCAMARA = 0))
    AND (((:FILTRARPROCEDENCIA = 1) AND
          (DA.SIGLA IN (SELECT CARACTER FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 3))) OR
         (:FILTRARPROCEDENCIA = 0))
    AND (((:FILTRARLOTE = 1) AND
          (LO.SEQUENCIA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR
         (:FILTRARLOTE = 0))
+         GROUP BY HI.ID_HISTORICO_ABERTURA_CAMARA) Q,
+       KAVRO_PEC.PARAMETROS P,
+       KAVRO_PCP.LINHA_PRODUCAO L,
+       KAVRO_MAT.CAMARA C,
+       KAVRO_FIS.EMPRESA EMP,
+       KAVRO_VEN.ENTIDADE E
+ WHERE H.ID_HISTORICO_ABERTURA_CAMARA = Q.ID_HISTORICO_ABERTURA_CAMARA
+   AND H.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO
+   AND H.ID_CAMARA = C.ID_CAMARA
+   AND H.ID_ENTIDADE_FUNCIONARIO = E.ID_ENTIDADE (+)
+   AND P.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA
+   AND L.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA
+   AND H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+   AND H.DATA_ABATE = :DATA_ABATE
+   AND C.ATIVO = 1
+   AND C.TIPO_CAMARA = 'C'
+   AND (((:FILTRARCAMARA = 1) AND
+         (C.CODIGO_CAMARA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 2))) OR
+        (:FILTRARCAMARA = 0))
 )
 ORDER BY DESCRICAO_CAMARA, ID_CAMARA, DATA_FECHAMENTO_CAMARA, ID_HISTORICO_ABERTURA_CAMARA)SQL";
 // Item rows: the half carcasses of the openings; template with ":ID_HISTORICO_ABERTURA_CAMARA"
-// (twice) and ":ID_CAMARA" (once), plus SITUACAO, FILTRARPROCEDENCIA, FILTRARLOTE.
+// (twice) and ":ID_CAMARA" (once), plus SITUACAO, FILTRARPROCEDENCIA, FILTRARLOTE. Each half
+// finds its opening by the opening's key (a look-up, not a pass over the request's openings for
+// every half), and TOTAL_CABECAS counts the halves of its chamber and status: every row of such a
+// partition is a peer of every other, so the count needs no order.
 inline constexpr const char* kCarcassesSql = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.*,
        MAX(T.LOTE) OVER(PARTITION BY T.LOTE, T.SEQUENCIAL, T.BANDA ORDER BY T.LOTE, T.SEQUENCIAL, T.BANDA),
-       COUNT(*) OVER(PARTITION BY DESCRICAO_CAMARA, STATUS ORDER BY DESCRICAO_CAMARA, STATUS) TOTAL_CABECAS
+       COUNT(*) OVER(PARTITION BY DESCRICAO_CAMARA, STATUS) TOTAL_CABECAS
   FROM(
 SELECT
        H.ID_CAMARA,
@@ -187,7 +196,7 @@ SELECT I.ID_HISTORICO_ABERTURA_CAMARA,
        KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,
        KAVRO_MAT.CAMARA C
  WHERE H.ID_CAMARA = C.ID_CAMARA
-   AND H.ID_HISTORICO_ABERTURA_CAMARA = NVL(X.ID_HISTORICO_ABERTURA_CAMARA,H.ID_HISTORICO_ABERTURA_CAMARA)
+   AND H.ID_HISTORICO_ABERTURA_CAMARA = X.ID_HISTORICO_ABERTURA_CAMARA
    AND H.ID_CAMARA = :ID_CAMARA
 )T
 ORDER BY T.LOTE, T.SEQUENCIAL, T.BANDA)SQL";
@@ -205,10 +214,12 @@ where l.codigo_empresa = e.codigo_empresa
   AND KAVRO.PERMISSAO_EMPRESA( e.codigo_empresa) = 1
   AND l.tipo_processo = 'M'
 )order by campo_ordem, descricao)SQL";
-// Distinct lots of one opening.
-inline constexpr const char* kLotsSql = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.LOTE
+// Distinct lots of every opening under key 8 (the openings of the report run), by opening: one
+// statement for all the chamber headers of a run (SITUACAO, FILTRARPROCEDENCIA, FILTRARLOTE).
+inline constexpr const char* kLotsSql = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.ID_HISTORICO_ABERTURA_CAMARA, T.LOTE
   FROM(
 SELECT
+       H.ID_HISTORICO_ABERTURA_CAMARA,
        H.ID_CAMARA,
        C.NUMERO_CAMARA,
        C.NUMERO_CAMARA||' - '||C.DESCRICAO DESCRICAO_CAMARA,
@@ -247,7 +258,7 @@ SELECT I.ID_HISTORICO_ABERTURA_CAMARA,
       (:SITUACAO = 2)
        )
    AND R.ID_DIA = D.ID_DIA (+)
-   AND I.ID_HISTORICO_ABERTURA_CAMARA = :ID_HISTORICO_ABERTURA_CAMARA
+   AND I.ID_HISTORICO_ABERTURA_CAMARA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
    AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, L.ID_DESTINO_ABATE)
    and i.banda = 1
    AND (((:FILTRARPROCEDENCIA = 1) AND
@@ -283,7 +294,7 @@ SELECT I.ID_HISTORICO_ABERTURA_CAMARA,
       (:SITUACAO = 2)
        )
    AND R.ID_DIA = D.ID_DIA (+)
-   AND I.ID_HISTORICO_ABERTURA_CAMARA = :ID_HISTORICO_ABERTURA_CAMARA
+   AND I.ID_HISTORICO_ABERTURA_CAMARA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
    AND DA.ID_DESTINO_ABATE             = NVL(nvl(r.procedencia_ph_b,r.procedencia_ph), L.ID_DESTINO_ABATE)
    and i.banda = 2
    AND (((:FILTRARPROCEDENCIA = 1) AND
@@ -296,18 +307,21 @@ SELECT I.ID_HISTORICO_ABERTURA_CAMARA,
        KAVRO_PEC.HISTORICO_ABERTURA_CAMARA H,
        KAVRO_MAT.CAMARA C
  WHERE H.ID_CAMARA = C.ID_CAMARA
-   AND H.ID_HISTORICO_ABERTURA_CAMARA = NVL(X.ID_HISTORICO_ABERTURA_CAMARA,H.ID_HISTORICO_ABERTURA_CAMARA)
-   AND H.ID_CAMARA = :ID_CAMARA
+   AND H.ID_HISTORICO_ABERTURA_CAMARA = X.ID_HISTORICO_ABERTURA_CAMARA
 )T
-ORDER BY T.LOTE)SQL";
-// Half carcasses of one opening counted per conformity text: one row per text printed (the
-// halves' own results do not split it; SITUACAO says "Aprovadas" when every one of them is EX).
-inline constexpr const char* kChamberTotalsSql = R"SQL(SELECT /*PRG#8431*/ status,
+ORDER BY T.ID_HISTORICO_ABERTURA_CAMARA, T.LOTE)SQL";
+// Half carcasses of every opening under key 8 (the openings of the report run) counted per opening
+// and conformity text: one row per text printed in the opening's totals (the halves' own results
+// do not split it; SITUACAO says "Aprovadas" when every one of them is EX), the opening's texts in
+// the order of their keys (SITUACAO, FILTRARPROCEDENCIA, FILTRARLOTE).
+inline constexpr const char* kChamberTotalsSql = R"SQL(SELECT /*PRG#8431*/ id_historico_abertura_camara,
+       status,
        decode(aprovadas, quantidade, 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
        quantidade,
-       SUM(quantidade) over() qtde_total
+       SUM(quantidade) over(PARTITION BY id_historico_abertura_camara) qtde_total
   FROM (
-SELECT t.STATUS2 STATUS,
+SELECT t.Id_Historico_Abertura_Camara,
+       t.STATUS2 STATUS,
        count(t.banda) quantidade,
        count(decode(t.status1, 'EX', 1)) aprovadas
   FROM(
@@ -332,7 +346,7 @@ SELECT i.Id_Historico_Abertura_Camara,
    AND r.id_lote_abate = l.id_lote_abate
    AND p.codigo_empresa = r.codigo_empresa
    AND r.id_dia = d.id_dia (+)
-   AND i.Id_Historico_Abertura_Camara = :Id_Historico_Abertura_Camara
+   AND i.Id_Historico_Abertura_Camara IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
    AND r.id_tipificacao = t.id_tipificacao_gado
    AND DA.ID_DESTINO_ABATE             = NVL(r.procedencia_ph, L.ID_DESTINO_ABATE)
    and i.banda = 1
@@ -368,7 +382,7 @@ SELECT i.Id_Historico_Abertura_Camara,
    AND r.id_lote_abate = l.id_lote_abate
    AND p.codigo_empresa = r.codigo_empresa
    AND r.id_dia = d.id_dia (+)
-   AND i.Id_Historico_Abertura_Camara = :Id_Historico_Abertura_Camara
+   AND i.Id_Historico_Abertura_Camara IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
    AND r.id_tipificacao = t.id_tipificacao_gado
    AND DA.ID_DESTINO_ABATE             = NVL(nvl(r.procedencia_ph_b,r.procedencia_ph), L.ID_DESTINO_ABATE)
    and i.banda = 2
@@ -387,11 +401,11 @@ SELECT i.Id_Historico_Abertura_Camara,
         (:FILTRARLOTE = 0))
       )x,
        kavro_pec.historico_abertura_camara h
- WHERE h.Id_Historico_Abertura_Camara = nvl(x.Id_Historico_Abertura_Camara,h.Id_Historico_Abertura_Camara)
-   and h.id_camara = :id_camara
+ WHERE h.Id_Historico_Abertura_Camara = x.Id_Historico_Abertura_Camara
 )t
- GROUP BY t.status2
-))SQL";
+ GROUP BY t.Id_Historico_Abertura_Camara, t.status2
+)
+ ORDER BY id_historico_abertura_camara, status NULLS FIRST)SQL";
 // Destination and anomaly list of every half carcass of the request.
 inline constexpr const char* kAnomaliesSql = R"SQL(SELECT * /*PRG#8431*/ FROM (
 SELECT SUBSTR(KAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'PH', 0, 0, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA , 1 , DECODE(HI.BANDA,1,'A','B') , 'AB') ),0,40) ANOMALIAS,
@@ -480,9 +494,11 @@ SELECT SUBSTR(KAVRO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(R.
          (LO.SEQUENCIA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR
         (:FILTRARLOTE = 0))
 ))SQL";
-// pH legend of one opening (destinations under key 5).
+// pH legend of every opening under key 8 (the openings of the report run), by opening: the
+// destinations under key 5 that the opening holds, by traceability class.
 inline constexpr const char* kChamberLegendSql = R"SQL(SELECT  /*PRG#8431*/
-        CLASSIFICACAO_RASTREABILIDADE
+        ID_HISTORICO_ABERTURA_CAMARA
+       ,CLASSIFICACAO_RASTREABILIDADE
        ,DESCRICAO
        ,DECODE(MATURACAO,0,PH,PH_MATURADO) PH
        ,MINIMO_PH
@@ -493,7 +509,8 @@ inline constexpr const char* kChamberLegendSql = R"SQL(SELECT  /*PRG#8431*/
        ,DESCRICAO_PH
        ,MATURACAO
 FROM (
-SELECT  A.CLASSIFICACAO_RASTREABILIDADE
+SELECT  H.ID_HISTORICO_ABERTURA_CAMARA
+       ,A.CLASSIFICACAO_RASTREABILIDADE
        ,A.SIGLA||' - '||A.DESCRICAO DESCRICAO
        ,CASE WHEN (A.MINIMO_PH IS NOT NULL) AND (A.LIMITE_PH IS NOT NULL) THEN
                  '>= '||to_char(A.MINIMO_PH, 'FM999G999G999D90')||' E <= '||to_char(A.LIMITE_PH, 'FM999G999G999D90')
@@ -524,11 +541,11 @@ SELECT  A.CLASSIFICACAO_RASTREABILIDADE
    AND A.ID_DESTINO_ABATE = HA.ID_DESTINO_ABATE
    AND H.ID_HISTORICO_ABERTURA_CAMARA = HA.ID_HISTORICO_ABERTURA_CAMARA
    AND H.ID_CAMARA = C.ID_CAMARA
-   AND H.ID_CAMARA = :ID_CAMARA
-   AND H.ID_HISTORICO_ABERTURA_CAMARA = :ID_HISTORICO_ABERTURA_CAMARA
+   AND H.ID_HISTORICO_ABERTURA_CAMARA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
    AND A.SIGLA IN (SELECT CARACTER FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 5)
 )
- GROUP BY  CLASSIFICACAO_RASTREABILIDADE
+ GROUP BY  ID_HISTORICO_ABERTURA_CAMARA
+          ,CLASSIFICACAO_RASTREABILIDADE
           ,DESCRICAO
           ,DECODE(MATURACAO,0,PH,PH_MATURADO)
           ,MINIMO_PH
@@ -538,8 +555,9 @@ SELECT  A.CLASSIFICACAO_RASTREABILIDADE
           ,ID_CAMARA
           ,DESCRICAO_PH
           ,MATURACAO
- ORDER BY CLASSIFICACAO_RASTREABILIDADE)SQL";
-// chamberTotalsQuery over every opening under key 8.
+ ORDER BY ID_HISTORICO_ABERTURA_CAMARA, CLASSIFICACAO_RASTREABILIDADE, DESCRICAO)SQL";
+// The chamber totals of every opening under key 8 together. The halves are found from the
+// openings' list (a look-up by opening), not by testing every half on record against it.
 inline constexpr const char* kOverallTotalsSql = R"SQL(SELECT /*PRG#8431*/ status,
        decode(aprovadas, quantidade, 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
        quantidade,
@@ -586,7 +604,7 @@ SELECT i.Id_Historico_Abertura_Camara,
    AND (((:FILTRARLOTE = 1) AND
          (L.SEQUENCIA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR
         (:FILTRARLOTE = 0))
-   and exists (select 1 from kavro.clausula_in ci where ci.numero = i.id_historico_abertura_camara and chave = 8)
+   AND i.Id_Historico_Abertura_Camara IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
  union all
  SELECT i.Id_Historico_Abertura_Camara,
        to_char(l.sequencia,'00')||'-'||to_char(r.sequencia_abate,'0000')||'-'||i.banda lote_seq_banda,
@@ -622,7 +640,7 @@ SELECT i.Id_Historico_Abertura_Camara,
    AND (((:FILTRARLOTE = 1) AND
          (L.SEQUENCIA IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 4))) OR
         (:FILTRARLOTE = 0))
-   and exists (select 1 from kavro.clausula_in ci where ci.numero = i.id_historico_abertura_camara and chave = 8)
+   AND i.Id_Historico_Abertura_Camara IN (SELECT NUMERO FROM KAVRO.CLAUSULA_IN WHERE CHAVE = 8)
       )x
 )t
  GROUP BY t.status2

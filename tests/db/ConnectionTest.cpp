@@ -203,6 +203,13 @@ TEST_F(QueryTest, EditedLinesChangeTheParametersThatTravel) {
     query.exec();
     ASSERT_EQ(lastParameters().size(), 1u);
     EXPECT_EQ(lastParameters()[0].name, "B");
+    // A new text, set whole, brings its own names.
+    query.setSql({"SELECT :C FROM DUAL"});
+    EXPECT_THROW(query.bindInt("B", 3), DbError);
+    query.bindInt("C", 3);
+    query.exec();
+    ASSERT_EQ(lastParameters().size(), 1u);
+    EXPECT_EQ(lastParameters()[0].name, "C");
 }
 
 TEST_F(QueryTest, ResultsPassTheTypeMappingRules) {

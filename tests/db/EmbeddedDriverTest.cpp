@@ -114,6 +114,24 @@ TEST_F(EmbeddedDriverTest, DeclaredTypesSurviveSubqueriesAndExpressionsAreTypedB
     EXPECT_EQ(nested.rows.at(0)[0], Value::int16(7));
 }
 
+// A text repeated down a column arrives once and is shared by the rows that repeat it; a changed
+// text, a number or a NULL between them is read as it is.
+TEST_F(EmbeddedDriverTest, TextsRepeatedDownAColumnShareOneCopy) {
+    const ResultSet r = select("SELECT column1 AS C, column2 AS V FROM (VALUES ('Câmara 1', 'x'), "
+                               "('Câmara 1', 2), ('Câmara 2', NULL), ('Câmara 2', 'x'), "
+                               "('Câmara 1', 'x'))");
+    ASSERT_EQ(r.rows.size(), 5u);
+    const QStringList chambers = {"Câmara 1", "Câmara 1", "Câmara 2", "Câmara 2", "Câmara 1"};
+    for (std::size_t i = 0; i < r.rows.size(); ++i)
+        EXPECT_EQ(r.rows[i][0].toString(), chambers[qsizetype(i)]) << i;
+    EXPECT_TRUE(r.rows[0][0].toString().isSharedWith(r.rows[1][0].toString()));
+    EXPECT_TRUE(r.rows[2][0].toString().isSharedWith(r.rows[3][0].toString()));
+    EXPECT_FALSE(r.rows[1][0].toString().isSharedWith(r.rows[2][0].toString()));
+    EXPECT_EQ(r.rows[1][1].toString(), "2");
+    EXPECT_TRUE(r.rows[2][1].isNull());
+    EXPECT_EQ(r.rows[3][1], Value::text("x"));
+}
+
 TEST_F(EmbeddedDriverTest, TheCatalogListsTablesSchemasAndDateColumns) {
     select("SELECT 1");
     const sqlite::Catalog& c = translator.catalog;

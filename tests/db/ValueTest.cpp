@@ -57,6 +57,28 @@ TEST(Value, TagsAndBytesHaveNoTextForm) {
     EXPECT_EQ(Value::bytes("BM").toBytes(), QByteArray("BM"));
 }
 
+// Binary content of any length comes back byte for byte, zeros and high bytes included; values
+// compare by content and length (a shorter prefix first), never equal to a text of the same bytes.
+TEST(Value, BytesKeepTheirContentAndOrder) {
+    const QByteArray contents[] = {QByteArray(), QByteArray("\0", 1), QByteArray("\0\0", 2),
+                                   QByteArray("B"), QByteArray("BM"), QByteArray("BM\xff", 3),
+                                   QByteArray("BN")};
+    for (std::size_t i = 0; i < std::size(contents); ++i) {
+        const Value value = Value::bytes(contents[i]);
+        EXPECT_EQ(value.kind(), ValueKind::Bytes);
+        EXPECT_EQ(value.toBytes(), contents[i]) << i;
+        EXPECT_EQ(value, Value::bytes(contents[i])) << i;
+        if (i + 1 < std::size(contents)) {
+            const Value next = Value::bytes(contents[i + 1]);
+            EXPECT_FALSE(value == next) << i;
+            EXPECT_TRUE(compareValues(value, next) < 0) << i;
+            EXPECT_TRUE(compareValues(next, value) > 0) << i;
+        }
+    }
+    EXPECT_FALSE(Value::bytes("BM") == Value::text("BM"));
+    EXPECT_EQ(Value::bytes("BM").convertedTo(ValueKind::Bytes).toBytes(), QByteArray("BM"));
+}
+
 struct ConversionCase {
     const char* label;
     Value input;

@@ -212,5 +212,36 @@ TEST(PackageFunctionsCache, AnswersFollowChangesFromAnyConnection) {
     EXPECT_EQ(scalar(session->handle(), destinations), "ARAB");
 }
 
+// The session's own IN-list rows are nothing the functions read: answers stay right across them
+// (a report writes its keys between its item rows and its totals), and a plant table changed after
+// them by another connection is still seen at once.
+TEST(PackageFunctionsCache, TheSessionsOwnInListRowsLeaveTheAnswersRight) {
+    PlantFile plant;
+    plant.open().execute(kFixture);
+    auto session = plant.moduleSession();
+    sqlite3* db = session->handle();
+    const std::string destinations =
+        "SELECT KAVRO_PEC_PKG_DESTINO_ABATE_CONCATENA_DESTINO(100, 'A')";
+    EXPECT_EQ(scalar(db, destinations), "EU, HIL, CHN, ARAB");
+    for (int row = 0; row < 3; ++row)
+        exec(db, "INSERT INTO CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, 10)");
+    exec(db, "DELETE FROM CLAUSULA_IN WHERE CHAVE = 8");
+    EXPECT_EQ(scalar(db, destinations), "EU, HIL, CHN, ARAB");
+
+    plant.open().execute("UPDATE HISTORICO_ABERTURA_CAMARA_ITEM SET VALOR_PH = 5.95 "
+                         "WHERE ID_HISTORICO_ABERTURA_CAMARA_ITEM = 1");
+    EXPECT_EQ(scalar(db, destinations), "CHN, ARAB");
+
+    // The whole table emptied at once, then rows written again inside one transaction.
+    exec(db, "INSERT INTO CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, 10)");
+    exec(db, "DELETE FROM CLAUSULA_IN");
+    exec(db, "BEGIN");
+    exec(db, "INSERT INTO CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, 11)");
+    EXPECT_EQ(scalar(db, destinations), "CHN, ARAB");
+    exec(db, "COMMIT");
+    plant.open().execute("UPDATE DESTINO_ABATE SET LIMITE_PH = 5.90 WHERE SIGLA = 'CHN'");
+    EXPECT_EQ(scalar(db, destinations), "ARAB");
+}
+
 } // namespace
 } // namespace r10::plantdb::test

@@ -191,8 +191,6 @@ TEST_P(ModuleStatements, GiveTheSameRowsOnBothBackends) {
     for (db::Connection* c : {embedded_.get(), server_.get()})
         fillKeys(*c, openingIds, chamberCodes, destinations);
 
-    const Value opening = Value::float64(first[0].toDouble());
-    const Value chamber = Value::float64(first[1].toDouble());
     const QString date = first[3].toQDateTime().toString(QStringLiteral("dd/MM/yyyy"));
     const auto filters = [](int situation, int chambers, int origins) {
         return std::vector<Parameter>{{"SITUACAO", Value::int32(situation)},
@@ -207,8 +205,6 @@ TEST_P(ModuleStatements, GiveTheSameRowsOnBothBackends) {
     const std::vector<Parameter> master =
         with(filters(2, 1, 0), {{"ID_LINHA_PRODUCAO", Value::float64(first[2].toDouble())},
                                 {"DATA_ABATE", first[3]}});
-    const std::vector<Parameter> ofOpening =
-        with(filters(2, 0, 0), {{"ID_HISTORICO_ABERTURA_CAMARA", opening}, {"ID_CAMARA", chamber}});
     const std::string ids = idText.join(',').toStdString();
     const std::string chambers = chamberText.join(',').toStdString();
     const std::string search = st::lotLookup("1", date.toStdString());
@@ -222,8 +218,12 @@ TEST_P(ModuleStatements, GiveTheSameRowsOnBothBackends) {
         {"ItemQuery", st::itemQuery(ids, chambers), filters(2, 0, 0)},
         {"ItemQueryRejected", st::itemQuery(ids, chambers), filters(1, 0, 1)},
         {"LineList", st::kLineListQuery, {}},
-        {"Lots", st::kLotsQuery, ofOpening},
-        {"Total", st::kTotalQuery, ofOpening},
+        // The statements of a report run read its openings from key 8 (all of the day's here).
+        {"Lots", st::kLotsQuery, filters(2, 0, 0)},
+        {"LotsOfADestination", st::kLotsQuery, filters(1, 0, 1)},
+        {"Total", st::kTotalQuery, filters(2, 0, 0)},
+        {"TotalApproved", st::kTotalQuery, filters(0, 0, 1)},
+        {"Legend", st::kLegendQuery, {}},
         {"Anomalies", st::kAnomaliesQuery, master},
         {"GrandTotal", st::kGrandTotalQuery, filters(2, 0, 0)},
         {"AnomalyLegend", st::kAnomalyLegendQuery, {}},
@@ -252,14 +252,6 @@ TEST_P(ModuleStatements, GiveTheSameRowsOnBothBackends) {
     std::map<std::string, std::size_t> rows;
     for (const Case& c : cases)
         rows[c.name] = expectSameAnswers(c);
-    // The legend of every opening of the day.
-    for (const db::Row& row : openings.rows) {
-        rows["Legend"] +=
-            expectSameAnswers({"Legend",
-                               st::kLegendQuery,
-                               {{"ID_HISTORICO_ABERTURA_CAMARA", Value::float64(row[0].toDouble())},
-                                {"ID_CAMARA", Value::float64(row[1].toDouble())}}});
-    }
     // The comparison says something only where the statements found rows.
     for (const char* name : {"MasterQuery", "ItemQuery", "LineList", "Lots", "Total", "Anomalies",
                              "Legend", "GrandTotal", "AnomalyLegend", "DestinationLookup",

@@ -53,16 +53,16 @@ inline constexpr const char* kItemQueryTemplate = reports::statements::kCarcasse
 // The production lines offered in the request window.
 inline constexpr const char* kLineListQuery = reports::statements::kProductionLinesSql;
 
-// The lots of one chamber opening, for the group header.
+// The lots of every opening of the report run (key 8) by opening, for the chamber headers.
 inline constexpr const char* kLotsQuery = reports::statements::kLotsSql;
 
-// Half carcasses of one opening counted by status.
+// Half carcasses of every opening of the report run (key 8) counted by opening and status.
 inline constexpr const char* kTotalQuery = reports::statements::kChamberTotalsSql;
 
 // Destination and anomaly list of every half carcass of the request.
 inline constexpr const char* kAnomaliesQuery = reports::statements::kAnomaliesSql;
 
-// The pH legend of one opening.
+// The pH legend of every opening of the report run (key 8), by opening.
 inline constexpr const char* kLegendQuery = reports::statements::kChamberLegendSql;
 
 // Half carcasses of every printed opening (key 8) counted by status.

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "db/sqlite/EmbeddedDriver.h"
 #include "plantdb/PlantTestSupport.h"
+#include "reports/RowsByOpening.h"
 #include "support/PlantDay.h"
 
 #include <gtest/gtest.h>
@@ -223,16 +224,24 @@ TEST_F(PlantStatements, ItemQueryListsEachHalfCarcassWithItsDestinationsAndAnoma
     EXPECT_EQ(value(rows, 0, "VALOR_PH").kind(), ValueKind::Float64);
 }
 
-TEST_F(PlantStatements, LegendWritesThePhRangeOfTheOpeningsMaturation) {
+// The statements asked once per report run for every opening under key 8, run with all of the
+// day's openings, handed out by opening as the report does.
+reports::RowsByOpening ofTheRun(db::Connection& c, const char* statement, bool withFilters) {
+    db::Query query(c, {statement});
+    if (withFilters) {
+        query.bindInt("SITUACAO", 2);
+        query.bindInt("FILTRARPROCEDENCIA", 0);
+        query.bindInt("FILTRARLOTE", 0);
+    }
+    return reports::RowsByOpening(query.open());
+}
+
+TEST_F(PlantStatements, LegendWritesThePhRangeOfEachOpeningsMaturation) {
     auto c = connect();
     fillKey(*c, 5, {db::Value::text("EU"), db::Value::text("CHN"), db::Value::text("MI")});
-    auto legend = [&](double opening, double chamber) {
-        db::Query query(*c, {sql::kLegendQuery});
-        query.bindFloat("ID_CAMARA", chamber);
-        query.bindFloat("ID_HISTORICO_ABERTURA_CAMARA", opening);
-        return query.open();
-    };
-    const db::ResultSet plain = legend(10, 1);
+    fillKey(*c, 8, {db::Value::int32(10), db::Value::int32(11), db::Value::int32(12)});
+    const reports::RowsByOpening legend = ofTheRun(*c, sql::kLegendQuery, false);
+    const db::ResultSet plain = legend.of(10);
     ASSERT_EQ(plain.rows.size(), 2u) << "MI has no traceability classification";
     EXPECT_EQ(text(plain, 0, "DESCRICAO"), "EU - União Europeia");
     EXPECT_EQ(text(plain, 0, "PH"), ">= 5,40 E <= 5,80");
@@ -240,31 +249,64 @@ TEST_F(PlantStatements, LegendWritesThePhRangeOfTheOpeningsMaturation) {
     EXPECT_EQ(text(plain, 1, "DESCRICAO"), "CHN - China");
     EXPECT_EQ(text(plain, 1, "PH"), ">= 5,40 E <= 6,00");
 
-    const db::ResultSet matured = legend(11, 1);
+    const db::ResultSet matured = legend.of(11);
     ASSERT_EQ(matured.rows.size(), 1u);
     EXPECT_EQ(text(matured, 0, "PH"), ">= 5,40 E <= 5,90");
     EXPECT_EQ(text(matured, 0, "DESCRICAO_PH"), "pH Aceito Maturacao");
 }
 
-TEST_F(PlantStatements, TotalsCountTheOpeningsHalfCarcassesByStatus) {
+TEST_F(PlantStatements, TotalsCountEachOpeningsHalfCarcassesByStatus) {
     auto c = connect();
-    db::Query query(*c, {sql::kTotalQuery});
-    query.bindFloat("Id_Historico_Abertura_Camara", 10);
-    query.bindFloat("id_camara", 1);
-    query.bindInt("SITUACAO", 2);
-    query.bindInt("FILTRARPROCEDENCIA", 0);
-    query.bindInt("FILTRARLOTE", 0);
-    const db::ResultSet rows = query.open();
+    fillKey(*c, 8, {db::Value::int32(10), db::Value::int32(11), db::Value::int32(12)});
+    const reports::RowsByOpening totals = ofTheRun(*c, sql::kTotalQuery, true);
+    const db::ResultSet rows = totals.of(10);
     std::map<QString, std::pair<QString, double>> byStatus;
     for (size_t i = 0; i < rows.rows.size(); ++i) {
         byStatus[text(rows, i, "STATUS")] = {text(rows, i, "SITUACAO"),
                                              value(rows, i, "QUANTIDADE").toDouble()};
-        EXPECT_EQ(value(rows, i, "QTDE_TOTAL").toDouble(), 4.0);
+        EXPECT_EQ(value(rows, i, "QTDE_TOTAL").toDouble(), 4.0) << "the opening's own total";
     }
     EXPECT_EQ(byStatus.size(), 2u);
     EXPECT_EQ(byStatus["EU, CHN"], std::make_pair(QString("Número de Carcaças Aprovadas:"), 2.0));
     EXPECT_EQ(byStatus["Graxaria - contusão generalizada"],
               std::make_pair(QString("Número de Carcaças Reprovadas:"), 2.0));
+    const db::ResultSet other = totals.of(12);
+    ASSERT_EQ(other.rows.size(), 2u) << "side A with anomalies, side B to EU, CHN";
+    EXPECT_EQ(value(other, 0, "QTDE_TOTAL").toDouble(), 2.0);
+}
+
+// Asked for all openings at once, each opening gets exactly the rows it gets asked alone: the
+// counts, sums, order and distinct rows stay within their opening.
+TEST_F(PlantStatements, EveryOpeningGetsFromTheRunsAnswerWhatItGetsAlone) {
+    auto c = connect();
+    fillKey(*c, 5, {db::Value::text("EU"), db::Value::text("CHN"), db::Value::text("MI")});
+    const std::vector<int> openings = {10, 11, 12};
+    struct Statement {
+        const char* name;
+        const char* sql;
+        bool withFilters;
+    };
+    for (const Statement& statement :
+         {Statement{"lots", sql::kLotsQuery, true}, Statement{"totals", sql::kTotalQuery, true},
+          Statement{"legend", sql::kLegendQuery, false}}) {
+        SCOPED_TRACE(statement.name);
+        std::vector<db::Value> all;
+        for (int opening : openings)
+            all.push_back(db::Value::int32(opening));
+        fillKey(*c, 8, all);
+        const reports::RowsByOpening together = ofTheRun(*c, statement.sql, statement.withFilters);
+        std::size_t rows = 0;
+        for (int opening : openings) {
+            fillKey(*c, 8, {db::Value::int32(opening)});
+            const db::ResultSet alone =
+                ofTheRun(*c, statement.sql, statement.withFilters).of(opening);
+            const db::ResultSet shared = together.of(opening);
+            EXPECT_EQ(shared.rows, alone.rows) << "opening " << opening;
+            ASSERT_EQ(shared.fields.size(), alone.fields.size());
+            rows += alone.rows.size();
+        }
+        EXPECT_GT(rows, 0u);
+    }
 }
 
 TEST_F(PlantStatements, LineListPutsTheWorkingCompanyFirstAndHidesOtherCompanies) {

@@ -39,7 +39,7 @@ ServerType typeFromValues(const std::vector<std::vector<Value>>& rows, std::size
 // its overflow and date-range errors instead of returning such a value.
 void checkRange(const std::vector<DriverColumn>& columns,
                 const std::vector<std::vector<Value>>& rows) {
-    constexpr double firstDate = -693593.0; // 01/01/0001
+    constexpr double firstDate = -693593.0;  // 01/01/0001
     constexpr double endOfDates = 2958466.0; // the day after 31/12/9999
     for (const auto& row : rows) {
         for (std::size_t c = 0; c < row.size(); ++c) {
@@ -86,14 +86,10 @@ DriverResult EmbeddedConnection::execute(const QString& sql,
 
         const int columnCount = sqlite3_column_count(stmt);
         std::vector<std::vector<Value>> rows;
+        RowReader reader(stmt);
         int rc = SQLITE_OK;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            std::vector<Value> row;
-            row.reserve(static_cast<std::size_t>(columnCount));
-            for (int c = 0; c < columnCount; ++c)
-                row.push_back(columnValue(stmt, c));
-            rows.push_back(std::move(row));
-        }
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            rows.push_back(reader.read());
         if (rc != SQLITE_DONE)
             throw engineError(db, rc);
         if (!sqlite3_stmt_readonly(stmt))

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <string_view>
 
 namespace r10::db::sqlite {
 
@@ -109,6 +110,31 @@ Value columnValue(sqlite3_stmt* statement, int column) {
     default:
         return Value::null();
     }
+}
+
+RowReader::RowReader(sqlite3_stmt* statement)
+    : statement_(statement), lastUtf8_(static_cast<std::size_t>(sqlite3_column_count(statement))),
+      lastText_(lastUtf8_.size()) {}
+
+std::vector<Value> RowReader::read() {
+    std::vector<Value> row;
+    row.reserve(lastText_.size());
+    for (std::size_t c = 0; c < lastText_.size(); ++c) {
+        const int column = static_cast<int>(c);
+        if (sqlite3_column_type(statement_, column) != SQLITE_TEXT) {
+            row.push_back(columnValue(statement_, column));
+            continue;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        const std::string_view utf8(
+            text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+        if (lastText_[c].isEmpty() || utf8 != lastUtf8_[c]) {
+            lastUtf8_[c].assign(utf8);
+            lastText_[c] = Value::text(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        }
+        row.push_back(lastText_[c]);
+    }
+    return row;
 }
 
 } // namespace r10::db::sqlite

@@ -6,6 +6,8 @@
 #include "db/Driver.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,5 +30,20 @@ void bindParameters(sqlite3* db, sqlite3_stmt* statement, const std::vector<Para
 
 // The current row's value of `column`, as the engine holds it.
 Value columnValue(sqlite3_stmt* statement, int column);
+
+// Reads the rows of a statement one after the other. A text equal to the one its column held in
+// the row read before shares that one's storage: texts repeat down a column (a chamber's name, a
+// destination list, the two sides of one carcass), and a copy each would be an allocation each.
+class RowReader {
+public:
+    explicit RowReader(sqlite3_stmt* statement);
+    // The current row's values, one per column.
+    std::vector<Value> read();
+
+private:
+    sqlite3_stmt* statement_;
+    std::vector<std::string> lastUtf8_; // per column, the text read last, as the engine held it
+    std::vector<Value> lastText_;       // ... and as it was delivered
+};
 
 } // namespace r10::db::sqlite
