@@ -337,14 +337,11 @@ void PhRegisterReport::beforeReport() {
     itemsPrepared_ = false;
     overallTotalsOfRun_.reset();
     reasonLegendOfRun_.reset();
-    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every chamber,
-    // and are filled once per run; key 8 gains the openings whose chamber header prints, which
-    // are all of the request's openings (one group each), in every pass. They are written before
-    // a pass's chambers, so that the database stays unchanged while the chambers' statements run
-    // and the server reuses what it computed for the item rows.
-    const auto start = std::chrono::steady_clock::now();
-    loadAnomalyKeys();
-    anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
+    // Key 8 gains the openings whose chamber header prints, which are all of the request's
+    // openings (one group each), in every pass, before the pass's chambers: the run's lots,
+    // totals and legend are asked for all of them at once. Keys 5 and 6 wait for the first
+    // legend, so that the first pages need not.
+    anomalyKeysLoaded_ = false;
     insertPrintedOpenings();
 
     Region* region = parts_.pageFooter.signatures;
@@ -412,8 +409,20 @@ void PhRegisterReport::loadChamberTotals() {
 }
 
 void PhRegisterReport::loadChamberLegend() {
-    // Keys 5 and 6, which the legend reads, were filled when the run began.
+    ensureAnomalyKeys();
     openForCurrentOpening(chamberLegend, chamberLegendQuery, legendOfRun_, false);
+}
+
+void PhRegisterReport::ensureAnomalyKeys() {
+    // Keys 5 and 6 hold the request's destinations and anomaly codes, the same for every chamber
+    // and both passes: filled once per run, for the first reader (a chamber legend or the
+    // summary's reasons).
+    if (anomalyKeysLoaded_)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    loadAnomalyKeys();
+    anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
+    anomalyKeysLoaded_ = true;
 }
 
 void PhRegisterReport::collectOverallLegend() {
@@ -441,6 +450,7 @@ void PhRegisterReport::beforeReportSummary() {
     }
     overallTotals.open(*overallTotalsOfRun_);
     reasonLegend.close();
+    ensureAnomalyKeys();
     if (!reasonLegendOfRun_)
         reasonLegendOfRun_ = reasonLegendQuery.open();
     reasonLegend.open(*reasonLegendOfRun_);

@@ -14,8 +14,9 @@
 // exceptions; a failed request or run leaves the instance ready for the next request.
 //
 // Traps: the filter keys 2, 3 and 4 of the IN-list table keep their rows after a request; keys
-// 5 and 6 are filled once per report run, and key 8 gains the request's openings, every one of
-// which prints its chamber header, before every pass (see beforeReport).
+// 5 and 6 are filled once per report run, for its first chamber legend, and key 8 gains the
+// request's openings, every one of which prints its chamber header, before every pass (see
+// beforeReport).
 
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -88,6 +89,8 @@ public:
     void beforePageFooter();
 
     void loadAnomalyKeys();
+    // loadAnomalyKeys, once per run.
+    void ensureAnomalyKeys();
     void insertInList(qint32 chave, const QString& texto, double quantidade);
     void clearInList(qint32 chave);
 
@@ -194,6 +197,7 @@ private:
     std::map<int, db::ResultSet> itemsOfRun_;
     // The first run after prepare() prints the items prepare() asked for; later runs ask again.
     bool itemsPrepared_ = false;
+    bool anomalyKeysLoaded_ = false;
     std::optional<RowsByOpening> lotsOfRun_;
     std::optional<RowsByOpening> totalsOfRun_;
     std::optional<RowsByOpening> legendOfRun_;
