@@ -440,7 +440,8 @@ CarcassRowParts PhRegisterReport::buildCarcassGrid(Report& r) {
     Band& itemBand = items.addBand(BandKind::Detail, QStringLiteral("carcassRowBand"), kRowHeight);
     itemBand.setDynamicHeight(true);
     itemBand.setOnBeforePrint(timed(&PhRegisterReport::beforeCarcassRow));
-    Band& itemSummary = items.addBand(BandKind::Summary, QStringLiteral("carcassGridSummaryBand"), 0);
+    Band& itemSummary =
+        items.addBand(BandKind::Summary, QStringLiteral("carcassGridSummaryBand"), 0);
     itemSummary.setOnBeforePrint(timed(&PhRegisterReport::loadChamberTotals));
     struct Cell {
         const char* caption;

@@ -11,6 +11,7 @@
 #include "reportengine/SubReport.h"
 #include "reportengine/TextComponents.h"
 #include "reports/FilterPreparation.h"
+#include "reports/ItemStatementGroups.h"
 #include "reports/PhRegisterStatements.h"
 #include "session/FormatSettings.h"
 #include "session/SharedRoutines.h"
@@ -161,41 +162,45 @@ void PhRegisterReport::prepareDestinationFilter() {
 void PhRegisterReport::openCarcasses() {
     openingIds_.clear();
     itemStatements_.clear();
-    itemGroupOfRow_.clear();
     itemsOfRun_.clear();
     openItemGroup_ = -1;
-    // The template never changes: every chamber of every request gets its own copy with its own
-    // id lists.
+    // A statement holds some thousands of halves: memory holds a bounded part of a busy day, and
+    // a database server plans few statements.
+    constexpr double kHalvesPerStatement = 4000;
+    std::vector<OpeningSize> sizes;
     QStringList chambers;
     QStringList aberturas;
-    const auto addStatement = [&] {
-        QString texto = QString::fromUtf8(sql::kCarcassesSql);
-        texto.replace(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
-                      QStringLiteral(" IN (") + aberturas.join(u',') + u')', Qt::CaseInsensitive);
-        texto.replace(QStringLiteral(" = :id_camara"),
-                      QStringLiteral(" IN (") + chambers.join(u',') + u')', Qt::CaseInsensitive);
-        itemStatements_ << texto;
-        aberturas.clear();
-        chambers.clear();
-    };
-    QString chamber;
     for (openings.first(); !openings.eof(); openings.next()) {
-        // The master is ordered by chamber description first: a chamber's openings are together.
-        const QString description =
-            openings.fieldByName(QStringLiteral("DESCRICAO_CAMARA")).asString();
-        if (!aberturas.isEmpty() && description != chamber)
-            addStatement();
-        chamber = description;
+        sizes.push_back(
+            {openings.fieldByName(QStringLiteral("DESCRICAO_CAMARA")).asString(),
+             2 * openings.fieldByName(QStringLiteral("TOTAL_CABECAS_CAMARA")).asDouble()});
         const db::Field& abertura =
             openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"));
         chambers << openings.fieldByName(QStringLiteral("ID_CAMARA")).value().toString();
         aberturas << abertura.value().toString();
         openingIds_.push_back(abertura.asDouble());
-        itemGroupOfRow_.push_back(static_cast<int>(itemStatements_.size()));
     }
-    if (!aberturas.isEmpty())
-        addStatement();
     openings.first();
+    itemGroupOfRow_ = itemStatementGroups(sizes, kHalvesPerStatement);
+
+    // The template never changes: every statement of every request gets its own copy with its
+    // own id lists.
+    for (std::size_t first = 0; first < itemGroupOfRow_.size();) {
+        std::size_t end = first;
+        while (end < itemGroupOfRow_.size() && itemGroupOfRow_[end] == itemGroupOfRow_[first])
+            ++end;
+        const auto count = static_cast<qsizetype>(end - first);
+        const auto from = static_cast<qsizetype>(first);
+        QString texto = QString::fromUtf8(sql::kCarcassesSql);
+        texto.replace(QStringLiteral(" = :Id_Historico_Abertura_Camara"),
+                      QStringLiteral(" IN (") + aberturas.mid(from, count).join(u',') + u')',
+                      Qt::CaseInsensitive);
+        texto.replace(QStringLiteral(" = :id_camara"),
+                      QStringLiteral(" IN (") + chambers.mid(from, count).join(u',') + u')',
+                      Qt::CaseInsensitive);
+        itemStatements_ << texto;
+        first = end;
+    }
 
     carcasses.close();
     carcasses.setMasterLink(&openings, QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));

@@ -118,9 +118,10 @@ public:
     db::Dataset overallTotals{QStringLiteral("CDS_TotalGeral")};
     db::Dataset overallLegend{QStringLiteral("CDS_LegendaGeral")};
 
-    // The item statements of the last request, built from the template: one per chamber (the
-    // openings sharing a chamber description, which the statement's head count per chamber
-    // spans), in master order.
+    // The item statements of the last request, built from the template, in master order: the
+    // first chamber's, then statements of whole chambers (the openings sharing a chamber
+    // description, which the statement's head count per chamber spans) of some thousands of
+    // halves each.
     const QStringList& itemStatements() const { return itemStatements_; }
 
     // Where the last generatePages spent its time, in seconds: inside the band handlers (their
@@ -158,8 +159,8 @@ private:
     // a second pass take their rows from `results`. `withFilters` binds the request's filters.
     void openForCurrentOpening(db::Dataset& dataset, db::Query& query,
                                std::optional<RowsByOpening>& results, bool withFilters);
-    // Opens the items of chamber `group` (an index into itemStatements_): one chamber's rows at a
-    // time, so that the first pages need only the first chamber's and memory holds one chamber.
+    // Opens the items of statement `group` (an index into itemStatements_): a few chambers' rows
+    // at a time, so that the first pages need only the first chamber's and memory holds a part.
     void openItemGroup(int group);
 
     db::Connection& connection_;

@@ -216,7 +216,8 @@ where l.codigo_empresa = e.codigo_empresa
 )order by campo_ordem, descricao)SQL";
 // Distinct lots of every opening under key 8 (the openings of the report run), by opening: one
 // statement for all the chamber headers of a run (SITUACAO, FILTRARPROCEDENCIA, FILTRARLOTE).
-inline constexpr const char* kLotsSql = R"SQL(SELECT /*PRG#8431*/ DISTINCT T.ID_HISTORICO_ABERTURA_CAMARA, T.LOTE
+inline constexpr const char* kLotsSql =
+    R"SQL(SELECT /*PRG#8431*/ DISTINCT T.ID_HISTORICO_ABERTURA_CAMARA, T.LOTE
   FROM(
 SELECT
        H.ID_HISTORICO_ABERTURA_CAMARA,
@@ -314,7 +315,8 @@ ORDER BY T.ID_HISTORICO_ABERTURA_CAMARA, T.LOTE)SQL";
 // and conformity text: one row per text printed in the opening's totals (the halves' own results
 // do not split it; SITUACAO says "Aprovadas" when every one of them is EX), the opening's texts in
 // the order of their keys (SITUACAO, FILTRARPROCEDENCIA, FILTRARLOTE).
-inline constexpr const char* kChamberTotalsSql = R"SQL(SELECT /*PRG#8431*/ id_historico_abertura_camara,
+inline constexpr const char* kChamberTotalsSql =
+    R"SQL(SELECT /*PRG#8431*/ id_historico_abertura_camara,
        status,
        decode(aprovadas, quantidade, 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') situacao,
        quantidade,

@@ -212,7 +212,7 @@ TEST_F(RegistroPH, ALotLineThatIsNoNumberStopsTheRequestWithTheConversionError) 
 
 TEST_F(RegistroPH, TheItemStatementIsRebuiltFromItsTemplateForEveryRequest) {
     run(request());
-    // One statement per chamber: chamber 1 was opened twice.
+    // The first chamber (opened twice) alone, then the others.
     ASSERT_EQ(relatorio.itemStatements().size(), 2);
     EXPECT_TRUE(relatorio.itemStatements()[0].contains("IN (10,11)"));
     EXPECT_TRUE(relatorio.itemStatements()[0].contains("IN (1,1)"));
