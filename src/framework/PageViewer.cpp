@@ -5,7 +5,6 @@
 #include "reportengine/Report.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -29,15 +28,6 @@ constexpr qint64 kEventIntervalMs = 25;
 
 // Ends a run from inside its progress hooks when the user cancels it.
 struct GenerationCancelled {};
-
-QElapsedTimer& generationClock() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock;
-}
 
 } // namespace
 
@@ -81,6 +71,7 @@ void PageViewer::PrintToDevices() {
         PagesReady(pages, readyPages);
     };
     cancelRequested_ = false;
+    sinceEvents_.start();
     // The viewer's state while generating ends with the run, however it ends.
     struct EndGeneration {
         PageViewer& viewer;
@@ -98,15 +89,11 @@ void PageViewer::PrintToDevices() {
         const EndGeneration end{*this};
         pages_ = reportengine::generatePages(*report_, options);
     } catch (const GenerationCancelled&) {
-        pageIndex_ = -1;
+        ShowNoPage();
         SetStatus(QString());
-        UpdateScrollBars();
-        viewport()->update();
         return;
     } catch (...) {
-        pageIndex_ = -1;
-        UpdateScrollBars();
-        viewport()->update();
+        ShowNoPage();
         throw;
     }
     if (pages_.title().isEmpty())
@@ -136,13 +123,18 @@ void PageViewer::KeepResponsive(bool now) {
     // Only once the first page is on view: before that, there is nothing to look at.
     if (pageIndex_ < 0)
         return;
-    const qint64 clock = generationClock().elapsed();
-    if (!now && clock - lastEventsMs_ < kEventIntervalMs)
+    if (!now && !sinceEvents_.hasExpired(kEventIntervalMs))
         return;
     QCoreApplication::processEvents();
-    lastEventsMs_ = generationClock().elapsed();
+    sinceEvents_.restart();
     if (cancelRequested_)
         throw GenerationCancelled{};
+}
+
+void PageViewer::ShowNoPage() {
+    pageIndex_ = -1;
+    UpdateScrollBars();
+    viewport()->update();
 }
 
 void PageViewer::SetPages(reportengine::PageModel pages) {

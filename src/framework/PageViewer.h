@@ -26,6 +26,7 @@
 #include "reportengine/PageModel.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 
@@ -123,6 +124,8 @@ private:
     // window's events now and then.
     void PagesReady(const reportengine::PageModel& pages, int readyPages);
     void KeepResponsive(bool now);
+    // Leaves the view without a page on view (a run that failed or was cancelled).
+    void ShowNoPage();
     void ShowPage(int index);
     void SetStatus(const QString& status);
     void ShowPageStatus();
@@ -136,7 +139,7 @@ private:
     const reportengine::PageModel* generating_ = nullptr;
     int readyPages_ = 0;
     bool cancelRequested_ = false;
-    qint64 lastEventsMs_ = 0;
+    QElapsedTimer sinceEvents_; // since generation last handled the window's events
     int pageIndex_ = -1;
     ZoomSetting zoomSetting_ = ZoomSetting::zsPageWidth;
     int zoomPercentage_ = 100;
