@@ -178,6 +178,20 @@ QStringList reportArguments(const QString& connectionFile, const QString& output
 
 } // namespace
 
+// A plant on the embedded file never loads the server clients (libpq, the ODBC driver manager)
+// nor what they pull in: the module loads them when a server connection first needs them.
+TEST_F(Cli, AnEmbeddedReportLoadsNoServerClientLibrary) {
+    r10::test::TempDir dir;
+    const CommandRun run = runR10(reportArguments(database_->connectionFile(), dir.file("day.pdf")),
+                                  "papel-demo", {"LD_DEBUG=libs"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The loader's trace is there (so the check below can see a library being loaded) ...
+    ASSERT_TRUE(run.err.contains("find library=libQt6Core.so")) << run.err.left(2000).toStdString();
+    // ... and names neither client.
+    EXPECT_FALSE(run.err.contains("libpq.so"));
+    EXPECT_FALSE(run.err.contains("libodbc.so"));
+}
+
 // Outputs the report must never write: the earlier file there, the database and its connection
 // file stay as they were, and no temporary is left behind.
 TEST_F(Cli, ReportRefusesOutputsThatAreNoRegularFileOrItsOwnInput) {

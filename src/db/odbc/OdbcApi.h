@@ -33,6 +33,12 @@ using EnvironmentHandle = std::unique_ptr<std::remove_pointer_t<SQLHENV>, Enviro
 using ConnectionHandle = std::unique_ptr<std::remove_pointer_t<SQLHDBC>, ConnectionFree>;
 using StatementHandle = std::unique_ptr<std::remove_pointer_t<SQLHSTMT>, StatementFree>;
 
+#ifndef _WIN32
+// Loads the driver manager unless it is loaded (the module loads it on first use, see
+// OdbcEntryPoints.cpp). Throws std::runtime_error saying it could not be loaded, and why.
+void loadDriverManager();
+#endif
+
 inline bool succeeded(SQLRETURN result) {
     return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO;
 }

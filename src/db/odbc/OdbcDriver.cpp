@@ -32,6 +32,13 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
                                                    const QString& password) {
     if (password.isEmpty())
         throw DbError(QStringLiteral("ORA-01005: null password given; logon denied"), 1005);
+#ifndef _WIN32
+    try {
+        loadDriverManager();
+    } catch (const std::runtime_error& e) {
+        throw DbError(QString::fromUtf8(e.what()));
+    }
+#endif
     const WipedText text{connectionString(database, user, password)};
 
     SQLHENV rawEnvironment = SQL_NULL_HENV;

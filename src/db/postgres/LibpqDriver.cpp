@@ -25,6 +25,11 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
             12154);
     if (password.isEmpty())
         throw DbError(QStringLiteral("ORA-01005: null password given; logon denied"), 1005);
+    try {
+        plantdb::postgres::loadLibpq();
+    } catch (const std::runtime_error& e) {
+        throw DbError(QString::fromUtf8(e.what()));
+    }
     const QByteArray uri = database.toUtf8();
     const QByteArray name = user.toUpper().toUtf8();
     const QByteArray secret = password.toUtf8();

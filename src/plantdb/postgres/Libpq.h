@@ -26,4 +26,8 @@ std::string errorText(const PGconn* conn, const PGresult* result);
 // True when the result reports success (commands, rows, COPY started).
 bool succeeded(const PGresult* result);
 
+// Loads libpq unless it is loaded (the module loads it on first use, see LibpqEntryPoints.cpp).
+// Throws std::runtime_error saying the client library could not be loaded, and why.
+void loadLibpq();
+
 } // namespace r10::plantdb::postgres

@@ -1,0 +1,55 @@
+#include "platform/OnDemandLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <future>
+#include <stdexcept>
+#include <string>
+
+using r10::platform::OnDemandLibrary;
+
+namespace {
+
+std::string failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
+} // namespace
+
+// A library that is not there fails every time with the system's reason, and nothing is kept:
+// the next call tries again.
+TEST(OnDemandLibrary, AMissingLibraryFailsWithItsNameAndIsTriedAgain) {
+    OnDemandLibrary missing("libr10-no-such-library.so.9");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string load = failureOf([&] { missing.load(); });
+        EXPECT_NE(load.find("libr10-no-such-library.so.9"), std::string::npos) << load;
+        const std::string function = failureOf([&] { missing.function<int()>("anything"); });
+        EXPECT_NE(function.find("libr10-no-such-library.so.9"), std::string::npos) << function;
+    }
+}
+
+// A present library is loaded once, whichever thread asks first, and its functions are found by
+// name; a name it does not export fails.
+TEST(OnDemandLibrary, LoadsOnceAndFindsFunctionsByName) {
+    // Static, as the module's own are: a loaded library is kept until the process ends.
+    static OnDemandLibrary zlib("libz.so.1");
+    auto first = std::async(std::launch::async, [&] { return &zlib.load(); });
+    auto second = std::async(std::launch::async, [&] { return &zlib.load(); });
+    const auto* library = first.get();
+    EXPECT_EQ(library, second.get());
+    EXPECT_EQ(library, &zlib.load());
+
+    const auto version = zlib.function<const char*()>("zlibVersion");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::strncmp(version(), "1.", 2), 0) << version();
+
+    const std::string missing = failureOf([&] { zlib.function<int()>("r10NoSuchFunction"); });
+    EXPECT_NE(missing.find("r10NoSuchFunction"), std::string::npos) << missing;
+}
