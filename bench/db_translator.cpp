@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
     measure("master query", st::kMasterQuery, iterations, c);
     measure("anomalies", st::kAnomaliesQuery, iterations, c);
     measure("total", st::kTotalQuery, iterations, c);
-    measure("grand total", st::kGrandTotalQuery, iterations, c);
     measure("legend", st::kLegendQuery, iterations, c);
     measure("chamber lookup, wrapped",
             st::multiSelectionWrapper(st::chamberLookup("1", "01/02/2024"),

@@ -12,6 +12,7 @@
 #include "reportengine/TextComponents.h"
 #include "reports/FilterPreparation.h"
 #include "reports/ItemStatementGroups.h"
+#include "reports/OverallTotals.h"
 #include "reports/PhRegisterStatements.h"
 #include "session/FormatSettings.h"
 #include "session/SharedRoutines.h"
@@ -53,7 +54,6 @@ PhRegisterReport::PhRegisterReport(db::Connection& connection)
       lotsQuery(connection, linesOf(sql::kLotsSql)),
       chamberTotalsQuery(connection, linesOf(sql::kChamberTotalsSql)),
       chamberLegendQuery(connection, linesOf(sql::kChamberLegendSql)),
-      overallTotalsQuery(connection, linesOf(sql::kOverallTotalsSql)),
       reasonLegendQuery(connection, linesOf(sql::kqLegendaAnomalias)),
       inListInsertQuery(connection, linesOf(sql::kInserirClausulaLinhas)) {
     productionLines.setProvider(productionLinesQuery);
@@ -62,7 +62,7 @@ PhRegisterReport::PhRegisterReport(db::Connection& connection)
     lots.setProvider(lotsQuery);
     chamberTotals.setProvider(chamberTotalsQuery);
     chamberLegend.setProvider(chamberLegendQuery);
-    overallTotals.setProvider(overallTotalsQuery);
+    overallTotals.setProvider([this] { return overallTotalsOf(totalsOfRun()); });
     reasonLegend.setProvider(reasonLegendQuery);
     buildLayout();
 }
@@ -340,7 +340,6 @@ void PhRegisterReport::beforeReport() {
         openItemGroup_ = -1;
     }
     itemsPrepared_ = false;
-    overallTotalsOfRun_.reset();
     reasonLegendOfRun_.reset();
     // Key 8 gains the openings whose chamber header prints, which are all of the request's
     // openings (one group each), in every pass, before the pass's chambers: the run's lots,
@@ -380,12 +379,18 @@ void PhRegisterReport::openForCurrentOpening(db::Dataset& dataset, db::Query& qu
     const double opening =
         openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble();
     dataset.close();
+    dataset.open(answerOfRun(query, results, withFilters).of(opening));
+}
+
+const RowsByOpening& PhRegisterReport::answerOfRun(db::Query& query,
+                                                   std::optional<RowsByOpening>& results,
+                                                   bool withFilters) {
     if (!results) {
         if (withFilters)
             bindFilters(query, false);
         results.emplace(query.open());
     }
-    dataset.open(results->of(opening));
+    return *results;
 }
 
 void PhRegisterReport::beforeChamberHeader() {
@@ -411,6 +416,10 @@ void PhRegisterReport::beforeCarcassRow() {
 
 void PhRegisterReport::loadChamberTotals() {
     openForCurrentOpening(chamberTotals, chamberTotalsQuery, totalsOfRun_, true);
+}
+
+const RowsByOpening& PhRegisterReport::totalsOfRun() {
+    return answerOfRun(chamberTotalsQuery, totalsOfRun_, true);
 }
 
 void PhRegisterReport::loadChamberLegend() {
@@ -448,12 +457,9 @@ void PhRegisterReport::collectOverallLegend() {
 void PhRegisterReport::beforeReportSummary() {
     // Key 8 gains the same openings in every pass, and key 6 does not change: a second pass
     // prints the first pass's rows.
+    // The day's totals are the sum of the openings' (the same halves, counted once per run).
     overallTotals.close();
-    if (!overallTotalsOfRun_) {
-        bindFilters(overallTotalsQuery, false);
-        overallTotalsOfRun_ = overallTotalsQuery.open();
-    }
-    overallTotals.open(*overallTotalsOfRun_);
+    overallTotals.open();
     reasonLegend.close();
     ensureAnomalyKeys();
     if (!reasonLegendOfRun_)

@@ -159,6 +159,11 @@ private:
     // a second pass take their rows from `results`. `withFilters` binds the request's filters.
     void openForCurrentOpening(db::Dataset& dataset, db::Query& query,
                                std::optional<RowsByOpening>& results, bool withFilters);
+    // The run's answer of `query` (see openForCurrentOpening), asked if not yet asked.
+    const RowsByOpening& answerOfRun(db::Query& query, std::optional<RowsByOpening>& results,
+                                     bool withFilters);
+    // The chamber totals of every opening of the run; the day's totals are summed from them.
+    const RowsByOpening& totalsOfRun();
     // Opens the items of statement `group` (an index into itemStatements_): a few chambers' rows
     // at a time, so that the first pages need only the first chamber's and memory holds a part.
     void openItemGroup(int group);
@@ -172,7 +177,6 @@ private:
     db::Query lotsQuery;
     db::Query chamberTotalsQuery;
     db::Query chamberLegendQuery;
-    db::Query overallTotalsQuery;
     db::Query reasonLegendQuery;
     db::Query inListInsertQuery;
 
@@ -202,7 +206,6 @@ private:
     std::optional<RowsByOpening> lotsOfRun_;
     std::optional<RowsByOpening> totalsOfRun_;
     std::optional<RowsByOpening> legendOfRun_;
-    std::optional<db::ResultSet> overallTotalsOfRun_;
     std::optional<db::ResultSet> reasonLegendOfRun_;
     std::chrono::steady_clock::duration handlerTime_{};
     std::chrono::steady_clock::duration anomalyKeysTime_{};

@@ -20,6 +20,11 @@ public:
     // The rows of `opening`: none, with the same fields, when the statement gave none for it.
     db::ResultSet of(double opening) const;
 
+    // The fields of every opening's rows (without the opening id).
+    const std::vector<db::FieldDef>& fields() const { return fields_; }
+    // Every opening's rows, by opening id.
+    const std::map<double, std::vector<db::Row>>& all() const { return rows_; }
+
 private:
     std::vector<db::FieldDef> fields_;
     std::map<double, std::vector<db::Row>> rows_;

@@ -53,7 +53,6 @@ std::vector<Statement> moduleStatements() {
         {"Total", st::kTotalQuery},
         {"Anomalies", st::kAnomaliesQuery},
         {"Legend", st::kLegendQuery},
-        {"GrandTotal", st::kGrandTotalQuery},
         {"AnomalyLegend", st::kAnomalyLegendQuery},
         {"DestinationLookup", st::kDestinationLookup},
         {"LotLookup", search},

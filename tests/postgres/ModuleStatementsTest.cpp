@@ -225,7 +225,6 @@ TEST_P(ModuleStatements, GiveTheSameRowsOnBothBackends) {
         {"TotalApproved", st::kTotalQuery, filters(0, 0, 1)},
         {"Legend", st::kLegendQuery, {}},
         {"Anomalies", st::kAnomaliesQuery, master},
-        {"GrandTotal", st::kGrandTotalQuery, filters(2, 0, 0)},
         {"AnomalyLegend", st::kAnomalyLegendQuery, {}},
         {"DestinationLookup", st::kDestinationLookup, {}},
         {"LotLookup", search, {}},
@@ -253,9 +252,9 @@ TEST_P(ModuleStatements, GiveTheSameRowsOnBothBackends) {
     for (const Case& c : cases)
         rows[c.name] = expectSameAnswers(c);
     // The comparison says something only where the statements found rows.
-    for (const char* name : {"MasterQuery", "ItemQuery", "LineList", "Lots", "Total", "Anomalies",
-                             "Legend", "GrandTotal", "AnomalyLegend", "DestinationLookup",
-                             "LotLookup", "ChamberLookup", "KeysAsStored"})
+    for (const char* name :
+         {"MasterQuery", "ItemQuery", "LineList", "Lots", "Total", "Anomalies", "Legend",
+          "AnomalyLegend", "DestinationLookup", "LotLookup", "ChamberLookup", "KeysAsStored"})
         EXPECT_GT(rows[name], 0u) << name;
 }
 

@@ -65,9 +65,6 @@ inline constexpr const char* kAnomaliesQuery = reports::statements::kAnomaliesSq
 // The pH legend of every opening of the report run (key 8), by opening.
 inline constexpr const char* kLegendQuery = reports::statements::kChamberLegendSql;
 
-// Half carcasses of every printed opening (key 8) counted by status.
-inline constexpr const char* kGrandTotalQuery = reports::statements::kOverallTotalsSql;
-
 // Disqualification reasons with their counts (key 6).
 inline constexpr const char* kAnomalyLegendQuery = reports::statements::kqLegendaAnomalias;
 

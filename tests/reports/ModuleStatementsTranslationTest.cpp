@@ -120,7 +120,6 @@ const ModuleStatement kModuleStatements[] = {
     {"Total", st::kTotalQuery, kFilterParameters},
     {"Anomalies", st::kAnomaliesQuery, kMasterParameters},
     {"Legend", st::kLegendQuery, {}},
-    {"GrandTotal", st::kGrandTotalQuery, kFilterParameters},
     {"AnomalyLegend", st::kAnomalyLegendQuery, {}},
     {"DestinationLookup", st::kDestinationLookup, {}},
     {"LotLookup", st::lotLookup("1", "01/02/2024"), {}},
