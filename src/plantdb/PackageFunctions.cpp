@@ -6,6 +6,7 @@
 #include "plantdb/DestinationRule.h"
 #include "plantdb/FunctionSupport.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -112,35 +113,69 @@ const std::vector<DestinationLimits>& destinations(ServerSession::State& state) 
     return state.destinations;
 }
 
-SideFacts sideFacts(ServerSession::State& state, double carcass, int band,
-                    std::optional<double> origin, const std::vector<DestinationLimits>& all) {
-    SideFacts facts;
-    if (origin) {
-        for (const DestinationLimits& destination : all)
-            if (destination.id == *origin)
-                facts.originPriority = destination.priority;
-    }
+// The facts of both sides of `carcass`, or none when there is no such carcass. Three look-ups
+// for both sides: the report asks for side A and side B of every carcass, one after the other.
+std::optional<std::array<SideFacts, 2>> carcassSides(ServerSession::State& state, double carcass,
+                                                     const std::vector<DestinationLimits>& all) {
+    std::array<SideFacts, 2> sides;
     {
-        Statement& reading =
-            state.cached("SELECT I.VALOR_PH, H.MATURACAO FROM HISTORICO_ABERTURA_CAMARA_ITEM I "
-                         "JOIN HISTORICO_ABERTURA_CAMARA H "
-                         "ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
-                         "WHERE I.ID_REGISTRO_ABATE = ? AND I.BANDA = ? "
-                         "ORDER BY I.ID_HISTORICO_ABERTURA_CAMARA_ITEM DESC LIMIT 1");
-        ResetOnExit reset(reading);
-        reading.bind(1, carcass).bind(2, band);
-        if (reading.step()) {
-            facts.ph = reading.optionalReal(0);
-            facts.matured = reading.integer(1) == 1;
+        // Side A's origin: its own destination, else the lot's; side B's: its own, else A's.
+        Statement& query = state.cached(
+            "SELECT R.PROCEDENCIA_PH, R.PROCEDENCIA_PH_B, L.ID_DESTINO_ABATE "
+            "FROM REGISTRO_ABATE R LEFT JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
+            "WHERE R.ID_REGISTRO_ABATE = ?");
+        ResetOnExit reset(query);
+        query.bind(1, carcass);
+        if (!query.step())
+            return std::nullopt;
+        const auto ownA = query.optionalReal(0);
+        const auto ownB = query.optionalReal(1);
+        const auto lot = query.optionalReal(2);
+        const auto originA = ownA ? ownA : lot;
+        const auto originB = ownB ? ownB : originA;
+        for (const DestinationLimits& destination : all) {
+            if (originA && destination.id == *originA)
+                sides[0].originPriority = destination.priority;
+            if (originB && destination.id == *originB)
+                sides[1].originPriority = destination.priority;
         }
     }
-    Statement& anomaly =
-        state.cached("SELECT EXISTS (SELECT 1 FROM HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = ? "
-                     "AND (BANDA IS NULL OR BANDA = ?))");
-    ResetOnExit reset(anomaly);
-    anomaly.bind(1, carcass).bind(2, band);
-    facts.hasAnomaly = anomaly.step() && anomaly.integer(0) != 0;
-    return facts;
+    {
+        // Each side's latest reading (the highest item id of its band) and its opening's
+        // maturation.
+        Statement& readings = state.cached(
+            "SELECT I.BANDA, I.VALOR_PH, H.MATURACAO FROM HISTORICO_ABERTURA_CAMARA_ITEM I "
+            "JOIN HISTORICO_ABERTURA_CAMARA H "
+            "ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
+            "WHERE I.ID_REGISTRO_ABATE = ? AND I.BANDA IN (1, 2) "
+            "ORDER BY I.BANDA, I.ID_HISTORICO_ABERTURA_CAMARA_ITEM DESC");
+        ResetOnExit reset(readings);
+        readings.bind(1, carcass);
+        std::array<bool, 2> read{};
+        while (readings.step()) {
+            const std::size_t side = readings.real(0) == 1 ? 0 : 1;
+            if (read[side])
+                continue;
+            read[side] = true;
+            sides[side].ph = readings.optionalReal(1);
+            sides[side].matured = readings.integer(2) == 1;
+        }
+    }
+    {
+        // An anomaly of the whole carcass (no band) counts for both sides.
+        Statement& anomalies = state.cached(
+            "SELECT DISTINCT BANDA FROM HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = ?");
+        ResetOnExit reset(anomalies);
+        anomalies.bind(1, carcass);
+        while (anomalies.step()) {
+            const bool whole = anomalies.isNull(0);
+            if (whole || anomalies.real(0) == 1)
+                sides[0].hasAnomaly = true;
+            if (whole || anomalies.real(0) == 2)
+                sides[1].hasAnomaly = true;
+        }
+    }
+    return sides;
 }
 
 // Answers from the session's cache when the same call was answered since the database last
@@ -166,34 +201,6 @@ std::optional<std::string> nonEmpty(std::string text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(std::move(text));
 }
 
-std::optional<std::string> destinationList(ServerSession::State& state, double carcass, Band band) {
-    InternalScope scope(state);
-    std::optional<double> originA;
-    std::optional<double> originB;
-    {
-        Statement& query = state.cached(
-            "SELECT R.PROCEDENCIA_PH, R.PROCEDENCIA_PH_B, L.ID_DESTINO_ABATE "
-            "FROM REGISTRO_ABATE R LEFT JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
-            "WHERE R.ID_REGISTRO_ABATE = ?");
-        ResetOnExit reset(query);
-        query.bind(1, carcass);
-        if (!query.step())
-            return std::nullopt;
-        const auto sideA = query.optionalReal(0);
-        const auto sideB = query.optionalReal(1);
-        const auto lot = query.optionalReal(2);
-        originA = sideA ? sideA : lot;
-        originB = sideB ? sideB : originA;
-    }
-    const std::vector<DestinationLimits>& all = destinations(state);
-    std::vector<SideFacts> sides;
-    if (band != Band::B)
-        sides.push_back(sideFacts(state, carcass, 1, originA, all));
-    if (band != Band::A)
-        sides.push_back(sideFacts(state, carcass, 2, originB, all));
-    return nonEmpty(fitDestinations(all, sides));
-}
-
 void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
     ServerSession::State& state = stateOf(context);
     requirePlantRole(state);
@@ -203,8 +210,35 @@ void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_null(context);
         return;
     }
-    cachedAnswer(context, state, cacheKey("D", *carcass, bandName(band)),
-                 [&] { return destinationList(state, *carcass, band); });
+    const std::string key = cacheKey("D", *carcass, bandName(band));
+    std::optional<std::string> answer;
+    if (const AnswerCache::Answer* known = state.answers.find(state.db.get(), key)) {
+        answer = *known;
+    } else {
+        // The carcass's facts answer every band: all three answers are kept, since the other
+        // side is asked for next.
+        InternalScope scope(state);
+        const std::vector<DestinationLimits>& all = destinations(state);
+        const auto sides = carcassSides(state, *carcass, all);
+        for (const Band each : {Band::A, Band::B, Band::Both}) {
+            std::optional<std::string> fit;
+            if (sides) {
+                std::vector<SideFacts> needed;
+                if (each != Band::B)
+                    needed.push_back((*sides)[0]);
+                if (each != Band::A)
+                    needed.push_back((*sides)[1]);
+                fit = nonEmpty(fitDestinations(all, needed));
+            }
+            if (each == band)
+                answer = fit;
+            state.answers.store(cacheKey("D", *carcass, bandName(each)), std::move(fit));
+        }
+    }
+    if (answer)
+        resultText(context, *answer);
+    else
+        sqlite3_result_null(context);
 }
 
 void concatenaAnomalias(sqlite3_context* context, int, sqlite3_value** argv) {
