@@ -15,14 +15,17 @@ namespace r10::platform {
 
 class OnDemandLibrary {
 public:
-    // `fileName` as the system's loader looks it up, e.g. "libpq.so.5". Constant-initialised,
-    // so a namespace-scope object is ready before any code runs.
-    explicit constexpr OnDemandLibrary(const char* fileName) : fileName_(fileName) {}
+    // `fileName` as the system's loader looks it up, e.g. "libpq.so.5"; `description` names it
+    // in messages ("the PostgreSQL client library"). Constant-initialised, so a namespace-scope
+    // object is ready before any code runs.
+    constexpr OnDemandLibrary(const char* fileName, const char* description)
+        : fileName_(fileName), description_(description) {}
     OnDemandLibrary(const OnDemandLibrary&) = delete;
     OnDemandLibrary& operator=(const OnDemandLibrary&) = delete;
 
-    // Loads the library unless it is loaded. Throws std::runtime_error with the system's reason
-    // when it cannot be loaded; a later call tries again. Safe from any thread. Once loaded, the
+    // Loads the library unless it is loaded. Throws std::runtime_error saying that the library
+    // (by its description) could not be loaded, with the system's reason; a later call tries
+    // again. Safe from any thread. Once loaded, the
     // library stays until the process ends: connections and results of it may still be released
     // by destructors that run at exit, and its own exit handlers must find their code.
     const SharedLibrary& load();
@@ -33,6 +36,7 @@ public:
 
 private:
     const char* fileName_;
+    const char* description_;
     std::mutex loading_;
     std::atomic<const SharedLibrary*> library_{nullptr};
 };

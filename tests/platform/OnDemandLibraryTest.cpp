@@ -26,9 +26,10 @@ std::string failureOf(const std::function<void()>& call) {
 // A library that is not there fails every time with the system's reason, and nothing is kept:
 // the next call tries again.
 TEST(OnDemandLibrary, AMissingLibraryFailsWithItsNameAndIsTriedAgain) {
-    OnDemandLibrary missing("libr10-no-such-library.so.9");
+    OnDemandLibrary missing("libr10-no-such-library.so.9", "the test library");
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::string load = failureOf([&] { missing.load(); });
+        EXPECT_EQ(load.rfind("the test library could not be loaded (", 0), 0u) << load;
         EXPECT_NE(load.find("libr10-no-such-library.so.9"), std::string::npos) << load;
         const std::string function = failureOf([&] { missing.function<int()>("anything"); });
         EXPECT_NE(function.find("libr10-no-such-library.so.9"), std::string::npos) << function;
@@ -39,7 +40,7 @@ TEST(OnDemandLibrary, AMissingLibraryFailsWithItsNameAndIsTriedAgain) {
 // name; a name it does not export fails.
 TEST(OnDemandLibrary, LoadsOnceAndFindsFunctionsByName) {
     // Static, as the module's own are: a loaded library is kept until the process ends.
-    static OnDemandLibrary zlib("libz.so.1");
+    static OnDemandLibrary zlib("libz.so.1", "zlib");
     auto first = std::async(std::launch::async, [&] { return &zlib.load(); });
     auto second = std::async(std::launch::async, [&] { return &zlib.load(); });
     const auto* library = first.get();

@@ -15,14 +15,15 @@ const QString kApproved = QStringLiteral("Número de Carcaças Aprovadas:");
 const QString kRejected = QStringLiteral("Número de Carcaças Reprovadas:");
 
 // The chamber totals as the statement gives them: opening, STATUS, SITUACAO, QUANTIDADE and
-// the opening's QTDE_TOTAL.
-RowsByOpening chamberTotals(std::vector<db::Row> rows) {
+// the opening's QTDE_TOTAL, the counts of type `counts`.
+RowsByOpening chamberTotals(std::vector<db::Row> rows,
+                            db::FieldType counts = db::FieldType::Float64) {
     db::ResultSet all;
     all.fields = {{"ID_HISTORICO_ABERTURA_CAMARA", db::FieldType::Float64, 0},
                   {"STATUS", db::FieldType::WideText, 100},
                   {"SITUACAO", db::FieldType::WideText, 30},
-                  {"QUANTIDADE", db::FieldType::Float64, 0},
-                  {"QTDE_TOTAL", db::FieldType::Float64, 0}};
+                  {"QUANTIDADE", counts, 0},
+                  {"QTDE_TOTAL", counts, 0}};
     all.rows = std::move(rows);
     return RowsByOpening(std::move(all));
 }
@@ -65,17 +66,12 @@ TEST(OverallTotals, ARunWithoutHalvesHasTheFieldsAndNoRows) {
 }
 
 TEST(OverallTotals, CountsKeepTheKindOfTheChamberTotals) {
-    db::ResultSet all;
-    all.fields = {{"ID_HISTORICO_ABERTURA_CAMARA", db::FieldType::Float64, 0},
-                  {"STATUS", db::FieldType::WideText, 100},
-                  {"SITUACAO", db::FieldType::WideText, 30},
-                  {"QUANTIDADE", db::FieldType::Int32, 0},
-                  {"QTDE_TOTAL", db::FieldType::Int32, 0}};
-    all.rows = {{Value::float64(1), Value::text("EU"), Value::text(kApproved), Value::int32(2),
-                 Value::int32(2)},
-                {Value::float64(2), Value::text("EU"), Value::text(kApproved), Value::int32(3),
-                 Value::int32(3)}};
-    const db::ResultSet day = overallTotalsOf(RowsByOpening(std::move(all)));
+    const db::ResultSet day =
+        overallTotalsOf(chamberTotals({{Value::float64(1), Value::text("EU"),
+                                        Value::text(kApproved), Value::int32(2), Value::int32(2)},
+                                       {Value::float64(2), Value::text("EU"),
+                                        Value::text(kApproved), Value::int32(3), Value::int32(3)}},
+                                      db::FieldType::Int32));
     ASSERT_EQ(day.rows.size(), 1u);
     EXPECT_EQ(day.rows[0][2], Value::int32(5));
     EXPECT_EQ(day.rows[0][3], Value::int32(5));

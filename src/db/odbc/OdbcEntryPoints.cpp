@@ -9,28 +9,14 @@
 
 #include "platform/OnDemandLibrary.h"
 
-#include <stdexcept>
-#include <string>
-
 namespace r10::db::odbc {
+
 namespace {
-
-constinit platform::OnDemandLibrary driverManager{"libodbc.so.2"};
-
-template <class Fn> Fn* driverManagerFunction(const char* name) {
-    loadDriverManager();
-    return driverManager.function<Fn>(name);
-}
-
+constinit platform::OnDemandLibrary driverManager{"libodbc.so.2", "the ODBC driver manager"};
 } // namespace
 
 void loadDriverManager() {
-    try {
-        driverManager.load();
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(std::string("the ODBC driver manager could not be loaded (") +
-                                 e.what() + ")");
-    }
+    driverManager.load();
 }
 
 } // namespace r10::db::odbc
@@ -38,7 +24,7 @@ void loadDriverManager() {
 // Defines `name` with parameters `params` as a call of the driver manager's `name` with `args`.
 #define R10_ODBC_ENTRY(name, params, args)                                                         \
     extern "C" SQLRETURN SQL_API name params {                                                     \
-        static const auto real = r10::db::odbc::driverManagerFunction<decltype(::name)>(#name);    \
+        static const auto real = r10::db::odbc::driverManager.function<decltype(::name)>(#name);   \
         return real args;                                                                          \
     }
 

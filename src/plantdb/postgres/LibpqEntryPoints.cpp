@@ -8,27 +8,14 @@
 
 #include "platform/OnDemandLibrary.h"
 
-#include <stdexcept>
-
 namespace r10::plantdb::postgres {
+
 namespace {
-
-constinit platform::OnDemandLibrary libpq{"libpq.so.5"};
-
-template <class Fn> Fn* libpqFunction(const char* name) {
-    loadLibpq();
-    return libpq.function<Fn>(name);
-}
-
+constinit platform::OnDemandLibrary libpq{"libpq.so.5", "the PostgreSQL client library"};
 } // namespace
 
 void loadLibpq() {
-    try {
-        libpq.load();
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(
-            std::string("the PostgreSQL client library could not be loaded (") + e.what() + ")");
-    }
+    libpq.load();
 }
 
 } // namespace r10::plantdb::postgres
@@ -36,7 +23,7 @@ void loadLibpq() {
 // Defines `name` with parameters `params` as a call of libpq's own `name` with `args`.
 #define R10_LIBPQ_ENTRY(result, name, params, args)                                                \
     extern "C" result name params {                                                                \
-        static const auto real = r10::plantdb::postgres::libpqFunction<decltype(::name)>(#name);   \
+        static const auto real = r10::plantdb::postgres::libpq.function<decltype(::name)>(#name);  \
         return real args;                                                                          \
     }
 
