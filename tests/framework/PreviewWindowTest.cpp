@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace r10::framework {
@@ -40,6 +41,24 @@ int PdfPageCount(const QString& path) {
     const QString content = QString::fromLatin1(file.readAll());
     return static_cast<int>(
         content.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// Runs `step` once, at the first tick of a 5 ms timer at which `ready()` holds: a step a test
+// takes while the pages are being made (the viewer handles events between pages), at the same
+// point of the run however busy the machine is. A fixed delay may fire before the window is
+// active or after too few pages.
+void whenReady(std::function<bool()> ready, std::function<void()> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, ready = std::move(ready), step = std::move(step)] {
+                         if (!ready())
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         step();
+                     });
+    timer->start();
 }
 
 class PreviewTest : public ::testing::Test {
@@ -379,19 +398,21 @@ TEST_F(PreviewTest, PagesCanBeTurnedWhileTheRestAreMade) {
         bool saveEnabled = true;
         QString status;
     } seen;
-    QTimer::singleShot(150, [&] {
-        seen = {viewer().Generating(),
-                viewer().PageCount(),
-                viewer().AbsolutePageNo(),
-                window->printAction->isEnabled(),
-                window->savePdfAction->isEnabled(),
-                window->statusLabel->text()};
-        QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
-    });
+    // Once the window is active and a second page can be turned to.
+    whenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() >= 2; },
+              [&] {
+                  seen = {viewer().Generating(),
+                          viewer().PageCount(),
+                          viewer().AbsolutePageNo(),
+                          window->printAction->isEnabled(),
+                          window->savePdfAction->isEnabled(),
+                          window->statusLabel->text()};
+                  QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
+              });
     openPages(60, true);
 
-    EXPECT_TRUE(seen.generating) << "the timer fired only after the run";
-    EXPECT_GE(seen.pages, 1);
+    EXPECT_TRUE(seen.generating) << "two pages were shown only after the run";
+    EXPECT_GE(seen.pages, 2);
     EXPECT_LT(seen.pages, 60);
     EXPECT_EQ(seen.pageOnView, 1);
     EXPECT_FALSE(seen.printEnabled);
@@ -413,10 +434,11 @@ TEST_F(PreviewTest, PagesCanBeTurnedWhileTheRestAreMade) {
 
 TEST_F(PreviewTest, ClosingWhileThePagesAreMadeStopsTheRun) {
     bool closedWhileGenerating = false;
-    QTimer::singleShot(150, [&] {
-        closedWhileGenerating = viewer().Generating() && viewer().PageCount() > 0;
-        PressKey(Qt::Key_Escape);
-    });
+    whenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() > 0; },
+              [&] {
+                  closedWhileGenerating = viewer().Generating();
+                  PressKey(Qt::Key_Escape);
+              });
     openPages(200, true);
     EXPECT_TRUE(closedWhileGenerating);
     EXPECT_LT(rowsMade, 2000) << "the run went on to the end";
@@ -498,11 +520,15 @@ TEST(PreviewRoutineTest, ClosingTheModalWindowWhileThePagesAreMadeReturns) {
     });
     auto frame = createWindow<ReportRequestFrame>();
     bool closedWhileGenerating = false;
-    QTimer::singleShot(150, [&] {
-        ASSERT_TRUE(currentPreviewWindow);
-        closedWhileGenerating = currentPreviewWindow->pageViewer->Generating();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    });
+    whenReady(
+        [&] {
+            return currentPreviewWindow && currentPreviewWindow->isActiveWindow() &&
+                   currentPreviewWindow->pageViewer->PageCount() > 0;
+        },
+        [&] {
+            closedWhileGenerating = currentPreviewWindow->pageViewer->Generating();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
     frame->showPreview(source.report);
     EXPECT_TRUE(closedWhileGenerating);
     EXPECT_LT(rowsMade, 2000);
