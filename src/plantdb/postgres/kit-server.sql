@@ -210,7 +210,9 @@ $$;
 CREATE VIEW "KAVRO_SERVER"."DUAL" AS SELECT 'X'::VARCHAR(1) AS "DUMMY";
 
 -- A number in the server's plain form: at most 15 significant digits, no trailing zeros, no
--- zero before the separator of a fraction (.5), the session's decimal separator.
+-- zero before the separator of a fraction (.5), the session's decimal separator. A whole number
+-- of up to 15 digits (the usual case: keys, sequences, sides) is already in that form and skips
+-- the logarithm that finds the 15th digit, which costs the server more than all the rest.
 CREATE FUNCTION "KAVRO_SERVER"."NUMBER_TEXT"(value NUMERIC)
 RETURNS TEXT LANGUAGE sql STABLE
 AS $$
@@ -218,6 +220,8 @@ AS $$
                pg_catalog.replace(
                    pg_catalog.trim_scale(
                        CASE WHEN value = 0 THEN 0
+                            WHEN value = pg_catalog.trunc(value)
+                                 AND pg_catalog.abs(value) < 1000000000000000 THEN value
                             ELSE pg_catalog.round(value,
                                      (14 - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(value))))::INTEGER)
                        END)::TEXT,
