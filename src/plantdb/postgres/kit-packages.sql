@@ -88,8 +88,10 @@ $$;
 -- They read plant tables with the caller's rights, so the role gate of the tables applies.
 
 -- The destinations a carcass's side A, side B or ('AB') the whole carcass is fit for, joined by
--- ", " in order of PRIORIDADE and SIGLA; NULL when none or for an unknown carcass.
-CREATE FUNCTION "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO_ROWS"(carcass NUMERIC, band TEXT)
+-- ", " in order of PRIORIDADE and SIGLA; NULL when none or for an unknown carcass. Worked out
+-- from the plant tables each time; CONCATENA_DESTINO_ROWS below first looks in the report run's
+-- lists.
+CREATE FUNCTION "KAVRO_PEC"."DESTINATION_LIST"(carcass NUMERIC, band TEXT)
 RETURNS TABLE ("CONCATENA_DESTINO" TEXT) LANGUAGE sql STABLE
 AS $$
     WITH carcass_origin AS (
@@ -137,10 +139,68 @@ AS $$
                              END))
 $$;
 
+-- A report run asks for the destination list of every half it prints three times (its item
+-- rows, the openings' totals, the day's totals), and each answer costs the server some 40 us
+-- of plan nodes. The run writes its openings under key 8 of CLAUSULA_IN before it asks; the
+-- session then works out the lists of those openings' halves once, with the band the report's
+-- statements ask for (side A or B when the company's PARAMETROS split by side, else 'AB'), into
+-- its temporary table RUN_DESTINATION_LISTS (made at logon with CLAUSULA_IN). Writing an
+-- opening under key 8 again (the next run) works its lists out again, so a run never reads an
+-- earlier run's answers; taking it out of key 8 (a new request clears the key) drops them.
+-- Any other call is worked out as it comes.
+CREATE FUNCTION "KAVRO_SERVER"."KEEP_RUN_DESTINATION_LISTS"()
+RETURNS TRIGGER LANGUAGE plpgsql VOLATILE
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF TG_LEVEL = 'STATEMENT' THEN
+        -- After a DELETE, UPDATE or TRUNCATE: only the openings still under key 8 keep lists.
+        DELETE FROM pg_temp."RUN_DESTINATION_LISTS" K
+            WHERE NOT EXISTS (SELECT 1 FROM pg_temp."CLAUSULA_IN" C
+                              WHERE C."CHAVE" = 8 AND C."NUMERO" = K."OPENING");
+        RETURN NULL;
+    END IF;
+    INSERT INTO pg_temp."RUN_DESTINATION_LISTS" ("OPENING", "CARCASS", "BAND", "LIST")
+        SELECT NEW."NUMERO", asked.carcass, asked.band,
+               (SELECT "CONCATENA_DESTINO"
+                FROM "KAVRO_PEC"."DESTINATION_LIST"(asked.carcass, asked.band))
+        FROM (SELECT DISTINCT I."ID_REGISTRO_ABATE" AS carcass,
+                     CASE P."UTILIZA_DESCLASSIFICACAO_BANDA"
+                         WHEN 1 THEN CASE I."BANDA" WHEN 1 THEN 'A' ELSE 'B' END
+                         ELSE 'AB' END AS band
+              FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA_ITEM" I
+              JOIN "KAVRO_PEC"."REGISTRO_ABATE" R ON R."ID_REGISTRO_ABATE" = I."ID_REGISTRO_ABATE"
+              JOIN "KAVRO_PEC"."PARAMETROS" P ON P."CODIGO_EMPRESA" = R."CODIGO_EMPRESA"
+              WHERE I."ID_HISTORICO_ABERTURA_CAMARA" = NEW."NUMERO") AS asked
+        ON CONFLICT ("CARCASS", "BAND") DO UPDATE
+            SET "OPENING" = EXCLUDED."OPENING", "LIST" = EXCLUDED."LIST";
+    RETURN NULL;
+END
+$$;
+
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."KEEP_RUN_DESTINATION_LISTS"() TO "KAVRO_USER";
+
+-- The run's list when the session holds one for the carcass and band, else worked out. Reads
+-- the session's temporary table, so only sessions set up by LOGON call it (the module's
+-- translator does); the scalar function below works anywhere. The body is parsed at each call,
+-- when the session's table exists.
+SET check_function_bodies = off;
+CREATE FUNCTION "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO_ROWS"(carcass NUMERIC, band TEXT)
+RETURNS TABLE ("CONCATENA_DESTINO" TEXT) LANGUAGE sql STABLE
+AS $$
+    SELECT CASE WHEN kept.list IS NULL
+                THEN (SELECT "CONCATENA_DESTINO" FROM "KAVRO_PEC"."DESTINATION_LIST"(carcass, band))
+                ELSE kept.list[1]
+           END
+    FROM (SELECT (SELECT ARRAY[K."LIST"] FROM pg_temp."RUN_DESTINATION_LISTS" K
+                  WHERE K."CARCASS" = carcass AND K."BAND" = band) AS list) AS kept
+$$;
+RESET check_function_bodies;
+
 CREATE FUNCTION "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO"(carcass NUMERIC, band TEXT)
 RETURNS TEXT LANGUAGE sql STABLE
 SET search_path = pg_catalog
-AS $$ SELECT "CONCATENA_DESTINO" FROM "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO_ROWS"(carcass, band) $$;
+AS $$ SELECT "CONCATENA_DESTINO" FROM "KAVRO_PEC"."DESTINATION_LIST"(carcass, band) $$;
 
 -- The codes of the anomalies recorded for a carcass at a control point, in the order they were
 -- recorded, joined by ", "; band 'A' or 'B' takes that side's and the whole carcass's, 'AB'
