@@ -229,24 +229,24 @@ CREATE VIEW "KAVRO_SERVER"."DUAL" AS SELECT 'X'::VARCHAR(1) AS "DUMMY";
 
 -- A number in the server's plain form: at most 15 significant digits, no trailing zeros, no
 -- zero before the separator of a fraction (.5), the session's decimal separator. A whole number
--- of up to 15 digits (the usual case: keys, sequences, sides) is already in that form and skips
--- the logarithm that finds the 15th digit, which costs the server more than all the rest.
+-- of up to 14 digits (the usual case: keys, sequences, sides) is already in that form: it skips
+-- the logarithm that finds the 15th digit, which costs the server more than all the rest, and
+-- the separator work.
 CREATE FUNCTION "KAVRO_SERVER"."NUMBER_TEXT"(value NUMERIC)
 RETURNS TEXT LANGUAGE sql STABLE
 AS $$
-    SELECT pg_catalog.regexp_replace(
-               pg_catalog.replace(
-                   pg_catalog.trim_scale(
-                       CASE WHEN value = 0 THEN 0
-                            WHEN value = pg_catalog.trunc(value)
-                                 AND pg_catalog.abs(value) < 1000000000000000 THEN value
-                            ELSE pg_catalog.round(value,
-                                     (14 - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(value))))::INTEGER)
-                       END)::TEXT,
-                   '.',
-                   pg_catalog.substr(COALESCE(NULLIF(pg_catalog.current_setting(
-                       'kavro.nls_numeric_characters', TRUE), ''), '.,'), 1, 1)),
-               '^(-?)0([.,])', '\1\2')
+    SELECT CASE WHEN value = pg_catalog.trunc(value) AND pg_catalog.abs(value) < 100000000000000
+                THEN pg_catalog.trim_scale(value)::TEXT
+                ELSE pg_catalog.regexp_replace(
+                         pg_catalog.replace(
+                             pg_catalog.trim_scale(
+                                 pg_catalog.round(value,
+                                     (14 - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(value))))::INTEGER))::TEXT,
+                             '.',
+                             pg_catalog.substr(COALESCE(NULLIF(pg_catalog.current_setting(
+                                 'kavro.nls_numeric_characters', TRUE), ''), '.,'), 1, 1)),
+                         '^(-?)0([.,])', '\1\2')
+           END
 $$;
 
 -- TO_CHAR(number, format): D and G are the session's decimal and group separators.
