@@ -166,6 +166,57 @@ TEST_F(PackageAnswers, KeysUseTheirIndexesUnderTheGateAndTheListsFoldIntoTheStat
     EXPECT_FALSE(lists.contains("Function Scan")) << lists.toStdString();
 }
 
+// A report run writes its openings under key 8 before it asks for their halves' destination
+// lists three times; the session works each list out once, when the opening is written, and
+// answers from it until the opening is written again (the next run) or leaves key 8.
+TEST_F(PackageAnswers, ARunsDestinationListsAreWorkedOutOnceWhenItsOpeningsAreWritten) {
+    // Every half of the day, with the band the report asks for, its kept list and its list
+    // worked out afresh.
+    const QString halves = R"(SELECT I."ID_REGISTRO_ABATE", B.band,
+            (SELECT "CONCATENA_DESTINO" FROM
+                "KAVRO_PEC"."PKG_DESTINO_ABATE_CONCATENA_DESTINO_ROWS"(I."ID_REGISTRO_ABATE", B.band)),
+            (SELECT "CONCATENA_DESTINO" FROM
+                "KAVRO_PEC"."DESTINATION_LIST"(I."ID_REGISTRO_ABATE", B.band))
+        FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA_ITEM" I
+        JOIN "KAVRO_PEC"."REGISTRO_ABATE" R ON R."ID_REGISTRO_ABATE" = I."ID_REGISTRO_ABATE"
+        JOIN "KAVRO_PEC"."PARAMETROS" P ON P."CODIGO_EMPRESA" = R."CODIGO_EMPRESA"
+        CROSS JOIN LATERAL (SELECT CASE P."UTILIZA_DESCLASSIFICACAO_BANDA"
+                                       WHEN 1 THEN CASE I."BANDA" WHEN 1 THEN 'A' ELSE 'B' END
+                                       ELSE 'AB' END AS band) B
+        ORDER BY 1, 2)";
+    const QString kept = R"(SELECT COUNT(*) FROM pg_temp."RUN_DESTINATION_LISTS")";
+    const QString writeOpenings = R"(INSERT INTO pg_temp."CLAUSULA_IN" ("CHAVE", "NUMERO")
+        SELECT 8, "ID_HISTORICO_ABERTURA_CAMARA" FROM "KAVRO_PEC"."HISTORICO_ABERTURA_CAMARA")";
+    server_->execute(R"(DELETE FROM pg_temp."CLAUSULA_IN")", {});
+    ASSERT_EQ(serverRows(*server_, kept)[0][0], "0");
+
+    server_->execute(writeOpenings, {});
+    const Table afterWrite = serverRows(*server_, halves);
+    ASSERT_GT(afterWrite.size(), 50u);
+    int listed = 0;
+    for (const QStringList& half : afterWrite) {
+        EXPECT_EQ(half[2], half[3]) << half.join(' ').toStdString();
+        listed += half[3] != "<null>" ? 1 : 0;
+    }
+    EXPECT_GT(listed, 0);
+    // One list per carcass and band asked for.
+    const int keptLists = serverRows(*server_, kept)[0][0].toInt();
+    EXPECT_GT(keptLists, 0);
+    EXPECT_LE(keptLists, static_cast<int>(afterWrite.size()));
+
+    // The kept list is what the statements read; writing the openings again works it out again.
+    server_->execute(R"(UPDATE pg_temp."RUN_DESTINATION_LISTS" SET "LIST" = 'kept')", {});
+    EXPECT_EQ(serverRows(*server_, halves)[0][2], "kept");
+    server_->execute(writeOpenings, {});
+    EXPECT_EQ(serverRows(*server_, halves), afterWrite);
+
+    // Openings leaving key 8 take their lists with them; the answers stay the same.
+    server_->execute(R"(UPDATE pg_temp."RUN_DESTINATION_LISTS" SET "LIST" = 'kept')", {});
+    server_->execute(R"(DELETE FROM pg_temp."CLAUSULA_IN" WHERE "CHAVE" = 8)", {});
+    EXPECT_EQ(serverRows(*server_, kept)[0][0], "0");
+    EXPECT_EQ(serverRows(*server_, halves), afterWrite);
+}
+
 TEST_F(PackageAnswers, LotNamesHoursPermissionsAndCompany) {
     expectSameAnswers(
         "SELECT ID_LOTE_ABATE, KAVRO_PEC_PKG_LOTE_ABATE_NOME_PECUARISTA_LOTE(ID_LOTE_ABATE), "

@@ -7,8 +7,11 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace r10::db::postgres {
 
@@ -299,6 +302,35 @@ private:
         }
     }
 
+    // The value of a whole-number literal written without sign or fraction, if `e` is one.
+    static std::optional<long long> wholeNumber(const Expr& e) {
+        if (e.kind != ExprKind::Number || e.text.empty() || e.text.size() > 9 ||
+            e.text.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stoll(e.text);
+    }
+
+    // SUBSTR with a start of zero or more and a length of one or more, both written as whole
+    // numbers (the report's SUBSTR(list, 1, 100)), is PostgreSQL's own substr: the server's
+    // rules for a negative start or length do not arise. Written here rather than through the
+    // kit's routine, which the server cannot fold into the statement when its text argument is
+    // a subquery (it names that argument more than once), and then runs as a function call of
+    // its own for every row.
+    bool literalSubstr(const Expr& e) {
+        const std::optional<long long> start = wholeNumber(*e.args[1]);
+        const std::optional<long long> length =
+            e.args.size() > 2 ? wholeNumber(*e.args[2]) : std::optional<long long>(1);
+        if (!start || !length || *length < 1)
+            return false;
+        out_ += "NULLIF(pg_catalog.substr(";
+        textArgument(*e.args[0]);
+        out_ += ", " + std::to_string(std::max(*start, 1LL));
+        if (e.args.size() > 2)
+            out_ += ", " + std::to_string(*length);
+        out_ += "), '')";
+        return true;
+    }
+
     void builtinCall(const Expr& e) override {
         const std::string& n = e.path[0].text;
         const Type first = e.args.empty() ? Type::Unknown : typeOf(*e.args[0]);
@@ -313,6 +345,8 @@ private:
             out_ += ')';
         } else if (n == "SUBSTR") {
             requireArity(e, 2, 3);
+            if (literalSubstr(e))
+                return;
             out_ += R"("KAVRO_SERVER"."SUBSTR"()";
             textArgument(*e.args[0]);
             for (std::size_t i = 1; i < e.args.size(); ++i) {

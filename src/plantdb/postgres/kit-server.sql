@@ -186,6 +186,24 @@ BEGIN
         USING ((SELECT CASE WHEN "KAVRO_SERVER"."ROLE_ENABLED"() THEN 1 END) IS NOT NULL)
         WITH CHECK ((SELECT CASE WHEN "KAVRO_SERVER"."ROLE_ENABLED"() THEN 1 END) IS NOT NULL);
     GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp."CLAUSULA_IN" TO "KAVRO_USER";
+    -- The destination lists of the openings under key 8 (see KEEP_RUN_DESTINATION_LISTS).
+    CREATE TEMPORARY TABLE "RUN_DESTINATION_LISTS" (
+        "OPENING" NUMERIC NOT NULL,
+        "CARCASS" NUMERIC NOT NULL,
+        "BAND" TEXT NOT NULL,
+        "LIST" TEXT,
+        PRIMARY KEY ("CARCASS", "BAND"));
+    ALTER TABLE pg_temp."RUN_DESTINATION_LISTS" ENABLE ROW LEVEL SECURITY;
+    CREATE POLICY "KAVRO_USER_GATE" ON pg_temp."RUN_DESTINATION_LISTS"
+        USING ((SELECT CASE WHEN "KAVRO_SERVER"."ROLE_ENABLED"() THEN 1 END) IS NOT NULL)
+        WITH CHECK ((SELECT CASE WHEN "KAVRO_SERVER"."ROLE_ENABLED"() THEN 1 END) IS NOT NULL);
+    GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp."RUN_DESTINATION_LISTS" TO "KAVRO_USER";
+    CREATE TRIGGER "KEEP_RUN_DESTINATION_LISTS" AFTER INSERT OR UPDATE ON pg_temp."CLAUSULA_IN"
+        FOR EACH ROW WHEN (NEW."CHAVE" = 8)
+        EXECUTE FUNCTION "KAVRO_SERVER"."KEEP_RUN_DESTINATION_LISTS"();
+    CREATE TRIGGER "DROP_RUN_DESTINATION_LISTS" AFTER DELETE OR UPDATE OR TRUNCATE
+        ON pg_temp."CLAUSULA_IN"
+        FOR EACH STATEMENT EXECUTE FUNCTION "KAVRO_SERVER"."KEEP_RUN_DESTINATION_LISTS"();
 END
 $$;
 
@@ -210,21 +228,25 @@ $$;
 CREATE VIEW "KAVRO_SERVER"."DUAL" AS SELECT 'X'::VARCHAR(1) AS "DUMMY";
 
 -- A number in the server's plain form: at most 15 significant digits, no trailing zeros, no
--- zero before the separator of a fraction (.5), the session's decimal separator.
+-- zero before the separator of a fraction (.5), the session's decimal separator. A whole number
+-- of up to 14 digits (the usual case: keys, sequences, sides) is already in that form: it skips
+-- the logarithm that finds the 15th digit, which costs the server more than all the rest, and
+-- the separator work.
 CREATE FUNCTION "KAVRO_SERVER"."NUMBER_TEXT"(value NUMERIC)
 RETURNS TEXT LANGUAGE sql STABLE
 AS $$
-    SELECT pg_catalog.regexp_replace(
-               pg_catalog.replace(
-                   pg_catalog.trim_scale(
-                       CASE WHEN value = 0 THEN 0
-                            ELSE pg_catalog.round(value,
-                                     (14 - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(value))))::INTEGER)
-                       END)::TEXT,
-                   '.',
-                   pg_catalog.substr(COALESCE(NULLIF(pg_catalog.current_setting(
-                       'kavro.nls_numeric_characters', TRUE), ''), '.,'), 1, 1)),
-               '^(-?)0([.,])', '\1\2')
+    SELECT CASE WHEN value = pg_catalog.trunc(value) AND pg_catalog.abs(value) < 100000000000000
+                THEN pg_catalog.trim_scale(value)::TEXT
+                ELSE pg_catalog.regexp_replace(
+                         pg_catalog.replace(
+                             pg_catalog.trim_scale(
+                                 pg_catalog.round(value,
+                                     (14 - pg_catalog.floor(pg_catalog.log(pg_catalog.abs(value))))::INTEGER))::TEXT,
+                             '.',
+                             pg_catalog.substr(COALESCE(NULLIF(pg_catalog.current_setting(
+                                 'kavro.nls_numeric_characters', TRUE), ''), '.,'), 1, 1)),
+                         '^(-?)0([.,])', '\1\2')
+           END
 $$;
 
 -- TO_CHAR(number, format): D and G are the session's decimal and group separators.
