@@ -113,69 +113,127 @@ const std::vector<DestinationLimits>& destinations(ServerSession::State& state) 
     return state.destinations;
 }
 
-// The facts of both sides of `carcass`, or none when there is no such carcass. Three look-ups
-// for both sides: the report asks for side A and side B of every carcass, one after the other.
-std::optional<std::array<SideFacts, 2>> carcassSides(ServerSession::State& state, double carcass,
-                                                     const std::vector<DestinationLimits>& all) {
-    std::array<SideFacts, 2> sides;
+std::string cacheKey(const char* function, double id, std::string_view rest) {
+    return std::string(function) + '|' + plainNumber(id, '.') + '|' + std::string(rest);
+}
+
+std::optional<std::string> nonEmpty(std::string text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(std::move(text));
+}
+
+// Which carcasses carcassSides reads: one carcass, or every carcass read in an opening.
+constexpr std::string_view kOneCarcass = "= ?";
+constexpr std::string_view kCarcassesOfOpening =
+    "IN (SELECT ID_REGISTRO_ABATE FROM HISTORICO_ABERTURA_CAMARA_ITEM "
+    "WHERE ID_HISTORICO_ABERTURA_CAMARA = ?)";
+
+// The facts of both sides of each carcass whose id is `which` (kOneCarcass, kCarcassesOfOpening)
+// with `key`; a carcass that does not exist has none. Three look-ups whatever the number of
+// carcasses.
+std::map<double, std::array<SideFacts, 2>> carcassSides(ServerSession::State& state,
+                                                        std::string_view which, double key,
+                                                        const std::vector<DestinationLimits>& all) {
+    std::map<double, std::array<SideFacts, 2>> carcasses;
     {
         // Side A's origin: its own destination, else the lot's; side B's: its own, else A's.
         Statement& query = state.cached(
-            "SELECT R.PROCEDENCIA_PH, R.PROCEDENCIA_PH_B, L.ID_DESTINO_ABATE "
-            "FROM REGISTRO_ABATE R LEFT JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
-            "WHERE R.ID_REGISTRO_ABATE = ?");
+            std::string("SELECT R.ID_REGISTRO_ABATE, R.PROCEDENCIA_PH, R.PROCEDENCIA_PH_B, "
+                        "L.ID_DESTINO_ABATE FROM REGISTRO_ABATE R "
+                        "LEFT JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
+                        "WHERE R.ID_REGISTRO_ABATE ") +
+            std::string(which));
         ResetOnExit reset(query);
-        query.bind(1, carcass);
-        if (!query.step())
-            return std::nullopt;
-        const auto ownA = query.optionalReal(0);
-        const auto ownB = query.optionalReal(1);
-        const auto lot = query.optionalReal(2);
-        const auto originA = ownA ? ownA : lot;
-        const auto originB = ownB ? ownB : originA;
-        for (const DestinationLimits& destination : all) {
-            if (originA && destination.id == *originA)
-                sides[0].originPriority = destination.priority;
-            if (originB && destination.id == *originB)
-                sides[1].originPriority = destination.priority;
+        query.bind(1, key);
+        while (query.step()) {
+            std::array<SideFacts, 2>& sides = carcasses[query.real(0)];
+            const auto ownA = query.optionalReal(1);
+            const auto ownB = query.optionalReal(2);
+            const auto lot = query.optionalReal(3);
+            const auto originA = ownA ? ownA : lot;
+            const auto originB = ownB ? ownB : originA;
+            for (const DestinationLimits& destination : all) {
+                if (originA && destination.id == *originA)
+                    sides[0].originPriority = destination.priority;
+                if (originB && destination.id == *originB)
+                    sides[1].originPriority = destination.priority;
+            }
         }
     }
     {
-        // Each side's latest reading (the highest item id of its band) and its opening's
-        // maturation.
+        // Each side's latest reading (the highest item id of its band, in any opening) and its
+        // opening's maturation.
         Statement& readings = state.cached(
-            "SELECT I.BANDA, I.VALOR_PH, H.MATURACAO FROM HISTORICO_ABERTURA_CAMARA_ITEM I "
-            "JOIN HISTORICO_ABERTURA_CAMARA H "
-            "ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
-            "WHERE I.ID_REGISTRO_ABATE = ? AND I.BANDA IN (1, 2) "
-            "ORDER BY I.BANDA, I.ID_HISTORICO_ABERTURA_CAMARA_ITEM DESC");
+            std::string("SELECT I.ID_REGISTRO_ABATE, I.BANDA, I.VALOR_PH, H.MATURACAO "
+                        "FROM HISTORICO_ABERTURA_CAMARA_ITEM I "
+                        "JOIN HISTORICO_ABERTURA_CAMARA H "
+                        "ON H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
+                        "WHERE I.BANDA IN (1, 2) AND I.ID_REGISTRO_ABATE ") +
+            std::string(which) +
+            " ORDER BY I.ID_REGISTRO_ABATE, I.BANDA, I.ID_HISTORICO_ABERTURA_CAMARA_ITEM DESC");
         ResetOnExit reset(readings);
-        readings.bind(1, carcass);
-        std::array<bool, 2> read{};
+        readings.bind(1, key);
+        std::optional<double> carcass;
+        std::array<bool, 2> read{}; // the rows come by carcass, each side's latest first
         while (readings.step()) {
-            const std::size_t side = readings.real(0) == 1 ? 0 : 1;
+            if (carcass != readings.real(0)) {
+                carcass = readings.real(0);
+                read = {};
+            }
+            const auto found = carcasses.find(*carcass);
+            if (found == carcasses.end())
+                continue;
+            const std::size_t side = readings.real(1) == 1 ? 0 : 1;
             if (read[side])
                 continue;
             read[side] = true;
-            sides[side].ph = readings.optionalReal(1);
-            sides[side].matured = readings.integer(2) == 1;
+            found->second[side].ph = readings.optionalReal(2);
+            found->second[side].matured = readings.integer(3) == 1;
         }
     }
     {
         // An anomaly of the whole carcass (no band) counts for both sides.
         Statement& anomalies = state.cached(
-            "SELECT DISTINCT BANDA FROM HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = ?");
+            std::string("SELECT DISTINCT ID_REGISTRO_ABATE, BANDA FROM HISTORICO_ANOMALIA "
+                        "WHERE ID_REGISTRO_ABATE ") +
+            std::string(which));
         ResetOnExit reset(anomalies);
-        anomalies.bind(1, carcass);
+        anomalies.bind(1, key);
         while (anomalies.step()) {
-            const bool whole = anomalies.isNull(0);
-            if (whole || anomalies.real(0) == 1)
-                sides[0].hasAnomaly = true;
-            if (whole || anomalies.real(0) == 2)
-                sides[1].hasAnomaly = true;
+            const auto found = carcasses.find(anomalies.real(0));
+            if (found == carcasses.end())
+                continue;
+            const bool whole = anomalies.isNull(1);
+            if (whole || anomalies.real(1) == 1)
+                found->second[0].hasAnomaly = true;
+            if (whole || anomalies.real(1) == 2)
+                found->second[1].hasAnomaly = true;
         }
     }
-    return sides;
+    return carcasses;
+}
+
+// Keeps the destination lists of side A, side B and the whole carcass for each of `carcasses`
+// in the session's answers; returns the list for `band` of `wanted`, none when it is not among
+// them.
+std::optional<std::string>
+keepDestinationLists(ServerSession::State& state, const std::vector<DestinationLimits>& all,
+                     const std::map<double, std::array<SideFacts, 2>>& carcasses, double wanted,
+                     Band band) {
+    std::optional<std::string> answer;
+    for (const auto& [carcass, sides] : carcasses) {
+        for (const Band each : {Band::A, Band::B, Band::Both}) {
+            std::vector<SideFacts> needed;
+            if (each != Band::B)
+                needed.push_back(sides[0]);
+            if (each != Band::A)
+                needed.push_back(sides[1]);
+            std::optional<std::string> fit = nonEmpty(fitDestinations(all, needed));
+            if (carcass == wanted && each == band)
+                answer = fit;
+            state.answers.store(cacheKey("D", carcass, bandName(each)), std::move(fit));
+        }
+    }
+    return answer;
 }
 
 // Answers from the session's cache when the same call was answered since the database last
@@ -193,14 +251,6 @@ void cachedAnswer(sqlite3_context* context, ServerSession::State& state, std::st
         sqlite3_result_null(context);
 }
 
-std::string cacheKey(const char* function, double id, std::string_view rest) {
-    return std::string(function) + '|' + plainNumber(id, '.') + '|' + std::string(rest);
-}
-
-std::optional<std::string> nonEmpty(std::string text) {
-    return text.empty() ? std::nullopt : std::optional<std::string>(std::move(text));
-}
-
 void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
     ServerSession::State& state = stateOf(context);
     requirePlantRole(state);
@@ -215,25 +265,42 @@ void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
     if (const AnswerCache::Answer* known = state.answers.find(state.db.get(), key)) {
         answer = *known;
     } else {
-        // The carcass's facts answer every band: all three answers are kept, since the other
-        // side is asked for next.
+        // A statement that asks for one carcass's list asks for its neighbours' next: the lists
+        // of every carcass read in the openings this one was read in are worked out together
+        // (once per opening while the database stays unchanged), with all three bands, since
+        // the other side is asked for next.
         InternalScope scope(state);
         const std::vector<DestinationLimits>& all = destinations(state);
-        const auto sides = carcassSides(state, *carcass, all);
-        for (const Band each : {Band::A, Band::B, Band::Both}) {
-            std::optional<std::string> fit;
-            if (sides) {
-                std::vector<SideFacts> needed;
-                if (each != Band::B)
-                    needed.push_back((*sides)[0]);
-                if (each != Band::A)
-                    needed.push_back((*sides)[1]);
-                fit = nonEmpty(fitDestinations(all, needed));
-            }
-            if (each == band)
-                answer = fit;
-            state.answers.store(cacheKey("D", *carcass, bandName(each)), std::move(fit));
+        const std::uint64_t generation = state.answers.generation(state.db.get());
+        if (state.destinationOpeningsGeneration != generation) {
+            state.destinationOpenings.clear();
+            state.destinationOpeningsGeneration = generation;
         }
+        Statement& openings = state.cached("SELECT DISTINCT ID_HISTORICO_ABERTURA_CAMARA "
+                                           "FROM HISTORICO_ABERTURA_CAMARA_ITEM "
+                                           "WHERE ID_REGISTRO_ABATE = ?");
+        std::vector<double> newOpenings;
+        {
+            ResetOnExit reset(openings);
+            openings.bind(1, *carcass);
+            while (openings.step())
+                if (state.destinationOpenings.insert(openings.real(0)).second)
+                    newOpenings.push_back(openings.real(0));
+        }
+        bool found = false;
+        for (const double opening : newOpenings) {
+            const auto carcasses = carcassSides(state, kCarcassesOfOpening, opening, all);
+            const auto fit = keepDestinationLists(state, all, carcasses, *carcass, band);
+            if (carcasses.count(*carcass)) {
+                answer = fit;
+                found = true;
+            }
+        }
+        // A carcass read in no opening, or one whose opening's lists were kept before the
+        // answers were emptied for room.
+        if (!found)
+            answer = keepDestinationLists(
+                state, all, carcassSides(state, kOneCarcass, *carcass, all), *carcass, band);
     }
     if (answer)
         resultText(context, *answer);

@@ -24,16 +24,18 @@ namespace r10::plantdb {
 struct ServerSession::State {
     SqliteHandle db; // first member: destroyed last, after the cached statements
     std::string user;
-    std::optional<double> company; // the working company; NULL until set
-    bool regionalSettings = false; // KAVRO.SET_NLS_PARAMETERS has run
-    std::set<std::string> roles;   // enabled roles, upper case
-    int internalDepth = 0;         // > 0 while the server runs its own SQL
+    std::optional<double> company;   // the working company; NULL until set
+    bool regionalSettings = false;   // KAVRO.SET_NLS_PARAMETERS has run
+    std::set<std::string> roles;     // enabled roles, upper case
+    int internalDepth = 0;           // > 0 while the server runs its own SQL
     std::set<std::string> functions; // the SQL functions registered for the session, upper case
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements;
-    AnswerCache answers;                         // of the functions that read plant tables
-    std::vector<DestinationLimits> destinations; // DESTINO_ABATE as read at...
-    std::uint64_t destinationsGeneration = 0;    // ...this generation of `answers`
-    StatementWork work;                          // budget of the running statement
+    AnswerCache answers;                             // of the functions that read plant tables
+    std::vector<DestinationLimits> destinations;     // DESTINO_ABATE as read at...
+    std::uint64_t destinationsGeneration = 0;        // ...this generation of `answers`
+    std::set<double> destinationOpenings;            // openings whose carcasses' destination lists
+    std::uint64_t destinationOpeningsGeneration = 0; // ...are in `answers`, at this generation
+    StatementWork work;                              // budget of the running statement
 
     Separators separators() const {
         return regionalSettings ? Separators{',', '.'} : Separators{'.', ','};
