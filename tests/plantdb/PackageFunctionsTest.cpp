@@ -32,7 +32,7 @@ INSERT INTO REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE, 
   (100, 1, 1, 1, NULL, NULL), (101, 1, 2, 1, 3, NULL), (102, 1, 3, 2, NULL, 1),
   (103, 1, 4, 1, NULL, NULL), (104, 1, 5, 1, NULL, NULL), (105, 1, 6, 1, NULL, NULL),
   (106, 1, 7, 3, NULL, NULL), (107, 1, 8, 1, NULL, NULL), (108, 1, 9, 1, NULL, NULL),
-  (109, 1, 10, 1, NULL, NULL), (110, 1, 11, 1, NULL, NULL);
+  (109, 1, 10, 1, NULL, NULL), (110, 1, 11, 1, NULL, NULL), (111, 1, 12, 1, NULL, NULL);
 INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
   ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, BANDA, VALOR_PH) VALUES
   (1, 10, 100, 1, 5.60), (2, 10, 100, 2, 5.95), (3, 10, 101, 1, 5.50), (4, 10, 101, 2, 5.50),
@@ -40,7 +40,8 @@ INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
   (9, 10, 104, 1, 5.60), (10, 10, 104, 2, 5.60), (11, 10, 105, 1, 5.60), (12, 10, 105, 2, 5.60),
   (13, 10, 106, 1, 5.60), (14, 10, 106, 2, 5.60), (15, 10, 107, 1, 5.60),
   (16, 10, 108, 1, 5.80), (17, 10, 108, 2, 5.39), (19, 10, 109, 1, 5.95), (18, 10, 109, 1, 5.60),
-  (20, 10, 109, 2, 6.10), (21, 10, 109, 2, 5.50), (22, 10, 110, 1, 5.60), (23, 10, 110, 2, 5.60);
+  (20, 10, 109, 2, 6.10), (21, 10, 109, 2, 5.50), (22, 10, 110, 1, 5.60), (23, 10, 110, 2, 5.60),
+  (24, 10, 111, 1, 5.85), (25, 11, 111, 1, 5.85);
 INSERT INTO HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, BANDA, PONTO_CONTROLE,
   CODIGO_MOTIVO) VALUES
   (1, 104, 1, 'PH', 12), (2, 104, 1, 'PH', 15), (3, 104, 1, 'PH', 12), (4, 104, 2, 'DIF', 17),
@@ -122,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{110, "A", "EU, HIL, CHN, ARAB", "side B's anomaly leaves side A alone"},
         DestinationCase{110, "B", "ARAB", "side B's own anomaly"},
         DestinationCase{110, "AB", "ARAB", "the carcass needs both sides"},
+        DestinationCase{111, "A", "EU, HIL, CHN, ARAB",
+                        "read again in the matured opening 11, whose reading is the latest"},
+        DestinationCase{111, "B", none, "side B was never read"},
         DestinationCase{999, "A", none, "unknown carcass"}));
 
 TEST_F(PackageFunctions, AnomalyListsFollowControlPointAndBand) {
