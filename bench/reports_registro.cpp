@@ -1,12 +1,16 @@
 // Benchmark of `r10 report` end to end (process start to written PDF) on demo days of 1,000,
 // 3,000, 10,000 and 20,000 head (two half carcasses each), in one-pass and two-pass mode
-// (signatures on the last page only), each the median of three runs. For each it prints the wall
+// (signatures on the last page only), each the median of five runs. For each it prints the wall
 // time and the CPU time of the process, its peak resident memory and the split the command prints:
 // session set-up (logon, role, line list), data (master and item queries), band handlers with their
-// queries, layout and PDF. "request" is what follows the session, from the request to the written
-// PDF, also per page; "floor" is the same page model drawn with plain QPdfWriter calls in this
-// process (ReportPages.h), and "x floor" the request's time over it; "pdf ms/p" is the report's
-// own PDF step per page and the next column its ratio to the floor. Targets: 3,000 head at
+// queries, layout and PDF. The PDF is written while the pages are made: "layout" is the run's
+// time outside the handlers (handing finished pages to the PDF writer included), "pdf" the time
+// from the end of the run until the file is complete, and "pdf wk" the time the PDF's worker
+// threads spent building and compressing pages alongside the run (not part of "req s").
+// "request" is what follows the session, from the request to the written PDF, also per page;
+// "floor" is the same page model drawn with plain QPdfWriter calls in this process
+// (ReportPages.h), and "x floor" the request's time over it; "pdf ms/p" is the report's own PDF
+// work per page (pdf and pdf wk) and the next column its ratio to the floor. Targets: 3,000 head at
 // most 2.9 ms a page and 45 MB; 20,000 head at most 1.5 s and 80 MB; the cost per page flat from
 // 1,000 to 20,000 head.
 //
@@ -44,6 +48,7 @@ struct Measure {
     int pages = 0;
     // The split `r10 report` prints, in seconds.
     double session = 0, data = 0, handlers = 0, layout = 0, pdf = 0;
+    double pdfWorkers = 0; // alongside the run, on other threads
     double request() const { return data + handlers + layout + pdf; }
 };
 
@@ -51,7 +56,8 @@ struct Measure {
 bool readSplit(const QString& output, Measure& m) {
     static const QRegularExpression line(QStringLiteral(
         R"((\d+) pages written to .* in [\d.]+ s \(session ([\d.]+) s, data ([\d.]+) s, )"
-        R"(handlers ([\d.]+) s of which keys 5 and 6 [\d.]+ s, layout ([\d.]+) s, pdf ([\d.]+) s)"));
+        R"(handlers ([\d.]+) s of which keys 5 and 6 [\d.]+ s, layout ([\d.]+) s, pdf ([\d.]+) s)"
+        R"((, pdf workers ([\d.]+) s)?)"));
     const QRegularExpressionMatch match = line.match(output);
     if (!match.hasMatch())
         return false;
@@ -61,6 +67,7 @@ bool readSplit(const QString& output, Measure& m) {
     m.handlers = match.captured(4).toDouble();
     m.layout = match.captured(5).toDouble();
     m.pdf = match.captured(6).toDouble();
+    m.pdfWorkers = match.captured(8).toDouble();
     return true;
 }
 
@@ -148,10 +155,10 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
 
-    std::printf("%6s %2s %5s %7s %6s %7s %8s | %7s %7s %8s %7s %7s | %7s %8s %7s | %8s %7s\n",
-                "head", "ps", "pages", "wall s", "cpu s", "peak MB", "req s", "session", "data",
-                "handlers", "layout", "pdf", "ms/page", "floor ms", "x floor", "pdf ms/p",
-                "x floor");
+    std::printf(
+        "%6s %2s %5s %7s %6s %7s %8s | %7s %7s %8s %7s %7s %7s | %7s %8s %7s | %8s %7s\n", "head",
+        "ps", "pages", "wall s", "cpu s", "peak MB", "req s", "session", "data", "handlers",
+        "layout", "pdf", "pdf wk", "ms/page", "floor ms", "x floor", "pdf ms/p", "x floor");
     for (int head : heads) {
         r10::plantdb::demo::DemoOptions options;
         options.date = QDate(2026, 12, 14);
@@ -166,7 +173,7 @@ int main(int argc, char** argv) {
         const double floor = floorMsPerPage(summary.databasePath, credentials);
         for (bool twoPass : {false, true}) {
             std::vector<Measure> runs;
-            for (int run = 0; run < 3; ++run) {
+            for (int run = 0; run < 5; ++run) {
                 runs.push_back(runReport(summary.connectionPath, pdf, twoPass, output));
                 if (runs.back().exitCode != 0) {
                     std::fprintf(stderr, "r10 report failed (exit %d) at %d head\n",
@@ -176,12 +183,12 @@ int main(int argc, char** argv) {
             }
             const Measure m = medianRun(runs);
             const double msPerPage = m.request() * 1000.0 / m.pages;
-            const double pdfMsPerPage = m.pdf * 1000.0 / m.pages;
-            std::printf("%6d %2d %5d %7.3f %6.2f %7.1f %8.3f | %7.3f %7.3f %8.3f %7.3f %7.3f | "
-                        "%7.2f %8.2f %7.2f | %8.3f %7.2f\n",
+            const double pdfMsPerPage = (m.pdf + m.pdfWorkers) * 1000.0 / m.pages;
+            std::printf("%6d %2d %5d %7.3f %6.2f %7.1f %8.3f | %7.3f %7.3f %8.3f %7.3f %7.3f "
+                        "%7.3f | %7.2f %8.2f %7.2f | %8.3f %7.2f\n",
                         head, twoPass ? 2 : 1, m.pages, m.seconds, m.cpuSeconds, m.peakKb / 1024.0,
-                        m.request(), m.session, m.data, m.handlers, m.layout, m.pdf, msPerPage,
-                        floor, msPerPage / floor, pdfMsPerPage, pdfMsPerPage / floor);
+                        m.request(), m.session, m.data, m.handlers, m.layout, m.pdf, m.pdfWorkers,
+                        msPerPage, floor, msPerPage / floor, pdfMsPerPage, pdfMsPerPage / floor);
             std::fflush(stdout);
         }
     }
