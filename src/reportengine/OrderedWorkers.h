@@ -22,8 +22,7 @@ namespace r10::reportengine {
 // The first exception of `produce` stops the work and is rethrown by the next submit() or
 // finish(). An exception of `consume` passes through; the destructor then stops the workers and
 // waits for them (results not handed back are dropped).
-template <typename Task, typename Result>
-class OrderedWorkQueue {
+template <typename Task, typename Result> class OrderedWorkQueue {
 public:
     using Produce = std::function<Result(int worker, Task& task)>;
     using Consume = std::function<void(Result&& result)>;
@@ -115,11 +114,10 @@ private:
             try {
                 const auto start = std::chrono::steady_clock::now();
                 Result result = produce_(worker, *task);
-                busyNanoseconds_.fetch_add(
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count(),
-                    std::memory_order_relaxed);
+                busyNanoseconds_.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               std::chrono::steady_clock::now() - start)
+                                               .count(),
+                                           std::memory_order_relaxed);
                 const std::lock_guard lock(mutex_);
                 slots_[slotOf(sequence)].result.emplace(std::move(result));
             } catch (...) {
@@ -136,7 +134,7 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_;
     std::condition_variable made_;
-    std::vector<Slot> slots_; // task and result of sequence number n in slots_[n % size]
+    std::vector<Slot> slots_;     // task and result of sequence number n in slots_[n % size]
     std::int64_t submitted_ = 0;  // tasks queued so far
     std::int64_t taken_ = 0;      // tasks a worker has taken
     std::int64_t handedBack_ = 0; // results handed back
@@ -156,8 +154,9 @@ void produceInOrder(int count, int workers, int window,
                     const std::function<void(int index, Result&& result)>& consume) {
     if (count <= 0)
         return;
-    OrderedWorkQueue<int, Result> queue(std::min(workers, count), window,
-                                        [&](int worker, int& index) { return produce(worker, index); });
+    OrderedWorkQueue<int, Result> queue(
+        std::min(workers, count), window,
+        [&](int worker, int& index) { return produce(worker, index); });
     int next = 0;
     const auto handOver = [&](Result&& result) { consume(next++, std::move(result)); };
     for (int index = 0; index < count; ++index)

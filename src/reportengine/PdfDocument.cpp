@@ -62,7 +62,8 @@ void PdfDocumentWriter::start(const PageModel& model) {
             streams.cuts = writer.cuts();
             qsizetype from = 0;
             for (const pdf::PageContentWriter::Cut& cut : streams.cuts) {
-                streams.pieces.emplace_back(QByteArrayView(content).sliced(from, cut.offset - from));
+                streams.pieces.emplace_back(
+                    QByteArrayView(content).sliced(from, cut.offset - from));
                 from = cut.offset;
             }
             streams.pieces.emplace_back(QByteArrayView(content).sliced(from));
@@ -88,7 +89,8 @@ void PdfDocumentWriter::addPage(const PageModel& model, int index) {
 }
 
 void PdfDocumentWriter::submit(PageJob job) {
-    queue_->submit(std::move(job), [this](PageStreams&& streams) { writePage(std::move(streams)); });
+    queue_->submit(std::move(job),
+                   [this](PageStreams&& streams) { writePage(std::move(streams)); });
 }
 
 void PdfDocumentWriter::writePage(PageStreams&& streams) {

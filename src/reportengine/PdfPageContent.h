@@ -60,7 +60,8 @@ private:
 
     double paperHeightMm_ = 0;
     DocumentResources& resources_;
-    std::vector<const DocumentResources::StyleFont*> styles_; // the resources' styles, read lock-free
+    std::vector<const DocumentResources::StyleFont*>
+        styles_; // the resources' styles, read lock-free
     std::vector<GlyphUsage> usage_;
     QByteArray out_;
     std::vector<Cut> cuts_;

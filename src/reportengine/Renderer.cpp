@@ -172,8 +172,7 @@ void writePdfPages(const PageModel& model, const QString& path, const QString& t
     for (int i = 0; i < model.pageCount(); ++i)
         if (ranges.isEmpty() || ranges.contains(i + 1))
             pages.push_back(i);
-    writeThroughSafeFile(
-        path, [&](QIODevice& out) { writePdfDocument(model, pages, title, out); });
+    writeThroughSafeFile(path, [&](QIODevice& out) { writePdfDocument(model, pages, title, out); });
 }
 
 } // namespace

@@ -113,11 +113,12 @@ TEST(StreamedPdfFailure, ARunThatThrowsLeavesNoFile) {
         });
         int pagesTaken = 0;
         GenerateOptions options;
-        options.onProgress = [&](const GenerationProgress& progress) { pagesTaken = progress.pages; };
-        EXPECT_THROW(writePdfWhileGenerating(path, options,
-                                             [&](const GenerateOptions& o) {
-                                                 return generatePages(r.report, o);
-                                             }),
+        options.onProgress = [&](const GenerationProgress& progress) {
+            pagesTaken = progress.pages;
+        };
+        EXPECT_THROW(writePdfWhileGenerating(
+                         path, options,
+                         [&](const GenerateOptions& o) { return generatePages(r.report, o); }),
                      std::runtime_error);
         EXPECT_GT(pagesTaken, 2); // pages had gone to the writer
         if (existing) {
