@@ -53,9 +53,11 @@ void PdfDocumentWriter::start(const PageModel& model) {
     pageDictionary_.append("/Contents ");
     for (int w = 0; w < workerCount_; ++w)
         writers_.push_back(std::make_unique<pdf::PageContentWriter>(model, resources_));
-    // A few pages ahead per thread keep the workers busy while the file is written.
+    // A few pages ahead per thread keep the workers busy while the file is written, and let a
+    // run that hands its pages over go on when a worker is held up for a moment (a busy machine)
+    // instead of waiting for it.
     queue_ = std::make_unique<OrderedWorkQueue<PageJob, PageStreams>>(
-        workerCount_, 4 * workerCount_, [this](int worker, PageJob& job) {
+        workerCount_, std::max(16, 4 * workerCount_), [this](int worker, PageJob& job) {
             pdf::PageContentWriter& writer = *writers_[std::size_t(worker)];
             const QByteArray& content = writer.write(*job.page, job.pending);
             PageStreams streams;
