@@ -185,11 +185,22 @@ int run(const QStringList& args) {
             return kExitNothingFound;
         }
         const qint64 prepareMs = step.restart();
-        const reportengine::PageModel pages = report.generatePages();
-        const qint64 pagesMs = step.restart();
-        reportengine::writePdf(pages, o.output, pages.title());
-        const qint64 pdfMs = step.restart();
-        if (!o.pngDir.isEmpty()) {
+        // Without page images, each page is written to the PDF as soon as it is final and is
+        // not kept; the images need every page of the model.
+        reportengine::StreamedPdfTimes pdfTimes;
+        reportengine::PageModel pages;
+        if (o.pngDir.isEmpty()) {
+            pages = reportengine::writePdfWhileGenerating(
+                o.output, {},
+                [&](const reportengine::GenerateOptions& options) {
+                    return report.generatePages(options);
+                },
+                &pdfTimes);
+        } else {
+            pages = report.generatePages();
+            pdfTimes.generate = double(step.restart()) / 1000.0;
+            reportengine::writePdf(pages, o.output, pages.title());
+            pdfTimes.afterRun = double(step.restart()) / 1000.0;
             QDir().mkpath(o.pngDir);
             for (int i = 0; i < pages.pageCount(); ++i)
                 reportengine::writePng(
@@ -198,17 +209,20 @@ int run(const QStringList& args) {
         }
         const qint64 pngMs = step.restart();
         // Where the time went: connection and line list; the request's master and item
-        // queries; the band handlers' queries (keys 5 and 6 among them); the engine's layout;
-        // the PDF; the page images.
+        // queries; the band handlers' queries (keys 5 and 6 among them); the engine's layout
+        // (with the hand-over of finished pages to the PDF); the PDF from the end of the run
+        // until the file is complete, and the time its worker threads spent building pages
+        // alongside the run; the page images.
         const auto handlers = report.lastRunHandlerTimes();
-        const double pagesSeconds = pagesMs / 1000.0;
         std::printf("%d pages written to %s in %.3f s (session %.3f s, data %.3f s, handlers "
                     "%.3f s of which keys 5 and 6 %.3f s, layout %.3f s, pdf %.3f s",
                     pages.pageCount(), platform::encodeFileName(o.output).constData(),
                     total.elapsed() / 1000.0, sessionMs / 1000.0, prepareMs / 1000.0,
-                    handlers.handlers, handlers.anomalyKeys, pagesSeconds - handlers.handlers,
-                    pdfMs / 1000.0);
-        if (!o.pngDir.isEmpty())
+                    handlers.handlers, handlers.anomalyKeys, pdfTimes.generate - handlers.handlers,
+                    pdfTimes.afterRun);
+        if (o.pngDir.isEmpty())
+            std::printf(", pdf workers %.3f s", pdfTimes.workers);
+        else
             std::printf(", png %.3f s", pngMs / 1000.0);
         std::printf(")\n");
         return kExitOk;

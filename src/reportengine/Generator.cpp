@@ -93,6 +93,10 @@ private:
     // Hands the pages before `page` (index) to onPagesReady when they are new; their page
     // fields that need the page count print "…" until the count is known.
     void publishPagesBefore(int page);
+    // Hands the pages before `page` (index) to the page sink when they are new.
+    void handOverPagesBefore(int page);
+    // At the end of a one-pass run: the texts of the fields the sink's pages left waiting.
+    void handOverPendingTexts();
     void startPage(PageCursor& cursor);
     void finishPage(bool last);
     std::optional<BandOutput> collectBand(Band* band);
@@ -109,6 +113,7 @@ private:
         int page;
         std::size_t item;
         PageField field;
+        TextRun run; // the field's run, kept when its page went to the page sink
     };
 
     Report& report_;
@@ -122,6 +127,8 @@ private:
     std::vector<DeferredField> deferred_;
     int publishedPages_ = 0;
     std::size_t provisionalFields_ = 0;
+    int handedPages_ = 0;
+    std::size_t handedFields_ = 0;
     bool counting_ = false;
     int pass_ = 1;
     int passCount_ = 1;
@@ -171,6 +178,8 @@ int Generator::runPass(int pass, bool counting) {
     deferred_.clear();
     publishedPages_ = 0;
     provisionalFields_ = 0;
+    handedPages_ = 0;
+    handedFields_ = 0;
 
     // The first row is current before the first page starts: its header may print its fields.
     resetCalcs(report_);
@@ -197,6 +206,7 @@ int Generator::runPass(int pass, bool counting) {
     walkRows(report_, [&](BandOutput&& row) {
         placer.placeRow(main, row);
         publishPagesBefore(cursor.page);
+        handOverPagesBefore(cursor.page);
     });
     placer.endRows(main);
     if (auto summary = collectBand(report_.band(BandKind::Summary)))
@@ -204,7 +214,10 @@ int Generator::runPass(int pass, bool counting) {
     placer.closeFlow();
     finishPage(true);
 
-    if (!counting_) {
+    if (!counting_ && options_.pageSink) {
+        handOverPagesBefore(pageNumber_);
+        handOverPendingTexts();
+    } else if (!counting_) {
         for (DeferredField& d : deferred_) {
             Page& page = model_.page(d.page);
             auto& run = std::get<TextRun>(page.items[d.item]);
@@ -233,6 +246,45 @@ void Generator::publishPagesBefore(int page) {
     }
     publishedPages_ = page;
     options_.onPagesReady(model_, page);
+}
+
+void Generator::handOverPagesBefore(int page) {
+    if (!options_.pageSink || counting_)
+        return;
+    for (; handedPages_ < page; ++handedPages_) {
+        Page& target = model_.page(handedPages_);
+        std::vector<std::size_t> pending;
+        // Fields are deferred in page order.
+        for (; handedFields_ < deferred_.size() && deferred_[handedFields_].page == handedPages_;
+             ++handedFields_) {
+            DeferredField& d = deferred_[handedFields_];
+            auto& run = std::get<TextRun>(target.items[d.item]);
+            if (passCount_ == 2) {
+                // A second pass knows the count already.
+                setRunText(target, run,
+                           pageFieldText(d.field, d.page + 1, report_.state_.pageCount),
+                           *d.field.metrics);
+            } else {
+                d.run = run;
+                pending.push_back(d.item);
+            }
+        }
+        options_.pageSink->takePage(model_, handedPages_, std::move(pending));
+    }
+}
+
+void Generator::handOverPendingTexts() {
+    std::vector<Page> texts;
+    if (passCount_ == 1) {
+        for (DeferredField& d : deferred_) {
+            Page text;
+            text.items.emplace_back(d.run);
+            setRunText(text, std::get<TextRun>(text.items.back()),
+                       pageFieldText(d.field, d.page + 1, pageNumber_), *d.field.metrics);
+            texts.push_back(std::move(text));
+        }
+    }
+    options_.pageSink->takePendingTexts(std::move(texts));
 }
 
 void Generator::startPage(PageCursor& cursor) {
@@ -303,7 +355,7 @@ std::size_t Generator::place(const Block& block, double x, double y, double clip
             if (field->kind == SystemVariableKind::PageNumber)
                 setRunText(page, run, QString::number(pageNumber_), *field->metrics);
             else
-                deferred_.push_back({model_.pageCount() - 1, page.items.size() - 1, *field});
+                deferred_.push_back({model_.pageCount() - 1, page.items.size() - 1, *field, {}});
             ++field;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/PageModel.h"
+#include "reportengine/PageSink.h"
 
 #include <QString>
 
@@ -24,6 +25,10 @@ struct GenerateOptions {
     // not yet known prints as "…" until the run ends. Lets a viewer show the first pages while
     // the rest are made; the model is only valid during the call. Not called in a counting pass.
     std::function<void(const PageModel& pages, int readyPages)> onPagesReady;
+    // Takes each page as soon as it is final (see PageSink), for writing it while the rest are
+    // made; the pages it takes are no longer in the model the run returns. Not called in a
+    // counting pass; in a second pass the page count is known and no text waits for it.
+    PageSink* pageSink = nullptr;
 };
 
 // Status text of a run of `report` for a viewer's status strip: the report's counting text while

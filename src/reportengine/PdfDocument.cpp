@@ -1,16 +1,11 @@
 #include "reportengine/PdfDocument.h"
 
-#include "reportengine/OrderedWorkers.h"
-#include "reportengine/PdfFileWriter.h"
-#include "reportengine/PdfPageContent.h"
-#include "reportengine/PdfResources.h"
-#include "reportengine/PdfSyntax.h"
 #include "reportengine/Units.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 
-#include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace r10::reportengine {
@@ -28,82 +23,172 @@ QByteArray informationDictionary(const PageModel& model, const QString& title,
     return info;
 }
 
+void appendReference(QByteArray& out, int object) {
+    pdf::appendInteger(out, object);
+    out.append(" 0 R");
+}
+
 } // namespace
 
-void writePdfDocument(const PageModel& model, const std::vector<int>& pages, const QString& title,
-                      QIODevice& out) {
-    pdf::DocumentResources resources(model);
-    pdf::FileWriter file(out);
-    const int catalog = file.reserve();
-    const int pageTree = file.reserve();
-    const int info = file.reserve();
-    const int resourceDictionary = file.reserve();
-    const int pageCount = std::max<int>(1, static_cast<int>(pages.size()));
-    const int firstPage = file.reserve(2 * pageCount); // each page, then its content
+PdfDocumentWriter::PdfDocumentWriter(QIODevice& out, int workers)
+    : workerCount_(std::max(1, workers)), file_(out) {
+    pageTree_ = file_.reserve();
+    resourceDictionary_ = file_.reserve();
+}
 
-    QByteArray pageDictionary("/Type/Page/Parent ");
-    pdf::appendInteger(pageDictionary, pageTree);
-    pageDictionary.append(" 0 R/MediaBox[0 0 ");
-    pdf::appendNumber(pageDictionary, pointsFromMm(model.paperSizeMm().width()), 4);
-    pageDictionary.append(' ');
-    pdf::appendNumber(pageDictionary, pointsFromMm(model.paperSizeMm().height()), 4);
-    pageDictionary.append("]/Resources ");
-    pdf::appendInteger(pageDictionary, resourceDictionary);
-    pageDictionary.append(" 0 R/Contents ");
-    auto writePage = [&](int index, QByteArrayView content) {
-        const int number = firstPage + 2 * index;
-        QByteArray page("<<" + pageDictionary);
-        pdf::appendInteger(page, number + 1);
-        page.append(" 0 R>>");
-        file.writeObject(number, page);
-        file.writeStream(number + 1, "/Filter/FlateDecode", content);
-    };
+PdfDocumentWriter::~PdfDocumentWriter() = default;
 
-    const int workers =
-        std::max(1, std::min<int>(int(std::thread::hardware_concurrency()), pageCount));
-    std::vector<std::unique_ptr<pdf::PageContentWriter>> writers;
-    for (int w = 0; w < workers; ++w)
-        writers.push_back(std::make_unique<pdf::PageContentWriter>(model, resources));
-    if (pages.empty()) {
-        writePage(0, pdf::Deflated("q Q\n").bytes());
+void PdfDocumentWriter::start(const PageModel& model) {
+    resources_.addStyles(model);
+    if (queue_)
+        return;
+    pageDictionary_ = "<</Type/Page/Parent ";
+    appendReference(pageDictionary_, pageTree_);
+    pageDictionary_.append("/MediaBox[0 0 ");
+    pdf::appendNumber(pageDictionary_, pointsFromMm(model.paperSizeMm().width()), 4);
+    pageDictionary_.append(' ');
+    pdf::appendNumber(pageDictionary_, pointsFromMm(model.paperSizeMm().height()), 4);
+    pageDictionary_.append("]/Resources ");
+    appendReference(pageDictionary_, resourceDictionary_);
+    pageDictionary_.append("/Contents ");
+    for (int w = 0; w < workerCount_; ++w)
+        writers_.push_back(std::make_unique<pdf::PageContentWriter>(model, resources_));
+    // A few pages ahead per thread keep the workers busy while the file is written, and let a
+    // run that hands its pages over go on when a worker is held up for a moment (a busy machine)
+    // instead of waiting for it.
+    queue_ = std::make_unique<OrderedWorkQueue<PageJob, PageStreams>>(
+        workerCount_, std::max(16, 4 * workerCount_), [this](int worker, PageJob& job) {
+            pdf::PageContentWriter& writer = *writers_[std::size_t(worker)];
+            const QByteArray& content = writer.write(*job.page, job.pending);
+            PageStreams streams;
+            streams.cuts = writer.cuts();
+            qsizetype from = 0;
+            for (const pdf::PageContentWriter::Cut& cut : streams.cuts) {
+                streams.pieces.emplace_back(
+                    QByteArrayView(content).sliced(from, cut.offset - from));
+                from = cut.offset;
+            }
+            streams.pieces.emplace_back(QByteArrayView(content).sliced(from));
+            return streams;
+        });
+}
+
+void PdfDocumentWriter::takePage(PageModel& model, int index, std::vector<std::size_t> pending) {
+    start(model);
+    PageJob job;
+    job.owned = std::make_unique<Page>(std::move(model.page(index)));
+    model.page(index) = Page();
+    job.page = job.owned.get();
+    job.pending = std::move(pending);
+    submit(std::move(job));
+}
+
+void PdfDocumentWriter::addPage(const PageModel& model, int index) {
+    start(model);
+    PageJob job;
+    job.page = &model.page(index);
+    submit(std::move(job));
+}
+
+void PdfDocumentWriter::submit(PageJob job) {
+    queue_->submit(std::move(job),
+                   [this](PageStreams&& streams) { writePage(std::move(streams)); });
+}
+
+void PdfDocumentWriter::writePage(PageStreams&& streams) {
+    const int page = file_.reserve();
+    std::vector<int> pieces;
+    QByteArray dictionary(pageDictionary_);
+    if (streams.cuts.empty()) {
+        pieces.push_back(file_.reserve());
+        appendReference(dictionary, pieces.back());
     } else {
-        // A few pages ahead per thread keep every core busy while the file is written.
-        produceInOrder<pdf::Deflated>(
-            static_cast<int>(pages.size()), workers, 4 * workers,
-            [&](int worker, int index) {
-                return pdf::Deflated(
-                    writers[std::size_t(worker)]->write(pages[std::size_t(index)]));
-            },
-            [&](int index, pdf::Deflated&& content) { writePage(index, content.bytes()); });
+        // The pieces of the page's own content with the pending texts between them.
+        dictionary.append('[');
+        for (std::size_t p = 0; p < streams.pieces.size(); ++p) {
+            if (p > 0) {
+                inserts_.push_back({file_.reserve(), streams.cuts[p - 1]});
+                appendReference(dictionary, inserts_.back().object);
+                dictionary.append(' ');
+            }
+            pieces.push_back(file_.reserve());
+            appendReference(dictionary, pieces.back());
+            dictionary.append(' ');
+        }
+        dictionary.append(']');
     }
+    dictionary.append(">>");
+    file_.writeObject(page, dictionary);
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        file_.writeStream(pieces[p], "/Filter/FlateDecode", streams.pieces[p].bytes());
+    pages_.push_back(page);
+}
 
-    std::vector<pdf::GlyphUsage> usage;
-    for (int f = 0; f < resources.faceCount(); ++f)
-        usage.emplace_back(resources.face(f).glyphCount());
-    for (const auto& writer : writers)
-        for (int f = 0; f < resources.faceCount(); ++f)
-            usage[std::size_t(f)].merge(writer->usage()[std::size_t(f)]);
-    resources.write(file, resourceDictionary, usage);
+void PdfDocumentWriter::takePendingTexts(std::vector<Page> texts) {
+    for (Page& text : texts)
+        pendingTexts_.push_back(std::move(text));
+}
 
+std::chrono::nanoseconds PdfDocumentWriter::workerTime() const {
+    return queue_ ? queue_->busyTime() : std::chrono::nanoseconds(0);
+}
+
+void PdfDocumentWriter::finish(const PageModel& model, const QString& title) {
+    start(model);
+    queue_->finish([this](PageStreams&& streams) { writePage(std::move(streams)); });
+    if (pages_.empty()) {
+        PageStreams blank;
+        blank.pieces.emplace_back("q Q\n");
+        writePage(std::move(blank));
+    }
+    if (inserts_.size() != pendingTexts_.size())
+        throw std::logic_error("PDF: pending page texts do not match the pages handed over");
+    pdf::PageContentWriter insertWriter(model, resources_);
+    for (std::size_t i = 0; i < inserts_.size(); ++i)
+        file_.writeStream(
+            inserts_[i].object, "/Filter/FlateDecode",
+            pdf::Deflated(insertWriter.writeInsert(pendingTexts_[i], inserts_[i].cut)).bytes());
+
+    std::vector<pdf::GlyphUsage> usage(std::size_t(resources_.faceCount()));
+    const auto addUsage = [&](const pdf::PageContentWriter& writer) {
+        for (std::size_t f = 0; f < writer.usage().size(); ++f)
+            usage[f].merge(writer.usage()[f]);
+    };
+    addUsage(insertWriter);
+    for (const auto& writer : writers_)
+        addUsage(*writer);
+    resources_.write(file_, resourceDictionary_, usage);
+
+    const int pageCount = static_cast<int>(pages_.size());
     QByteArray tree("<</Type/Pages/Count ");
     pdf::appendInteger(tree, pageCount);
     tree.append("/Kids[");
-    for (int i = 0; i < pageCount; ++i) {
-        pdf::appendInteger(tree, firstPage + 2 * i);
-        tree.append(" 0 R ");
+    for (int page : pages_) {
+        appendReference(tree, page);
+        tree.append(' ');
     }
     tree.append("]>>");
-    file.writeObject(pageTree, tree);
+    file_.writeObject(pageTree_, tree);
+    const int catalog = file_.reserve();
     QByteArray root("<</Type/Catalog/Pages ");
-    pdf::appendInteger(root, pageTree);
-    root.append(" 0 R>>");
-    file.writeObject(catalog, root);
+    appendReference(root, pageTree_);
+    root.append(">>");
+    file_.writeObject(catalog, root);
+    const int info = file_.reserve();
     const QByteArray information =
         informationDictionary(model, title, QDateTime::currentDateTimeUtc());
-    file.writeObject(info, information);
-    file.finish(catalog, info,
-                QCryptographicHash::hash(information + QByteArray::number(pageCount),
-                                         QCryptographicHash::Md5));
+    file_.writeObject(info, information);
+    file_.finish(catalog, info,
+                 QCryptographicHash::hash(information + QByteArray::number(pageCount),
+                                          QCryptographicHash::Md5));
+}
+
+void writePdfDocument(const PageModel& model, const std::vector<int>& pages, const QString& title,
+                      QIODevice& out) {
+    PdfDocumentWriter writer(out, std::max(1, int(std::thread::hardware_concurrency())));
+    for (int index : pages)
+        writer.addPage(model, index);
+    writer.finish(model, title);
 }
 
 } // namespace r10::reportengine

@@ -62,10 +62,7 @@ char* writeGlyphPosition(char* out, double value) {
 } // namespace
 
 PageContentWriter::PageContentWriter(const PageModel& model, DocumentResources& resources)
-    : model_(model), resources_(resources) {
-    for (int f = 0; f < resources.faceCount(); ++f)
-        usage_.emplace_back(resources.face(f).glyphCount());
-}
+    : paperHeightMm_(model.paperSizeMm().height()), resources_(resources) {}
 
 void PageContentWriter::length(double mm) {
     appendNumber(out_, mm * kPixelsPerMm, 4);
@@ -77,13 +74,19 @@ void PageContentWriter::point(double x, double y) {
     length(y);
 }
 
-const QByteArray& PageContentWriter::write(int index) {
-    out_.resize(0); // keeps the buffer of the previous page
+void PageContentWriter::resetState() {
     inText_ = false;
     font_ = -1;
     fill_ = {};
     stroke_ = {};
     lineWidth_ = -1;
+}
+
+const QByteArray& PageContentWriter::write(const Page& page,
+                                           const std::vector<std::size_t>& pending) {
+    out_.resize(0); // keeps the buffer of the previous page
+    cuts_.clear();
+    resetState();
     // Reference pixels from the top-left corner: y grows downwards, as in the page model.
     const double k = kPointsPerInch / kReferenceDpi;
     out_.append("q ");
@@ -91,10 +94,18 @@ const QByteArray& PageContentWriter::write(int index) {
     out_.append(" 0 0 ");
     appendNumber(out_, -k, 9);
     out_.append(" 0 ");
-    appendNumber(out_, pointsFromMm(model_.paperSizeMm().height()), 9);
+    appendNumber(out_, pointsFromMm(paperHeightMm_), 9);
     out_.append(" cm 0 j 2 J\n");
-    const Page& page = model_.page(index);
-    for (const Primitive& item : page.items) {
+    auto nextPending = pending.begin();
+    for (std::size_t i = 0; i < page.items.size(); ++i) {
+        const Primitive& item = page.items[i];
+        if (nextPending != pending.end() && *nextPending == i) {
+            // The insert opens its own text object inside a saved graphics state.
+            endText();
+            cuts_.push_back({out_.size(), fill_.alpha});
+            ++nextPending;
+            continue;
+        }
         if (const auto* run = std::get_if<TextRun>(&item)) {
             text(page, *run);
             continue;
@@ -107,6 +118,19 @@ const QByteArray& PageContentWriter::write(int index) {
         else if (const auto* picture = std::get_if<ImageShape>(&item))
             image(*picture);
     }
+    endText();
+    out_.append("Q\n");
+    return out_;
+}
+
+const QByteArray& PageContentWriter::writeInsert(const Page& insert, const Cut& cut) {
+    out_.resize(0);
+    resetState();
+    fill_.alpha = cut.fillAlpha;
+    out_.append("q\n");
+    for (const Primitive& item : insert.items)
+        if (const auto* run = std::get_if<TextRun>(&item))
+            text(insert, *run);
     endText();
     out_.append("Q\n");
     return out_;
@@ -158,10 +182,15 @@ void PageContentWriter::setStroke(const Pen& pen) {
 void PageContentWriter::text(const Page& page, const TextRun& run) {
     if (run.textLength == 0)
         return;
-    const TextStyle& style = model_.style(run.style);
-    const DocumentResources::StyleFont& font = resources_.fontOf(run.style);
-    const FontFace& face = resources_.face(font.face);
+    if (run.style >= styles_.size())
+        resources_.catchUp(styles_);
+    const DocumentResources::StyleFont& font = *styles_.at(run.style);
+    const FontFace& face = *font.fontFace;
+    if (usage_.size() <= std::size_t(font.face))
+        usage_.resize(std::size_t(font.face) + 1);
     GlyphUsage& usage = usage_[std::size_t(font.face)];
+    if (usage.glyphCount() == 0)
+        usage = GlyphUsage(face.glyphCount());
 
     beginText();
     if (run.style != font_) {
@@ -172,7 +201,7 @@ void PageContentWriter::text(const Page& page, const TextRun& run) {
         out_.append(" Tf\n");
         font_ = run.style;
     }
-    useColour(style.colour, false);
+    useColour(font.colour, false);
     double x = run.rect.left();
     if (run.align == HAlign::Right)
         x = run.rect.right() - run.widthMm;
@@ -183,7 +212,7 @@ void PageContentWriter::text(const Page& page, const TextRun& run) {
     // measured to end. The text matrix turns the glyphs upright again in the downward units.
     out_.append("1 0 0 -1 0 0 Tm\n");
     double glyphX = onGlyphGrid(x);
-    const double baseline = onGlyphGrid(run.rect.top() + style.ascentMm);
+    const double baseline = onGlyphGrid(run.rect.top() + font.ascentMm);
     double lastX = 0;
     double lastY = 0;
     const QStringView chars = page.textOf(run);
@@ -211,7 +240,7 @@ void PageContentWriter::text(const Page& page, const TextRun& run) {
         lastY = baseline;
         // Measured advances are whole 1/64 pixels: the rounding only drops the mm conversion's
         // error.
-        glyphX += std::round(resources_.advanceMm(run.style, character) * kPixelsPerMm * 64) / 64;
+        glyphX += std::round(resources_.advanceMm(font, character) * kPixelsPerMm * 64) / 64;
     }
 }
 

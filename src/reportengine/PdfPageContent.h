@@ -2,14 +2,13 @@
 
 #include "reportengine/PageModel.h"
 #include "reportengine/PdfFontFace.h"
+#include "reportengine/PdfResources.h"
 
 #include <QByteArray>
 
 #include <vector>
 
 namespace r10::reportengine::pdf {
-
-class DocumentResources;
 
 // Turns pages of the model into PDF content streams, drawn as renderPage draws them: text runs
 // start at the x their alignment and measured width give, on the style's baseline; rectangles
@@ -21,8 +20,23 @@ class PageContentWriter {
 public:
     PageContentWriter(const PageModel& model, DocumentResources& resources);
 
-    // The uncompressed content stream of page `index`, valid until the next call.
-    const QByteArray& write(int index);
+    // The uncompressed content stream of `page`, valid until the next call. The text runs that
+    // `pending` lists (item indexes, ascending: texts that wait for the page count) are left out
+    // and the stream is cut where each would be drawn (cuts()), so that each text can be put
+    // between the pieces once known (writeInsert); the pieces read as one stream.
+    const QByteArray& write(const Page& page, const std::vector<std::size_t>& pending = {});
+
+    // Where write() cut its stream, one per pending run: the offset into it and the fill
+    // transparency in force there.
+    struct Cut {
+        qsizetype offset = 0;
+        int fillAlpha = 255;
+    };
+    const std::vector<Cut>& cuts() const { return cuts_; }
+
+    // A piece that draws the text runs of `insert` to go into a page's stream at `cut`; it keeps
+    // the state of the stream around it (font, colours) as it was. Valid until the next call.
+    const QByteArray& writeInsert(const Page& insert, const Cut& cut);
 
     // Per face: the glyphs of every page this writer wrote.
     const std::vector<GlyphUsage>& usage() const { return usage_; }
@@ -41,10 +55,16 @@ private:
     void length(double mm);
     void point(double x, double y);
 
-    const PageModel& model_;
+    // Forgets the graphics state: the next stream starts from the defaults.
+    void resetState();
+
+    double paperHeightMm_ = 0;
     DocumentResources& resources_;
+    std::vector<const DocumentResources::StyleFont*>
+        styles_; // the resources' styles, read lock-free
     std::vector<GlyphUsage> usage_;
     QByteArray out_;
+    std::vector<Cut> cuts_;
     // Graphics state of the stream being written (-1: not set since the page began).
     struct ColourState {
         qint64 rgb = -1;

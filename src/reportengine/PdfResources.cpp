@@ -5,37 +5,51 @@
 #include "reportengine/PdfSyntax.h"
 #include "reportengine/Units.h"
 
-#include <QHash>
 #include <QRawFont>
 
 namespace r10::reportengine::pdf {
 
-DocumentResources::DocumentResources(const PageModel& model) {
-    QHash<QString, int> faceIndex;
-    for (int s = 0; s < model.styleCount(); ++s) {
-        const QFont& font = model.style(std::uint16_t(s)).font;
-        const QRawFont raw = QRawFont::fromFont(font);
+void DocumentResources::addStyles(const PageModel& model) {
+    const std::lock_guard lock(stylesLock_);
+    for (int s = int(styles_.size()); s < model.styleCount(); ++s) {
+        const TextStyle& style = model.style(std::uint16_t(s));
+        const QRawFont raw = QRawFont::fromFont(style.font);
         const QString key = FontFace::keyOf(raw);
-        auto it = faceIndex.constFind(key);
-        if (it == faceIndex.constEnd()) {
-            it = faceIndex.insert(key, faceCount());
+        auto it = faceIndex_.constFind(key);
+        if (it == faceIndex_.constEnd()) {
             faces_.push_back(std::make_unique<FontFace>(raw));
+            it = faceIndex_.insert(key, int(faces_.size()) - 1);
         }
         // Fonts are sized in pixels of the reference resolution (see toQFont).
-        const double sizePixels = font.pixelSize() > 0
-                                      ? font.pixelSize()
-                                      : font.pointSizeF() * kReferenceDpi / kPointsPerInch;
-        styleFonts_.push_back({*it, sizePixels});
-        metrics_.push_back(std::make_unique<FontMetricsMm>(font));
+        const double sizePixels = style.font.pixelSize() > 0
+                                      ? style.font.pixelSize()
+                                      : style.font.pointSizeF() * kReferenceDpi / kPointsPerInch;
+        styles_.push_back({*it, faces_[std::size_t(*it)].get(), sizePixels, style.colour,
+                           style.ascentMm, std::make_unique<FontMetricsMm>(style.font)});
     }
 }
 
-double DocumentResources::advanceMm(std::uint16_t style, QStringView character) const {
-    const FontMetricsMm& metrics = *metrics_[style];
+void DocumentResources::catchUp(std::vector<const StyleFont*>& styles) const {
+    const std::lock_guard lock(stylesLock_);
+    for (std::size_t s = styles.size(); s < styles_.size(); ++s)
+        styles.push_back(&styles_[s]);
+}
+
+const FontFace& DocumentResources::face(int index) const {
+    const std::lock_guard lock(stylesLock_);
+    return *faces_[std::size_t(index)];
+}
+
+int DocumentResources::faceCount() const {
+    const std::lock_guard lock(stylesLock_);
+    return static_cast<int>(faces_.size());
+}
+
+double DocumentResources::advanceMm(const StyleFont& style, QStringView character) const {
     if (character.size() == 1 && character[0].unicode() < 256)
-        return metrics.width(character); // read from its Latin-1 table
+        return style.metrics->width(character); // read from its Latin-1 table
     const std::lock_guard lock(metricsLock_);
-    return metrics.width(character);
+    return style.metrics->width(character);
 }
 
 DocumentResources::ImagePart DocumentResources::image(const QImage& image, const QRectF& source) {

@@ -4,12 +4,14 @@
 #include "reportengine/PdfFontFace.h"
 #include "reportengine/TextMeasurer.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,19 +28,30 @@ class FileWriter;
 // Pages are built on several threads: image() and noteAlpha() may be called from any of them.
 class DocumentResources {
 public:
-    // Loads the face of every text style. Throws ReportError for a face that cannot be embedded.
-    explicit DocumentResources(const PageModel& model);
+    DocumentResources() = default;
 
+    // Takes in the text styles `model` gained since the last call, loading the face of each new
+    // one. Call it on the thread that fills the model, before pages using them are built.
+    // Throws ReportError for a face that cannot be embedded.
+    void addStyles(const PageModel& model);
+
+    // What a text style is drawn with. Entries never move once added.
     struct StyleFont {
         int face = 0;
+        const FontFace* fontFace = nullptr;
         double sizePixels = 0; // the font size in pixels of the reference resolution
+        QRgb colour = 0xff000000;
+        double ascentMm = 0;
+        std::unique_ptr<FontMetricsMm> metrics;
     };
-    const StyleFont& fontOf(std::uint16_t style) const { return styleFonts_.at(style); }
+    // Appends to `styles` the styles added since it was filled, so that a page-building thread
+    // reads them without a lock. Safe from any thread.
+    void catchUp(std::vector<const StyleFont*>& styles) const;
     // The advance of one character (a UTF-16 unit or a surrogate pair) in mm, exactly as the
     // layout measured it, so each glyph lands where the layout put it. Safe from any thread.
-    double advanceMm(std::uint16_t style, QStringView character) const;
-    const FontFace& face(int index) const { return *faces_[std::size_t(index)]; }
-    int faceCount() const { return static_cast<int>(faces_.size()); }
+    double advanceMm(const StyleFont& style, QStringView character) const;
+    const FontFace& face(int index) const;
+    int faceCount() const;
 
     // The part of an image a page draws: the whole pixels that cover `source`, as /Im<index>.
     struct ImagePart {
@@ -56,9 +69,12 @@ public:
     void write(FileWriter& file, int number, const std::vector<GlyphUsage>& usage) const;
 
 private:
+    // Styles and faces grow while pages are built: added under the lock, read by other threads
+    // through catchUp (deque elements stay where they are).
+    mutable std::mutex stylesLock_;
     std::vector<std::unique_ptr<FontFace>> faces_;
-    std::vector<StyleFont> styleFonts_;
-    std::vector<std::unique_ptr<FontMetricsMm>> metrics_; // per style
+    std::deque<StyleFont> styles_;
+    QHash<QString, int> faceIndex_;
     // FontMetricsMm fills a cache for characters beyond Latin-1 on first use.
     mutable std::mutex metricsLock_;
 

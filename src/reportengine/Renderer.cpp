@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace r10::reportengine {
 
@@ -148,6 +150,19 @@ void drawPages(const PageModel& model, const QPageRanges& ranges, QPagedPaintDev
     }
 }
 
+// Runs `write` on a file that replaces `path` only once `write` has returned and every byte is
+// on disk; a failure to write is a ReportError, and an exception leaves no file behind.
+void writeThroughSafeFile(const QString& path, const std::function<void(QIODevice&)>& write) {
+    try {
+        platform::SafeFileWriter file(path);
+        write(file.device());
+        // A failed write (a full disk, a size limit) is reported by commit() with its reason.
+        file.commit();
+    } catch (const platform::FileWriteError& e) {
+        throw ReportError(QString::fromStdString(e.what()));
+    }
+}
+
 // The PDF of the pages `ranges` selects (every page when empty), through a file that replaces
 // `path` only once it is complete. The document's title is `title`; its subject and creator are
 // the model's.
@@ -157,14 +172,7 @@ void writePdfPages(const PageModel& model, const QString& path, const QString& t
     for (int i = 0; i < model.pageCount(); ++i)
         if (ranges.isEmpty() || ranges.contains(i + 1))
             pages.push_back(i);
-    try {
-        platform::SafeFileWriter file(path);
-        writePdfDocument(model, pages, title, file.device());
-        // A failed write (a full disk, a size limit) is reported by commit() with its reason.
-        file.commit();
-    } catch (const platform::FileWriteError& e) {
-        throw ReportError(QString::fromStdString(e.what()));
-    }
+    writeThroughSafeFile(path, [&](QIODevice& out) { writePdfDocument(model, pages, title, out); });
 }
 
 } // namespace
@@ -184,6 +192,29 @@ void renderPage(const PageModel& model, int pageIndex, QPainter& painter,
 
 void writePdf(const PageModel& model, const QString& path, const QString& title) {
     writePdfPages(model, path, title, {});
+}
+
+PageModel writePdfWhileGenerating(const QString& path, GenerateOptions options,
+                                  const std::function<PageModel(const GenerateOptions&)>& generate,
+                                  StreamedPdfTimes* times) {
+    using Clock = std::chrono::steady_clock;
+    using Seconds = std::chrono::duration<double>;
+    PageModel model;
+    writeThroughSafeFile(path, [&](QIODevice& out) {
+        // The run takes one core; the pages are built on the others, at least one.
+        PdfDocumentWriter pdf(out, std::max(1, int(std::thread::hardware_concurrency()) - 1));
+        options.pageSink = &pdf;
+        const Clock::time_point start = Clock::now();
+        model = generate(options);
+        const Clock::time_point generated = Clock::now();
+        pdf.finish(model, model.title());
+        if (times) {
+            times->generate = Seconds(generated - start).count();
+            times->afterRun = Seconds(Clock::now() - generated).count();
+            times->workers = Seconds(pdf.workerTime()).count();
+        }
+    });
+    return model;
 }
 
 void printPages(const PageModel& model, QPrinter& printer) {
@@ -208,14 +239,10 @@ void printPages(const PageModel& model, QPrinter& printer) {
 }
 
 void writePng(const PageModel& model, int pageIndex, double dpi, const QString& path) {
-    try {
-        platform::SafeFileWriter file(path);
-        if (!renderToImage(model, pageIndex, dpi).save(&file.device(), "PNG"))
+    writeThroughSafeFile(path, [&](QIODevice& out) {
+        if (!renderToImage(model, pageIndex, dpi).save(&out, "PNG"))
             throw ReportError(QStringLiteral("Cannot write the image file \"%1\"").arg(path));
-        file.commit();
-    } catch (const platform::FileWriteError& e) {
-        throw ReportError(QString::fromStdString(e.what()));
-    }
+    });
 }
 
 QImage renderToImage(const PageModel& model, int pageIndex, double dpi) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "reportengine/Generator.h"
 #include "reportengine/PageModel.h"
 
 #include <QImage>
 #include <QString>
+
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -21,6 +24,23 @@ void renderPage(const PageModel& model, int pageIndex, QPainter& painter, double
 // replaces `path` only once it is complete; throws ReportError (the earlier file unchanged) when it
 // cannot be written or the target is refused (see platform/SafeFileWriter.h).
 void writePdf(const PageModel& model, const QString& path, const QString& title);
+
+// Where writePdfWhileGenerating spent its time, in seconds.
+struct StreamedPdfTimes {
+    double generate = 0; // the run, writing the pages handed over meanwhile
+    double afterRun = 0; // from the end of the run until the file was complete
+    double workers = 0;  // building and compressing pages on the worker threads, together
+};
+
+// Writes the PDF of the pages `generate` makes (it runs generatePages with the options it is
+// given) while it makes them: each final page is built and compressed on the other cores and
+// written, and leaves the model; the page count's texts are written when the run ends. The file
+// looks as writePdf writes it, with the model's title, and replaces `path` only once complete;
+// a run that throws leaves no file. Returns the model `generate` returned, without its pages'
+// content. Throws ReportError as writePdf does.
+PageModel writePdfWhileGenerating(const QString& path, GenerateOptions options,
+                                  const std::function<PageModel(const GenerateOptions&)>& generate,
+                                  StreamedPdfTimes* times = nullptr);
 
 // Prints the pages the printer's page ranges select (every page when none is set) on its paper,
 // full page, with the model's title as the job name. Printing to a PDF file writes it as
