@@ -251,6 +251,45 @@ void cachedAnswer(sqlite3_context* context, ServerSession::State& state, std::st
         sqlite3_result_null(context);
 }
 
+// The destination list of `band` of `carcass`, not in the session's answers. A statement that
+// asks for one carcass's list asks for its neighbours' next: the lists of every carcass read in
+// the openings this one was read in are worked out together (once per opening while the
+// database stays unchanged) and kept, with all three bands, since the other side is asked for
+// next.
+std::optional<std::string> destinationList(ServerSession::State& state, double carcass, Band band) {
+    InternalScope scope(state);
+    const std::vector<DestinationLimits>& all = destinations(state);
+    const std::uint64_t generation = state.answers.generation(state.db.get());
+    if (state.destinationOpeningsGeneration != generation) {
+        state.destinationOpenings.clear();
+        state.destinationOpeningsGeneration = generation;
+    }
+    Statement& openings = state.cached("SELECT DISTINCT ID_HISTORICO_ABERTURA_CAMARA "
+                                       "FROM HISTORICO_ABERTURA_CAMARA_ITEM "
+                                       "WHERE ID_REGISTRO_ABATE = ?");
+    std::vector<double> newOpenings;
+    {
+        ResetOnExit reset(openings);
+        openings.bind(1, carcass);
+        while (openings.step())
+            if (state.destinationOpenings.insert(openings.real(0)).second)
+                newOpenings.push_back(openings.real(0));
+    }
+    std::optional<std::optional<std::string>> answer;
+    for (const double opening : newOpenings) {
+        const auto carcasses = carcassSides(state, kCarcassesOfOpening, opening, all);
+        auto fit = keepDestinationLists(state, all, carcasses, carcass, band);
+        if (carcasses.count(carcass))
+            answer = std::move(fit);
+    }
+    // A carcass read in no opening, or one whose opening's lists were kept before the answers
+    // were emptied for room.
+    if (!answer)
+        answer = keepDestinationLists(state, all, carcassSides(state, kOneCarcass, carcass, all),
+                                      carcass, band);
+    return *answer;
+}
+
 void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
     ServerSession::State& state = stateOf(context);
     requirePlantRole(state);
@@ -260,52 +299,8 @@ void concatenaDestino(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_null(context);
         return;
     }
-    const std::string key = cacheKey("D", *carcass, bandName(band));
-    std::optional<std::string> answer;
-    if (const AnswerCache::Answer* known = state.answers.find(state.db.get(), key)) {
-        answer = *known;
-    } else {
-        // A statement that asks for one carcass's list asks for its neighbours' next: the lists
-        // of every carcass read in the openings this one was read in are worked out together
-        // (once per opening while the database stays unchanged), with all three bands, since
-        // the other side is asked for next.
-        InternalScope scope(state);
-        const std::vector<DestinationLimits>& all = destinations(state);
-        const std::uint64_t generation = state.answers.generation(state.db.get());
-        if (state.destinationOpeningsGeneration != generation) {
-            state.destinationOpenings.clear();
-            state.destinationOpeningsGeneration = generation;
-        }
-        Statement& openings = state.cached("SELECT DISTINCT ID_HISTORICO_ABERTURA_CAMARA "
-                                           "FROM HISTORICO_ABERTURA_CAMARA_ITEM "
-                                           "WHERE ID_REGISTRO_ABATE = ?");
-        std::vector<double> newOpenings;
-        {
-            ResetOnExit reset(openings);
-            openings.bind(1, *carcass);
-            while (openings.step())
-                if (state.destinationOpenings.insert(openings.real(0)).second)
-                    newOpenings.push_back(openings.real(0));
-        }
-        bool found = false;
-        for (const double opening : newOpenings) {
-            const auto carcasses = carcassSides(state, kCarcassesOfOpening, opening, all);
-            const auto fit = keepDestinationLists(state, all, carcasses, *carcass, band);
-            if (carcasses.count(*carcass)) {
-                answer = fit;
-                found = true;
-            }
-        }
-        // A carcass read in no opening, or one whose opening's lists were kept before the
-        // answers were emptied for room.
-        if (!found)
-            answer = keepDestinationLists(
-                state, all, carcassSides(state, kOneCarcass, *carcass, all), *carcass, band);
-    }
-    if (answer)
-        resultText(context, *answer);
-    else
-        sqlite3_result_null(context);
+    cachedAnswer(context, state, cacheKey("D", *carcass, bandName(band)),
+                 [&] { return destinationList(state, *carcass, band); });
 }
 
 void concatenaAnomalias(sqlite3_context* context, int, sqlite3_value** argv) {

@@ -115,6 +115,11 @@ private:
         PageField field;
         TextRun run; // the field's run, kept when its page went to the page sink
     };
+    // Writes the text of deferred field `d` into `run` of `page`: its page with `pageCount`
+    // pages (-1 while the count is not known).
+    void fillField(Page& page, TextRun& run, const DeferredField& d, int pageCount) {
+        setRunText(page, run, pageFieldText(d.field, d.page + 1, pageCount), *d.field.metrics);
+    }
 
     Report& report_;
     const GenerateOptions& options_;
@@ -221,8 +226,7 @@ int Generator::runPass(int pass, bool counting) {
         for (DeferredField& d : deferred_) {
             Page& page = model_.page(d.page);
             auto& run = std::get<TextRun>(page.items[d.item]);
-            setRunText(page, run, pageFieldText(d.field, d.page + 1, pageNumber_),
-                       *d.field.metrics);
+            fillField(page, run, d, pageNumber_);
         }
         publishPagesBefore(pageNumber_);
     }
@@ -242,7 +246,7 @@ void Generator::publishPagesBefore(int page) {
         // A second pass knows the count already.
         const int count = passCount_ == 2 ? report_.state_.pageCount : -1;
         if (run.textLength == 0)
-            setRunText(target, run, pageFieldText(d.field, d.page + 1, count), *d.field.metrics);
+            fillField(target, run, d, count);
     }
     publishedPages_ = page;
     options_.onPagesReady(model_, page);
@@ -261,9 +265,7 @@ void Generator::handOverPagesBefore(int page) {
             auto& run = std::get<TextRun>(target.items[d.item]);
             if (passCount_ == 2) {
                 // A second pass knows the count already.
-                setRunText(target, run,
-                           pageFieldText(d.field, d.page + 1, report_.state_.pageCount),
-                           *d.field.metrics);
+                fillField(target, run, d, report_.state_.pageCount);
             } else {
                 d.run = run;
                 pending.push_back(d.item);
@@ -279,8 +281,7 @@ void Generator::handOverPendingTexts() {
         for (DeferredField& d : deferred_) {
             Page text;
             text.items.emplace_back(d.run);
-            setRunText(text, std::get<TextRun>(text.items.back()),
-                       pageFieldText(d.field, d.page + 1, pageNumber_), *d.field.metrics);
+            fillField(text, std::get<TextRun>(text.items.back()), d, pageNumber_);
             texts.push_back(std::move(text));
         }
     }

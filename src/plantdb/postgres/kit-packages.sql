@@ -154,8 +154,8 @@ AS $$
                   D."MINIMO_PH_MATURADO", D."LIMITE_PH_MATURADO"))
 $$;
 
--- A report run asks for the destination list of every half it prints three times (its item
--- rows, the openings' totals, the day's totals), and each answer costs the server some 40 us
+-- A report run asks for the destination list of every half it prints twice (its item rows and
+-- the openings' totals), and each answer costs the server some 40 us
 -- of plan nodes. The run writes its openings under key 8 of CLAUSULA_IN before it asks; the
 -- session then works out the lists of those openings' halves once, with the band the report's
 -- statements ask for (side A or B when the company's PARAMETROS split by side, else 'AB'), into
