@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace r10::plantdb {
@@ -19,6 +21,47 @@ namespace {
 
 std::string fromUcs4(const std::u32string& text) {
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+// Byte offset of each character of well-formed UTF-8 text, plus its end; nullopt when the text
+// is not well formed (overlong forms, surrogates, truncated sequences), which is then read the
+// way the rest of the module reads text, with replacement characters.
+std::optional<std::vector<std::size_t>> characterOffsets(std::string_view text) {
+    std::vector<std::size_t> offsets;
+    offsets.reserve(text.size() + 1);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        offsets.push_back(i);
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t minimum = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, minimum = 0x80, code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, minimum = 0x800, code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, minimum = 0x10000, code = lead & 0x07;
+        } else {
+            return std::nullopt;
+        }
+        if (text.size() - i < length)
+            return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt;
+        i += length;
+    }
+    offsets.push_back(text.size());
+    return offsets;
 }
 
 // SUBSTR(s, start [, length]) over characters: start 0 counts as 1, a negative start counts
@@ -32,8 +75,13 @@ void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
         sqlite3_result_null(context);
         return;
     }
-    const std::u32string chars = QString::fromStdString(*text).toStdU32String();
-    const auto size = static_cast<long long>(chars.size());
+    // Well-formed text (all the plant's own) is cut where its characters begin; anything else
+    // goes through code points.
+    const std::optional<std::vector<std::size_t>> offsets = characterOffsets(*text);
+    std::u32string chars;
+    if (!offsets)
+        chars = QString::fromStdString(*text).toStdU32String();
+    const auto size = static_cast<long long>(offsets ? offsets->size() - 1 : chars.size());
     long long first = static_cast<long long>(std::trunc(*start));
     if (first == 0)
         first = 1;
@@ -47,6 +95,13 @@ void substr(sqlite3_context* context, int argc, sqlite3_value** argv) {
         return;
     }
     count = std::min(count, size - first + 1);
+    if (offsets) {
+        const std::size_t from = (*offsets)[static_cast<std::size_t>(first - 1)];
+        const std::size_t to = (*offsets)[static_cast<std::size_t>(first - 1 + count)];
+        sqlite3_result_text64(context, text->data() + from, to - from, SQLITE_TRANSIENT,
+                              SQLITE_UTF8);
+        return;
+    }
     resultText(context,
                fromUcs4(chars.substr(static_cast<size_t>(first - 1), static_cast<size_t>(count))));
 }

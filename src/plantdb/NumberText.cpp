@@ -21,6 +21,16 @@ struct DecimalParts {
 // half away from zero, as the server's decimal numbers do.
 DecimalParts decimalParts(double magnitude) {
     char buffer[64];
+    // Whole numbers of up to 15 digits (counts, keys, sequence numbers: most of what the report
+    // turns into text) are exact in binary, so their digits are written directly.
+    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        if (magnitude == 0)
+            return {};
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer,
+                                       static_cast<unsigned long long>(magnitude))
+                             .ptr;
+        return {std::string(buffer, end), {}};
+    }
     const auto end =
         std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14)
             .ptr;

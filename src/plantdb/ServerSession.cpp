@@ -17,6 +17,9 @@
 namespace r10::plantdb {
 namespace {
 
+// Upper bound of a session's page cache: room for the file of a plant's busiest day.
+constexpr int kPageCacheKiB = 16 * 1024;
+
 ServerError unresolved() {
     return ServerError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
 }
@@ -105,13 +108,21 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
 
     auto state = std::make_unique<State>();
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // A session is used by one thread at a time (the module's connection is not shared across
+    // threads), so the engine's per-call connection lock is left out: the report's statements
+    // call into the engine for every value of every row.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     state->db.reset(raw);
     // The file exists (checked above), so failing to open it means it cannot be read.
     if (rc != SQLITE_OK)
         throw internalError(raw);
     sqlite3_busy_timeout(raw, kBusyWaitMilliseconds);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // A page cache that holds a busy day's file: the structure check below reads every page
+    // once, and the report's statements then find them in memory instead of reading the file
+    // again page by page. The cache grows only as pages are read.
+    execute(raw, "PRAGMA cache_size = -" + std::to_string(kPageCacheKiB));
 
     // Nothing is read from a file whose structure is damaged.
     checkFileStructure(raw, path);

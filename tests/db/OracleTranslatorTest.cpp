@@ -105,6 +105,12 @@ const Case kStatements[] = {
      "SELECT SUM(q) OVER (ORDER BY a ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) s FROM t",
      "SELECT SUM(Q) OVER (ORDER BY A NULLS LAST ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT "
      "ROW) AS S FROM T"},
+    // Only a MAX or MIN of a partition key with the default frame is its own answer.
+    {"WindowExtremeOfAPartitionKey",
+     "SELECT MAX(t.a) OVER (PARTITION BY t.b, t.a ORDER BY t.b) m, min(a) over (partition by b) "
+     "n, MAX(a) OVER (PARTITION BY a ROWS BETWEEN 1 FOLLOWING AND 1 FOLLOWING) f FROM t",
+     "SELECT T.A AS M, MIN(A) OVER (PARTITION BY B) AS N, MAX(A) OVER (PARTITION BY A ROWS "
+     "BETWEEN 1 FOLLOWING AND 1 FOLLOWING) AS F FROM T"},
     {"AnsiJoinsPassThrough",
      "SELECT a.x FROM t a LEFT OUTER JOIN u b ON b.id = a.id JOIN v c "
      "USING (id)",
@@ -273,6 +279,16 @@ TEST(TranslatorResultColumns, UnaliasedExpressionsGetTheServerNames) {
                                  "t.a), 'x y', USER, SysDate, nvl(c, '-'), 0 sel, c, t.c "
                                  "\"Quoted Alias\", :p FROM t"),
               expected);
+    // A window extreme written as its partition key keeps the server's name and answers.
+    EXPECT_EQ(engine.columnNames("SELECT max(t.a) over (partition by t.a order by t.b) FROM t"),
+              (std::vector<std::string>{"MAX(T.A)OVER(PARTITIONBYT.AORDERBYT.B)"}));
+    engine.exec("INSERT INTO T VALUES (1, 1, 'x'), (NULL, 2, 'y'), (1, 3, 'z'), (2, 4, NULL)");
+    EXPECT_EQ(engine.query("SELECT b, max(a) over (partition by a order by b), min(t.a) over "
+                           "(partition by t.c, t.a) FROM t ORDER BY b"),
+              (std::vector<test::TranslatorTestEngine::Row>{{"1", "1", "1"},
+                                                            {"2", "NULL", "NULL"},
+                                                            {"3", "1", "1"},
+                                                            {"4", "2", "2"}}));
     // A derived table read through * shows the same names.
     EXPECT_EQ(engine.columnNames("SELECT * FROM (SELECT a + 1, b, rowid FROM t)"),
               (std::vector<std::string>{"A+1", "B", "ROWID"}));

@@ -214,6 +214,18 @@ const Expression kFunctions[] = {
     {"CHR(65) || ASCII('a')", "A97"},
     {"REPLACE('aaa', 'a', 'bb')", "bbbbbb"},
     {"SUBSTR('abcdef', -3, 2)", "de"},
+    {"SUBSTR('ação', 2, 2)", "çã"},
+    {"SUBSTR('ação', -1)", "o"},
+    {"SUBSTR('ação', 0, 40)", "ação"},
+    {"SUBSTR('aç', 3)", "NULL"},
+    {"SUBSTR(12345, 2, 3)", "234"},
+    {"'n' || 123456789012345", "n123456789012345"},
+    {"'n' || 1234567890123456", "n1234567890123460"},
+    {"'n' || -7 || (0 * -1)", "n-70"},
+    {"'n' || 0.1", "n,1"},
+    {"TO_CHAR(7, '00')", " 07"},
+    {"TO_CHAR(-1234.5, 'FM999G990D00')", "-1.234,50"},
+    {"TO_CHAR(999999999999999, 'FM999999999999999')", "999999999999999"},
     {"UPPER('ação')", "AÇÃO"},
 };
 INSTANTIATE_TEST_SUITE_P(Functions, ServerExpressions, testing::ValuesIn(kFunctions));

@@ -699,7 +699,39 @@ void DialectWriter::requireArity(const Expr& e, std::size_t min, std::size_t max
 // Only the dialect's functions and the server's own (schema.function, schema.package.function)
 // may be called; anything else is an invalid identifier, as on the server, so no function of
 // the engine itself is reachable from a statement.
+namespace {
+
+bool sameColumn(const Expr& a, const Expr& b) {
+    if (a.kind != ExprKind::Name || b.kind != ExprKind::Name || a.outerJoin || b.outerJoin ||
+        a.path.size() != b.path.size())
+        return false;
+    for (std::size_t i = 0; i < a.path.size(); ++i)
+        if (a.path[i].text != b.path[i].text || a.path[i].quoted != b.path[i].quoted)
+            return false;
+    return true;
+}
+
+// MAX(c) or MIN(c) over a window partitioned by c itself, with the default frame: every row
+// of a partition holds the same c and the default frame always holds the current row, so the
+// answer is the row's own c. Writing c spares the engine a sort of the whole result.
+bool isOwnPartitionExtreme(const Expr& e) {
+    if (!e.over || !e.over->frame.empty() || e.path.size() != 1 || e.path[0].quoted ||
+        e.args.size() != 1 ||
+        (e.path[0].text != "MAX" && e.path[0].text != "MIN"))
+        return false;
+    for (const ExprPtr& key : e.over->partitionBy)
+        if (sameColumn(*key, *e.args[0]))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void DialectWriter::call(const Expr& e) {
+    if (isOwnPartitionExtreme(e)) {
+        expr(*e.args[0]);
+        return;
+    }
     const bool builtin = e.path.size() == 1;
     if (builtin)
         checkDialectFunction(e);
