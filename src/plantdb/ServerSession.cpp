@@ -1,7 +1,7 @@
 #include "plantdb/ServerSession.h"
 
-#include "plantdb/FunctionGate.h"
 #include "plantdb/EngineFailure.h"
+#include "plantdb/FunctionGate.h"
 #include "plantdb/PasswordHash.h"
 #include "plantdb/Privileges.h"
 #include "plantdb/ResourceLimits.h"
@@ -35,8 +35,8 @@ ServerError logonDenied() {
 
 // Everything a session does outside the server's own SQL goes through the function gate and
 // the privileges.
-int authorize(void* data, int action, const char* first, const char* second,
-              const char* database, const char* /*trigger*/) {
+int authorize(void* data, int action, const char* first, const char* second, const char* database,
+              const char* /*trigger*/) {
     const auto& state = *static_cast<const ServerSession::State*>(data);
     if (state.internalDepth > 0)
         return SQLITE_OK;

@@ -716,8 +716,7 @@ bool sameColumn(const Expr& a, const Expr& b) {
 // answer is the row's own c. Writing c spares the engine a sort of the whole result.
 bool isOwnPartitionExtreme(const Expr& e) {
     if (!e.over || !e.over->frame.empty() || e.path.size() != 1 || e.path[0].quoted ||
-        e.args.size() != 1 ||
-        (e.path[0].text != "MAX" && e.path[0].text != "MIN"))
+        e.args.size() != 1 || (e.path[0].text != "MAX" && e.path[0].text != "MIN"))
         return false;
     for (const ExprPtr& key : e.over->partitionBy)
         if (sameColumn(*key, *e.args[0]))
