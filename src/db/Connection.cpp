@@ -65,6 +65,7 @@ void Connection::setAfterConnect(AfterConnect hook) {
 }
 
 void Connection::open() {
+    const std::lock_guard guard(lock_);
     if (isOpen())
         return;
     if (!driver_)
@@ -77,10 +78,17 @@ void Connection::open() {
 }
 
 void Connection::close() {
+    const std::lock_guard guard(lock_);
     session_.reset();
 }
 
+bool Connection::isOpen() const {
+    const std::lock_guard guard(lock_);
+    return session_ != nullptr;
+}
+
 ResultSet Connection::execute(const QString& sql, const std::vector<Parameter>& parameters) {
+    const std::lock_guard guard(lock_);
     if (session_ && !session_->isAlive())
         close();
     open();

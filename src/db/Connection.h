@@ -12,7 +12,10 @@
 //  - Every statement commits on its own; there are no transactions.
 //  - Every value of every result passes the type-mapping rules of TypeMapping.h.
 //
-// Used on one thread only.
+// A report may run its coming statements on a second thread while it lays out pages: open(),
+// close(), isOpen() and execute() take the connection's lock, so one statement runs at a time,
+// whichever thread asks. The settings (database, user, password, parameters, hook) are changed
+// on one thread, outside a report run.
 
 #include "db/Driver.h"
 #include "db/ResultSet.h"
@@ -22,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -56,7 +60,7 @@ public:
     // (the connection stays open).
     void open();
     void close();
-    bool isOpen() const { return session_ != nullptr; }
+    bool isOpen() const;
 
     // Runs one statement in the server's dialect; opens the connection first when closed.
     // `parameters` are the values of the statement's named parameters (names upper case).
@@ -70,6 +74,8 @@ private:
     QString password_;
     std::vector<std::pair<QString, QString>> parameters_;
     AfterConnect afterConnect_;
+    // Recursive: the after-connect hook runs statements while open() holds it.
+    mutable std::recursive_mutex lock_;
 };
 
 } // namespace r10::db

@@ -119,10 +119,6 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
         throw internalError(raw);
     sqlite3_busy_timeout(raw, kBusyWaitMilliseconds);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    // A page cache that holds a busy day's file: the structure check below reads every page
-    // once, and the report's statements then find them in memory instead of reading the file
-    // again page by page. The cache grows only as pages are read.
-    execute(raw, "PRAGMA cache_size = -" + std::to_string(kPageCacheKiB));
 
     // Nothing is read from a file whose structure is damaged.
     checkFileStructure(raw, path);
@@ -140,6 +136,9 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
         throw logonDenied();
 
     execute(raw, "PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY;");
+    // A page cache that holds a busy day's file, so that a report's statements find its pages
+    // in memory instead of reading the file again page by page. It grows only as pages are read.
+    execute(raw, "PRAGMA cache_size = -" + std::to_string(kPageCacheKiB));
     createSessionObjects(raw);
     registerBuiltins(*state);
     registerPackages(*state);

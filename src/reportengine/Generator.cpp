@@ -147,7 +147,11 @@ PageModel Generator::run() {
             QStringLiteral("Report \"%1\" is already being generated").arg(report_.name()));
     struct EndRun {
         Report& report;
-        ~EndRun() { report.state_ = {}; }
+        ~EndRun() {
+            report.state_ = {};
+            if (report.onEndRun())
+                report.onEndRun()(report);
+        }
     } endRun{report_};
     report_.state_ = {};
     report_.state_.generating = true;

@@ -83,8 +83,11 @@ public:
     void setOnBeforePrint(ReportHandler handler) { beforePrint_ = std::move(handler); }
     // Runs between the passes of a two-pass run.
     void setOnEndFirstPass(ReportHandler handler) { endFirstPass_ = std::move(handler); }
+    // Runs when a run ends, however it ends (finished, failed or cancelled); it must not throw.
+    void setOnEndRun(ReportHandler handler) { endRun_ = std::move(handler); }
     const ReportHandler& onBeforePrint() const { return beforePrint_; }
     const ReportHandler& onEndFirstPass() const { return endFirstPass_; }
+    const ReportHandler& onEndRun() const { return endRun_; }
 
     // Lookup by name over the whole report; nullptr when absent (or of another type for find).
     ReportObject* object(const QString& name) const { return objects_.value(name); }
@@ -130,6 +133,7 @@ private:
     ProgressTexts progressTexts_;
     ReportHandler beforePrint_;
     ReportHandler endFirstPass_;
+    ReportHandler endRun_;
     QHash<QString, ReportObject*> objects_;
     RunState state_;
 };

@@ -263,6 +263,7 @@ void PhRegisterReport::buildLayout() {
     r.setPassMode(PassMode::TwoPass);
     r.setOnBeforePrint(timed(&PhRegisterReport::beforeReport));
     r.setOnEndFirstPass(timed(&PhRegisterReport::afterFirstPass));
+    r.setOnEndRun([this](Report&) { endRun(); });
     r.setProgressTexts(
         {QStringLiteral("Calculando página %1"), QStringLiteral("Gerando página %1")});
 

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,7 @@ PhRegisterReport::PhRegisterReport(db::Connection& connection)
 }
 
 PhRegisterReport::~PhRegisterReport() {
+    endRun();
     // The item dataset follows the master: drop the link before the master goes.
     carcasses.clearMasterLink();
 }
@@ -91,6 +93,7 @@ void PhRegisterReport::loadPrintDateSetting(double codigoEmpresa) {
 }
 
 bool PhRegisterReport::prepare(const PhRegisterRequest& phRequest) {
+    endRun();
     request_ = phRequest;
     // Numbers print in the module's separators however the pages are made afterwards (here, by
     // the preview window or by the printer).
@@ -160,9 +163,11 @@ void PhRegisterReport::prepareDestinationFilter() {
 }
 
 void PhRegisterReport::openCarcasses() {
+    endRun();
     openingIds_.clear();
     itemStatements_.clear();
     itemsOfRun_.clear();
+    fetchedItems_.clear();
     openItemGroup_ = -1;
     // A statement holds some thousands of halves: memory holds a bounded part of a busy day, and
     // a database server plans few statements.
@@ -201,6 +206,7 @@ void PhRegisterReport::openCarcasses() {
         itemStatements_ << texto;
         first = end;
     }
+    fetchedItems_.resize(static_cast<std::size_t>(itemStatements_.size()));
 
     carcasses.close();
     carcasses.setMasterLink(&openings, QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));
@@ -217,16 +223,68 @@ void PhRegisterReport::openItemGroup(int group) {
     if (const auto kept = itemsOfRun_.find(group); kept != itemsOfRun_.end()) {
         carcasses.open(kept->second);
     } else {
+        // The dataset's own statement is the group's, as if it had asked for the rows itself.
         carcassesQuery.setSql(itemStatements_.at(group).split(u'\n'));
         carcassesQuery.clearBindings();
         bindFilters(carcassesQuery, false);
-        db::ResultSet rows = carcassesQuery.open();
+        prefetch_.await(kFirstItemStep + group);
+        std::optional<db::ResultSet>& slot = fetchedItems_.at(static_cast<std::size_t>(group));
+        db::ResultSet rows = std::move(*slot);
+        slot.reset();
         if (request_.signaturesOnLastPageOnly)
             carcasses.open(itemsOfRun_.emplace(group, std::move(rows)).first->second);
         else
             carcasses.open(std::move(rows));
     }
     openItemGroup_ = group;
+    queueItemGroup(group + 1);
+}
+
+void PhRegisterReport::fetchItemGroup(int group) {
+    db::Query query(connection_, itemStatements_.at(group).split(u'\n'));
+    bindFilters(query, false);
+    fetchedItems_.at(static_cast<std::size_t>(group)) = query.open();
+}
+
+void PhRegisterReport::queueItemGroup(int group) {
+    if (runActive_ && group < itemStatements_.size() && !itemsOfRun_.count(group))
+        prefetch_.queue(kFirstItemStep + group);
+}
+
+void PhRegisterReport::runStep(int step) {
+    switch (step) {
+    case kLotsStep:
+        askForRun(lotsQuery, lotsOfRun_, true);
+        break;
+    case kTotalsStep:
+        askForRun(chamberTotalsQuery, totalsOfRun_, true);
+        break;
+    case kAnomalyKeysStep:
+        loadAnomalyKeys();
+        break;
+    case kLegendStep:
+        askForRun(chamberLegendQuery, legendOfRun_, false);
+        break;
+    case kReasonsStep:
+        reasonLegendOfRun_ = reasonLegendQuery.open();
+        break;
+    default:
+        fetchItemGroup(step - kFirstItemStep);
+        break;
+    }
+}
+
+void PhRegisterReport::take(int step) {
+    if (takenSteps_.insert(step).second)
+        prefetch_.await(step);
+}
+
+void PhRegisterReport::endRun() {
+    prefetch_.stop();
+    runActive_ = false;
+    takenSteps_.clear();
+    for (std::optional<db::ResultSet>& slot : fetchedItems_)
+        slot.reset();
 }
 
 PageModel PhRegisterReport::generatePages(const GenerateOptions& options) {
@@ -332,6 +390,7 @@ void PhRegisterReport::beforeReport() {
 
     secondPass_ = false;
     // Every run asks the database afresh; its passes share what it asked.
+    endRun();
     lotsOfRun_.reset();
     totalsOfRun_.reset();
     legendOfRun_.reset();
@@ -347,6 +406,16 @@ void PhRegisterReport::beforeReport() {
     // legend, so that the first pages need not.
     anomalyKeysLoaded_ = false;
     insertPrintedOpenings();
+    // The run's statements are asked on a second thread while the pages are laid out, in the
+    // order the pages need them: the first chamber header's lots, its footer's totals and
+    // legend (after keys 5 and 6), the next item statement, and the summary's reasons.
+    runActive_ = true;
+    prefetch_.queue(kLotsStep);
+    prefetch_.queue(kTotalsStep);
+    prefetch_.queue(kAnomalyKeysStep);
+    prefetch_.queue(kLegendStep);
+    queueItemGroup(openItemGroup_ + 1);
+    prefetch_.queue(kReasonsStep);
 
     Region* region = parts_.pageFooter.signatures;
     if (request_.signaturesOnLastPageOnly) {
@@ -373,24 +442,36 @@ void PhRegisterReport::beforePageHeader() {
     parts_.pageFooter.printDateCaption->setVisible(printDateShown);
 }
 
-void PhRegisterReport::openForCurrentOpening(db::Dataset& dataset, db::Query& query,
-                                             std::optional<RowsByOpening>& results,
-                                             bool withFilters) {
+void PhRegisterReport::openForCurrentOpening(db::Dataset& dataset, RunStep step) {
     const double opening =
         openings.fieldByName(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).asDouble();
     dataset.close();
-    dataset.open(answerOfRun(query, results, withFilters).of(opening));
+    dataset.open(answerOfRun(step).of(opening));
 }
 
-const RowsByOpening& PhRegisterReport::answerOfRun(db::Query& query,
-                                                   std::optional<RowsByOpening>& results,
-                                                   bool withFilters) {
-    if (!results) {
-        if (withFilters)
-            bindFilters(query, false);
-        results.emplace(query.open());
+const RowsByOpening& PhRegisterReport::answerOfRun(RunStep step) {
+    take(step);
+    return *rowsOfRun(step);
+}
+
+std::optional<RowsByOpening>& PhRegisterReport::rowsOfRun(RunStep step) {
+    switch (step) {
+    case kLotsStep:
+        return lotsOfRun_;
+    case kTotalsStep:
+        return totalsOfRun_;
+    case kLegendStep:
+        return legendOfRun_;
+    default:
+        throw std::logic_error("no rows of the run for this step");
     }
-    return *results;
+}
+
+void PhRegisterReport::askForRun(db::Query& query, std::optional<RowsByOpening>& results,
+                                 bool withFilters) {
+    if (withFilters)
+        bindFilters(query, false);
+    results.emplace(query.open());
 }
 
 void PhRegisterReport::beforeChamberHeader() {
@@ -398,7 +479,7 @@ void PhRegisterReport::beforeChamberHeader() {
     const int group = itemGroupOfRow_.at(static_cast<std::size_t>(openings.recNo() - 1));
     if (group != openItemGroup_)
         openItemGroup(group);
-    openForCurrentOpening(lots, lotsQuery, lotsOfRun_, true);
+    openForCurrentOpening(lots, kLotsStep);
 
     const bool datas = request_.printCollectionDates;
     parts_.chamberHeader.band->setHeightInches(datas ? kChamberHeaderWithDates
@@ -415,16 +496,16 @@ void PhRegisterReport::beforeCarcassRow() {
 }
 
 void PhRegisterReport::loadChamberTotals() {
-    openForCurrentOpening(chamberTotals, chamberTotalsQuery, totalsOfRun_, true);
+    openForCurrentOpening(chamberTotals, kTotalsStep);
 }
 
 const RowsByOpening& PhRegisterReport::totalsOfRun() {
-    return answerOfRun(chamberTotalsQuery, totalsOfRun_, true);
+    return answerOfRun(kTotalsStep);
 }
 
 void PhRegisterReport::loadChamberLegend() {
     ensureAnomalyKeys();
-    openForCurrentOpening(chamberLegend, chamberLegendQuery, legendOfRun_, false);
+    openForCurrentOpening(chamberLegend, kLegendStep);
 }
 
 void PhRegisterReport::ensureAnomalyKeys() {
@@ -434,7 +515,7 @@ void PhRegisterReport::ensureAnomalyKeys() {
     if (anomalyKeysLoaded_)
         return;
     const auto start = std::chrono::steady_clock::now();
-    loadAnomalyKeys();
+    take(kAnomalyKeysStep);
     anomalyKeysTime_ += std::chrono::steady_clock::now() - start;
     anomalyKeysLoaded_ = true;
 }
@@ -462,8 +543,7 @@ void PhRegisterReport::beforeReportSummary() {
     overallTotals.open();
     reasonLegend.close();
     ensureAnomalyKeys();
-    if (!reasonLegendOfRun_)
-        reasonLegendOfRun_ = reasonLegendQuery.open();
+    take(kReasonsStep);
     reasonLegend.open(*reasonLegendOfRun_);
     parts_.summary.reasons->setVisible(!reasonLegend.isEmpty());
 }

@@ -26,10 +26,12 @@
 #include "reports/PhRegisterLayoutParts.h"
 #include "reports/PhRegisterRequest.h"
 #include "reports/RowsByOpening.h"
+#include "reports/StatementPrefetch.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace r10::reportengine {
@@ -134,6 +136,12 @@ public:
     HandlerTimes lastRunHandlerTimes() const;
 
 private:
+    // The statements of a run, as steps of prefetch_: the run's lots, totals, keys 5 and 6,
+    // legend and disqualification reasons, then one step per item statement (kFirstItemStep +
+    // its index). The run queues them in the order its pages need them; each is taken (awaited)
+    // where a page first needs it.
+    enum RunStep { kLotsStep, kTotalsStep, kAnomalyKeysStep, kLegendStep, kReasonsStep };
+    static constexpr int kFirstItemStep = 100;
     // The definition, built once by the part builders in page order (PhRegisterLayout.cpp).
     void buildLayout();
     PageHeaderParts buildPageHeader(reportengine::Report& r);
@@ -154,19 +162,31 @@ private:
     void bindFilters(db::Query& query, bool withChamber);
     // Key 8 gains every opening of the request.
     void insertPrintedOpenings();
-    // Opens `dataset` with the current opening's rows of `query`, a statement over every opening
-    // of the run (key 8) asked once per run: the first opening that needs it asks, the others and
-    // a second pass take their rows from `results`. `withFilters` binds the request's filters.
-    void openForCurrentOpening(db::Dataset& dataset, db::Query& query,
-                               std::optional<RowsByOpening>& results, bool withFilters);
-    // The run's answer of `query` (see openForCurrentOpening), asked if not yet asked.
-    const RowsByOpening& answerOfRun(db::Query& query, std::optional<RowsByOpening>& results,
-                                     bool withFilters);
+    // Opens `dataset` with the current opening's rows of the run statement `step` (lots, totals
+    // or legend), a statement over every opening of the run (key 8) asked once per run: the
+    // first opening that needs it takes it, the others and a second pass reuse its rows.
+    void openForCurrentOpening(db::Dataset& dataset, RunStep step);
+    // The run's answer of `step` (see openForCurrentOpening), taken if not yet taken.
+    const RowsByOpening& answerOfRun(RunStep step);
+    std::optional<RowsByOpening>& rowsOfRun(RunStep step);
+    // Asks `query` for the run, into `results`; `withFilters` binds the request's filters.
+    void askForRun(db::Query& query, std::optional<RowsByOpening>& results, bool withFilters);
     // The chamber totals of every opening of the run; the day's totals are summed from them.
     const RowsByOpening& totalsOfRun();
     // Opens the items of statement `group` (an index into itemStatements_): a few chambers' rows
     // at a time, so that the first pages need only the first chamber's and memory holds a part.
     void openItemGroup(int group);
+
+    void runStep(int step);
+    // Waits for `step` (or runs it here) the first time the run needs it.
+    void take(int step);
+    // The rows of item statement `group`, asked on the thread that runs the step.
+    void fetchItemGroup(int group);
+    // Queues item statement `group`, if the request has it and the run does not hold it yet: the
+    // next statement is asked while the pages of the open one are laid out.
+    void queueItemGroup(int group);
+    // Stops what the last run left queued (the run ended, or a new request or run begins).
+    void endRun();
 
     db::Connection& connection_;
     PhRegisterRequest request_;
@@ -209,6 +229,14 @@ private:
     std::optional<db::ResultSet> reasonLegendOfRun_;
     std::chrono::steady_clock::duration handlerTime_{};
     std::chrono::steady_clock::duration anomalyKeysTime_{};
+    // Item rows asked ahead, one slot per item statement: the step of a statement fills its
+    // slot, openItemGroup empties it.
+    std::vector<std::optional<db::ResultSet>> fetchedItems_;
+    // The steps this run has taken (read on this thread only).
+    std::set<int> takenSteps_;
+    bool runActive_ = false;
+    // Declared last: destroyed first, so that no step outlives the members it uses.
+    StatementPrefetch prefetch_{[this](int step) { runStep(step); }};
 };
 
 } // namespace r10::reports
