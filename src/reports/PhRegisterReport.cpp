@@ -207,6 +207,8 @@ void PhRegisterReport::openCarcasses() {
         first = end;
     }
     fetchedItems_.resize(static_cast<std::size_t>(itemStatements_.size()));
+    // The first run's key 8 (see beforeReport).
+    insertPrintedOpenings();
 
     carcasses.close();
     carcasses.setMasterLink(&openings, QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA"));
@@ -394,6 +396,7 @@ void PhRegisterReport::beforeReport() {
     lotsOfRun_.reset();
     totalsOfRun_.reset();
     legendOfRun_.reset();
+    const bool firstRunAfterPrepare = itemsPrepared_;
     if (!itemsPrepared_) {
         itemsOfRun_.clear();
         openItemGroup_ = -1;
@@ -402,10 +405,13 @@ void PhRegisterReport::beforeReport() {
     reasonLegendOfRun_.reset();
     // Key 8 gains the openings whose chamber header prints, which are all of the request's
     // openings (one group each), in every pass, before the pass's chambers: the run's lots,
-    // totals and legend are asked for all of them at once. Keys 5 and 6 wait for the first
-    // legend, so that the first pages need not.
+    // totals and legend are asked for all of them at once. The first run after prepare() finds
+    // them written there, before the first chamber's items were asked for, so that a database
+    // server works out the run's destination lists once for all of its statements. Keys 5 and 6
+    // wait for the first legend, so that the first pages need not.
     anomalyKeysLoaded_ = false;
-    insertPrintedOpenings();
+    if (!firstRunAfterPrepare)
+        insertPrintedOpenings();
     // The run's statements are asked on a second thread while the pages are laid out, in the
     // order the pages need them: the first chamber header's lots, its footer's totals and
     // legend (after keys 5 and 6), the next item statement, and the summary's reasons.
