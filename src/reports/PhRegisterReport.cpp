@@ -231,6 +231,8 @@ void PhRegisterReport::openItemGroup(int group) {
         bindFilters(carcassesQuery, false);
         prefetch_.await(kFirstItemStep + group);
         std::optional<db::ResultSet>& slot = fetchedItems_.at(static_cast<std::size_t>(group));
+        if (!slot)
+            throw std::logic_error("the item statement gave no rows");
         db::ResultSet rows = std::move(*slot);
         slot.reset();
         if (request_.signaturesOnLastPageOnly)
@@ -277,8 +279,12 @@ void PhRegisterReport::runStep(int step) {
 }
 
 void PhRegisterReport::take(int step) {
-    if (takenSteps_.insert(step).second)
-        prefetch_.await(step);
+    // Marked once answered: after a failure the next reader asks again instead of finding no
+    // rows.
+    if (takenSteps_.count(step))
+        return;
+    prefetch_.await(step);
+    takenSteps_.insert(step);
 }
 
 void PhRegisterReport::endRun() {
