@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kDatabase = "plant";
 
+} // namespace
+
 std::string withDatabase(const std::string& uri, const std::string& database) {
     const auto slash = uri.find("/" + std::string(kDatabase) + "?");
     if (slash == std::string::npos)
@@ -23,8 +25,6 @@ std::string withDatabase(const std::string& uri, const std::string& database) {
     return uri.substr(0, slash + 1) + database +
            uri.substr(slash + 1 + std::string(kDatabase).size());
 }
-
-} // namespace
 
 std::optional<std::string> fixtureUri(std::string& why) {
     const QString dir = qEnvironmentVariable("R10_PLANT_SERVER_DIR");

@@ -23,6 +23,8 @@ inline const plantdb::Credentials kServerCredentials{"inspetor", "senha-do-servi
 
 // The superuser's URI of the fixture's server, or nullopt with `why` set.
 std::optional<std::string> fixtureUri(std::string& why);
+// The fixture's URI `uri` with another database of the same server.
+std::string withDatabase(const std::string& uri, const std::string& database);
 
 // Stops the test (GTEST_SKIP, or a failure under CI=true) when the fixture has no server.
 #define R10_REQUIRE_PLANT_SERVER()                                                                 \

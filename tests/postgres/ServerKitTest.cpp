@@ -5,13 +5,18 @@
 
 #include "db/DbError.h"
 #include "db/postgres/LibpqDriver.h"
+#include "plantdb/postgres/DemoServer.h"
 #include "plantdb/postgres/ServerKit.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace r10::postgres::test {
 namespace {
@@ -31,6 +36,48 @@ int errorNumber(const std::function<void()>& action) {
 QString scalarText(db::Connection& connection, const QString& sql) {
     const db::ResultSet result = connection.execute(sql, {});
     return result.rows.empty() ? QString() : result.rows[0][0].toString();
+}
+
+// Roles belong to the whole server: two loads into two databases at once, both adding the
+// same new login user, must both succeed (the second waits for the first).
+TEST(ServerKit, TwoLoadsIntoOneServerAtOnceBothSucceed) {
+    R10_REQUIRE_PLANT_SERVER();
+    std::string why;
+    const std::string uri = *fixtureUri(why);
+    const std::string tag = std::to_string(QCoreApplication::applicationPid());
+    const std::string user = "carga_" + tag;
+    const auto admin = plantdb::postgres::ServerKit::connect(uri);
+    const std::string databases[2] = {"loads_a_" + tag, "loads_b_" + tag};
+    for (const std::string& database : databases) {
+        admin.execute("DROP DATABASE IF EXISTS \"" + database + "\" WITH (FORCE)");
+        admin.execute("CREATE DATABASE \"" + database + "\"");
+    }
+    plantdb::demo::DemoOptions options = DemoServer::get().options();
+    options.credentials.user = user;
+    std::exception_ptr errors[2];
+    std::vector<std::thread> loads;
+    for (int i = 0; i < 2; ++i)
+        loads.emplace_back([&, i] {
+            try {
+                plantdb::postgres::loadDemoDay(withDatabase(uri, databases[i]), options);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+    for (std::thread& load : loads)
+        load.join();
+    for (const std::exception_ptr& error : errors) {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    for (const std::string& database : databases)
+        admin.execute("DROP DATABASE IF EXISTS \"" + database + "\" WITH (FORCE)");
+    admin.execute("DROP ROLE IF EXISTS \"" + QString::fromStdString(user).toUpper().toStdString() +
+                  "\"");
 }
 
 TEST(ServerKit, WithoutTheRolePasswordThePlantTablesAndRoutinesCannotBeRead) {

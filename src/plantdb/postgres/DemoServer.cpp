@@ -26,6 +26,7 @@ demo::DemoSummary loadDemoDay(const std::string& uri, const demo::DemoOptions& o
     const ServerKit kit = ServerKit::connect(uri);
     kit.execute("BEGIN");
     try {
+        kit.lockServerRoles();
         if (kit.hasPlantSchema()) {
             if (!options.replace)
                 throw demo::DemoError(

@@ -129,6 +129,12 @@ void ServerKit::dropPlantSchema() const {
     execute(std::string("DROP SCHEMA IF EXISTS ") + kKitSchemas + " CASCADE");
 }
 
+void ServerKit::lockServerRoles() const {
+    // The role catalogue is shared by every database of the server, and so is a lock on it.
+    // Logons only read it and are not held up.
+    execute("LOCK TABLE pg_catalog.pg_authid IN SHARE ROW EXCLUSIVE MODE");
+}
+
 void ServerKit::install() const {
     execute(kKitServerSql);
     execute(kKitTablesSql);

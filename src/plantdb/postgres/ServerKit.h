@@ -39,6 +39,10 @@ public:
     bool hasPlantSchema() const;
     // Drops the kit's schemas with everything in them (the cluster-wide roles stay).
     void dropPlantSchema() const;
+    // Within a transaction: makes every other transaction that changes the server's roles (a
+    // load into another database of the same server) wait until this one ends. Roles belong to
+    // the whole server, so two loads at once would both find a role missing and create it.
+    void lockServerRoles() const;
     // Creates the kit's roles, schemas, tables and packages; the database must not hold them.
     void install() const;
 
