@@ -7,6 +7,7 @@
 #include "plantdb/PasswordHash.h"
 #include "plantdb/Schema.h"
 #include "plantdb/ServerFunctions.h"
+#include "platform/Utf8Sequence.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,39 +25,15 @@ std::string fromUcs4(const std::u32string& text) {
 }
 
 // Byte offset of each character of well-formed UTF-8 text, plus its end; nullopt when the text
-// is not well formed (overlong forms, surrogates, truncated sequences), which is then read the
-// way the rest of the module reads text, with replacement characters.
+// is not well formed, which is then read the way the rest of the module reads text, with
+// replacement characters.
 std::optional<std::vector<std::size_t>> characterOffsets(std::string_view text) {
     std::vector<std::size_t> offsets;
     offsets.reserve(text.size() + 1);
-    std::size_t i = 0;
-    while (i < text.size()) {
+    for (std::size_t i = 0; i < text.size();) {
         offsets.push_back(i);
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t minimum = 0;
-        char32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, minimum = 0x80, code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, minimum = 0x800, code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, minimum = 0x10000, code = lead & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - i < length)
-            return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        const std::size_t length = platform::utf8SequenceLength(text, i);
+        if (length == 0)
             return std::nullopt;
         i += length;
     }

@@ -1,42 +1,17 @@
 #include "platform/FileName.h"
 
+#include "platform/Utf8Sequence.h"
+
+#include <string_view>
+
 namespace r10::platform {
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-// Length of the valid UTF-8 sequence starting at `i`, or 0 when the byte there starts none.
-// Overlong forms, surrogates and values past U+10FFFF are invalid.
 qsizetype validSequence(const QByteArray& s, qsizetype i) {
-    const auto at = [&](qsizetype k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = at(i);
-    if (b < 0x80)
-        return 1;
-    qsizetype length = 0;
-    char32_t value = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        value = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        value = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        value = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size())
-        return 0;
-    for (qsizetype k = 1; k < length; ++k) {
-        if ((at(i + k) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (at(i + k) & 0x3F);
-    }
-    const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-    if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
-        return 0;
-    return length;
+    return static_cast<qsizetype>(
+        utf8SequenceLength(std::string_view(s.constData(), s.size()), static_cast<std::size_t>(i)));
 }
 
 } // namespace
