@@ -74,7 +74,7 @@ endfunction()
 # r10_add_layer_tests(<folder> [USES <layers>...] [LIBRARIES <libraries>...]
 #                     [USES_FROM_ABOVE <layers>...] SOURCES <files>...)
 # Builds r10_test_<folder> from SOURCES (relative to the calling folder) and registers each
-# GoogleTest case with CTest. The program links the layers in USES (the folder's own layer
+# GoogleTest case with CTest (the whole program as one test when cross-compiled). The program links the layers in USES (the folder's own layer
 # first) and sees their headers and their test helpers. USES_FROM_ABOVE names higher layers the
 # tests need all the same (the plant database's tests talk SQL to it through the database
 # layer).
@@ -111,6 +111,16 @@ function(r10_add_layer_tests folder)
 
     target_compile_definitions(r10_test_${folder} PRIVATE
         R10_BINARY_DIR="${CMAKE_BINARY_DIR}" R10_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(r10_test_${folder} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
+    if(CMAKE_CROSSCOMPILING)
+        # Under an emulator (wine) each start costs a second or more: the whole program runs once,
+        # as one CTest test, and its cases, skipped ones with their reasons, go to a GoogleTest
+        # report that scripts/mingw/test-summary.py reads.
+        add_test(NAME ${folder} COMMAND r10_test_${folder}
+            --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${folder}.xml)
+        set_tests_properties(${folder} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            LABELS ${folder} TIMEOUT 1800)
+    else()
+        gtest_discover_tests(r10_test_${folder} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
+    endif()
 endfunction()

@@ -31,7 +31,8 @@ packages=(
 if [ "$windows" = 1 ]; then
     packages+=(
         g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-        wine wine32:i386 xvfb xauth
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        wine wine64 wine32:i386 xvfb xauth python3
         dpkg-dev tcl
     )
 fi

@@ -10,6 +10,7 @@
 #include "platform/FileName.h"
 #include "platform/OutputTarget.h"
 #include "reportengine/Renderer.h"
+#include "reportengine/ReportFonts.h"
 #include "reports/PhRegisterReport.h"
 #include "session/ConnectionSetup.h"
 #include "session/DataModule.h"
@@ -158,6 +159,7 @@ int run(const QStringList& args) {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    reportengine::useShippedFontFolderForQt();
     framework::ProvideRuntimeDirectory();
     QGuiApplication app(argc, argv);
 

@@ -1,8 +1,11 @@
 #include "framework/WindowPlatform.h"
 
+#include "reportengine/ReportFonts.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -17,6 +20,7 @@
 namespace r10::framework {
 
 void UseOffscreenPlatformWithoutDisplay() {
+    reportengine::useShippedFontFolderForQt();
 #ifndef Q_OS_WIN
     const bool hasDisplay =
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -66,5 +70,9 @@ void ProvideRuntimeDirectory() {
 void ProvideRuntimeDirectory() {}
 
 #endif
+
+void KeepHostRunningOnClose(QWidget& window) {
+    window.setAttribute(Qt::WA_QuitOnClose, false);
+}
 
 } // namespace r10::framework

@@ -1,6 +1,7 @@
 #include "platform/NativeFile.h"
 #include "platform/WindowsError.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <windows.h>
@@ -117,8 +118,9 @@ FileStatus fileStatus(const QString& path) {
 }
 
 QString resolvedPath(const QString& path) {
+    // Qt's separators, whichever the user typed: the writer finds the folder by its last '/'.
     const QString resolved = QFileInfo(path).canonicalFilePath();
-    return resolved.isEmpty() ? path : resolved;
+    return resolved.isEmpty() ? QDir::fromNativeSeparators(path) : resolved;
 }
 
 Error createNewFile(const QString& path, FileAccess access, int& descriptor, bool& nameTaken) {

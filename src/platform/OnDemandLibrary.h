@@ -9,17 +9,18 @@
 #include "platform/SharedLibrary.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace r10::platform {
 
 class OnDemandLibrary {
 public:
-    // `fileName` as the system's loader looks it up, e.g. "libpq.so.5"; `description` names it
-    // in messages ("the PostgreSQL client library"). Constant-initialised, so a namespace-scope
-    // object is ready before any code runs.
-    constexpr OnDemandLibrary(const char* fileName, const char* description)
-        : fileName_(fileName), description_(description) {}
+    // The library's file name as each system's loader looks it up, e.g. "libpq.so.5" and
+    // "libpq.dll"; `description` names it in messages ("the PostgreSQL client library").
+    // Constant-initialised, so a namespace-scope object is ready before any code runs.
+    constexpr OnDemandLibrary(const char* posixFileName, const char* windowsFileName,
+                              const char* description)
+        : posixFileName_(posixFileName), windowsFileName_(windowsFileName),
+          description_(description) {}
     OnDemandLibrary(const OnDemandLibrary&) = delete;
     OnDemandLibrary& operator=(const OnDemandLibrary&) = delete;
 
@@ -34,10 +35,13 @@ public:
     // the library cannot be loaded or has no such function.
     template <class Fn> Fn* function(const char* name) { return load().function<Fn*>(name); }
 
+    // The file name this system's loader is given.
+    const char* fileName() const;
+
 private:
-    const char* fileName_;
+    const char* posixFileName_;
+    const char* windowsFileName_;
     const char* description_;
-    std::mutex loading_;
     std::atomic<const SharedLibrary*> library_{nullptr};
 };
 

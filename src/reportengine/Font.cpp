@@ -1,5 +1,6 @@
 #include "reportengine/Font.h"
 
+#include "reportengine/ReportFonts.h"
 #include "reportengine/Units.h"
 
 #include <QFontDatabase>
@@ -10,6 +11,7 @@
 namespace r10::reportengine {
 
 QString resolvedFamily(const QString& family) {
+    registerShippedFontsIfMissing();
     static const struct {
         const char* windows;
         const char* liberation;

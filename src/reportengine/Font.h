@@ -21,7 +21,8 @@ struct Font {
 };
 
 // The installed family that prints `family`: "Arial" itself where it is installed, else
-// "Liberation Sans"; other names unchanged.
+// "Liberation Sans" (registered from the module's own fonts when the system has neither: see
+// ReportFonts.h); other names unchanged.
 QString resolvedFamily(const QString& family);
 
 // The QFont used both to measure and to draw `font`: resolved family, bold, italic, sized in

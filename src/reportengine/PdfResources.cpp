@@ -3,8 +3,11 @@
 #include "reportengine/PdfFileWriter.h"
 #include "reportengine/PdfImage.h"
 #include "reportengine/PdfSyntax.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportFonts.h"
 #include "reportengine/Units.h"
 
+#include <QDir>
 #include <QRawFont>
 
 namespace r10::reportengine::pdf {
@@ -14,6 +17,11 @@ void DocumentResources::addStyles(const PageModel& model) {
     for (int s = int(styles_.size()); s < model.styleCount(); ++s) {
         const TextStyle& style = model.style(std::uint16_t(s));
         const QRawFont raw = QRawFont::fromFont(style.font);
+        if (!raw.isValid())
+            throw ReportError(
+                QStringLiteral("No font to print \"%1\" with: neither the system nor the "
+                               "module's font folder (%2) has it")
+                    .arg(style.font.family(), QDir::toNativeSeparators(shippedFontFolder())));
         const QString key = FontFace::keyOf(raw);
         auto it = faceIndex_.constFind(key);
         if (it == faceIndex_.constEnd()) {

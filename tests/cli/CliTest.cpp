@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using r10::test::DemoDatabase;
 
@@ -181,6 +183,9 @@ QStringList reportArguments(const QString& connectionFile, const QString& output
 // A plant on the embedded file never loads the server clients (libpq, the ODBC driver manager)
 // nor what they pull in: the module loads them when a server connection first needs them.
 TEST_F(Cli, AnEmbeddedReportLoadsNoServerClientLibrary) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reads the POSIX loader's trace (LD_DEBUG); the Windows build has no server clients";
+#else
     r10::test::TempDir dir;
     const CommandRun run = runR10(reportArguments(database_->connectionFile(), dir.file("day.pdf")),
                                   "papel-demo", {"LD_DEBUG=libs"});
@@ -190,11 +195,15 @@ TEST_F(Cli, AnEmbeddedReportLoadsNoServerClientLibrary) {
     // ... and names neither client.
     EXPECT_FALSE(run.err.contains("libpq.so"));
     EXPECT_FALSE(run.err.contains("libodbc.so"));
+#endif
 }
 
 // Outputs the report must never write: the earlier file there, the database and its connection
 // file stay as they were, and no temporary is left behind.
 TEST_F(Cli, ReportRefusesOutputsThatAreNoRegularFileOrItsOwnInput) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX devices, FIFOs and links";
+#else
     r10::test::TempDir dir;
     const QString database = database_->path();
     const QString connection = database_->connectionFile();
@@ -227,12 +236,16 @@ TEST_F(Cli, ReportRefusesOutputsThatAreNoRegularFileOrItsOwnInput) {
     EXPECT_EQ(contentOf(database), databaseBefore);
     EXPECT_EQ(contentOf(connection), connectionBefore);
     EXPECT_EQ(dir.names(), before);
+#endif
 }
 
 // Writes that fail or are cut off: a disk that fills up (the file-size limit, as on a full
 // disk), a kill at any moment, two runs onto one file at once. The file at the output name is
 // always a whole PDF: the earlier one, or a complete new one.
 TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a full disk made with the shell's file-size limit";
+#else
     r10::test::TempDir dir;
     const QString output = dir.file("r10.pdf");
     const CommandRun first = runR10(reportArguments(database_->connectionFile(), output));
@@ -285,6 +298,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
     EXPECT_TRUE(isWholePdf(contentOf(output)));
     // A kill may leave its temporary (nothing runs to remove it); the finished runs leave none.
     EXPECT_EQ(dir.names(), leftByKills);
+#endif
 }
 
 // A process without regional settings (the C or POSIX locale of a fresh machine) prints the
@@ -315,6 +329,9 @@ TEST_F(Cli, ReportWithoutRegionalSettingsPrintsOneDecimalSignPerPage) {
 
 // A file name that is no UTF-8 reaches the disk byte for byte.
 TEST_F(Cli, ReportOutputNameKeepsItsBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX file names are bytes; Windows names are UTF-16 text";
+#else
     r10::test::TempDir dir;
     const QByteArray name = dir.path().toUtf8() + "/relat\xF3rio.pdf";
     QProcess process;
@@ -333,6 +350,7 @@ TEST_F(Cli, ReportOutputNameKeepsItsBytes) {
     struct stat info {};
     EXPECT_EQ(::stat(name.constData(), &info), 0) << "written under its own bytes";
     EXPECT_TRUE(process.readAllStandardOutput().contains("relat\xF3rio.pdf"));
+#endif
 }
 
 // One flipped byte in the page of the carcass table: the report is refused with the server's

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace r10::plantdb::test {
 namespace {
@@ -160,11 +162,13 @@ TEST(DemoDbCommand, PasswordsFromEnvironmentOrFilesLogOnThroughTheConnectionFile
     const QByteArray connection = contentOf(dir.file("plant.conn"));
     EXPECT_TRUE(connection.contains("PASSWORD=senha-a\xE7\xE3o-\x80\n"))
         << "written in Windows-1252: " << connection.toHex().toStdString();
+#ifndef _WIN32 // POSIX modes; Windows files get an owner-only access list instead
     for (const QString& file : {path, dir.file("plant.conn")}) {
         struct stat info {};
         ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file.toStdString();
     }
+#endif
 
     const CommandRun logon =
         r10("sql", {"--connection-file", dir.file("plant.conn"), "SELECT USER FROM DUAL"},
@@ -193,6 +197,10 @@ TEST(DemoDbCommand, PasswordsFromEnvironmentOrFilesLogOnThroughTheConnectionFile
 // What the database or its connection file would replace must be a regular file; the earlier
 // day stays when the new one cannot be put in place.
 TEST(DemoDbCommand, RefusesTargetsThatAreNoRegularFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX devices and FIFOs; the same checks of a Windows target are the "
+                    "platform layer's own tests";
+#else
     r10::test::TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.db"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("conn-folder.conn"));
@@ -216,6 +224,7 @@ TEST(DemoDbCommand, RefusesTargetsThatAreNoRegularFile) {
     }
     EXPECT_EQ(dir.names(), before) << "no temporary left behind";
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists());
+#endif
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 
 #include <functional>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace r10::plantdb::test {
 namespace {
@@ -105,6 +107,7 @@ TEST_F(DamagedPlantFile, OwnersWritesKeepTheFileUsable) {
     EXPECT_EQ(scalar(session->handle(), "SELECT COUNT(*) FROM MOTIVO_DESCLASSIFICACAO"), "30");
 }
 
+#ifndef _WIN32
 // Runs `check` as a user without rights on the file: the user "nobody" in a child process when
 // the tests run as root (root reads every file), else the test's own user. True when `check`
 // returned true.
@@ -121,7 +124,12 @@ bool asUserWithoutAccess(const std::function<bool()>& check) {
            WEXITSTATUS(status) == 0;
 }
 
+#endif
+
 TEST(PlantFileAccess, UnreadableFileSaysItCannotBeRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "takes the read right away with POSIX modes and a second user";
+#else
     PlantFile plant;
     const std::string folder = QFileInfo(QString::fromStdString(plant.path())).path().toStdString();
     ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
@@ -132,6 +140,7 @@ TEST(PlantFileAccess, UnreadableFileSaysItCannotBeRead) {
     }));
     ASSERT_EQ(chmod(plant.path().c_str(), 0600), 0);
     EXPECT_EQ(logonAnswer(plant.path()).code, 0);
+#endif
 }
 
 TEST(PlantFileAccess, FileHeldByAnotherWriterSaysTheDatabaseIsBusy) {
@@ -148,6 +157,9 @@ TEST(PlantFileAccess, FileHeldByAnotherWriterSaysTheDatabaseIsBusy) {
 // SQLite gives a journal and a write-ahead log the permissions of their database file, so a
 // file made for its owner only stays that way whatever the process's umask.
 TEST(PlantFileAccess, JournalFilesKeepTheOwnerOnlyPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX modes and umask; a Windows file's access list is its folder's";
+#else
     PlantFile plant;
     ASSERT_EQ(chmod(plant.path().c_str(), 0600), 0);
     const mode_t savedMask = umask(0);
@@ -170,6 +182,7 @@ TEST(PlantFileAccess, JournalFilesKeepTheOwnerOnlyPermissions) {
     }
     umask(savedMask);
     EXPECT_EQ(modeOf(plant.path()), 0600);
+#endif
 }
 
 } // namespace

@@ -12,13 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace r10::platform {
 namespace {
@@ -36,11 +39,13 @@ void writePlain(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+#ifndef _WIN32
 mode_t modeOf(const QString& path) {
     struct stat info {};
     ::stat(encodeFileName(path).constData(), &info);
     return info.st_mode & 07777;
 }
+#endif
 
 class SafeFileWriterTest : public ::testing::Test {
 protected:
@@ -48,22 +53,55 @@ protected:
     QString target_ = dir_.file(QStringLiteral("report.pdf"));
 };
 
+// The permissions are POSIX modes here; on Windows the same writes must still replace the files.
 TEST_F(SafeFileWriterTest, ReplacesWholeAndLeavesNoTemporary) {
     writePlain(target_, kOld);
+#ifndef _WIN32
     ::chmod(encodeFileName(target_).constData(), 0640);
+#endif
     writeFileSafely(target_, "new content");
     EXPECT_EQ(contentOf(target_), "new content");
+#ifndef _WIN32
     EXPECT_EQ(modeOf(target_), 0640u) << "an existing file keeps its permissions";
+#endif
     EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
 
     const QString secret = dir_.file(QStringLiteral("plant.conn"));
     writePlain(secret, kOld);
+#ifndef _WIN32
     ::chmod(encodeFileName(secret).constData(), 0644);
+#endif
     writeFileSafely(secret, "PASSWORD=x\n", FileAccess::OwnerOnly);
-    EXPECT_EQ(modeOf(secret), 0600u);
+    EXPECT_EQ(contentOf(secret), "PASSWORD=x\n");
     const QString fresh = dir_.file(QStringLiteral("fresh.conn"));
     writeFileSafely(fresh, "PASSWORD=x\n", FileAccess::OwnerOnly);
+    EXPECT_EQ(contentOf(fresh), "PASSWORD=x\n");
+#ifndef _WIN32
+    EXPECT_EQ(modeOf(secret), 0600u);
     EXPECT_EQ(modeOf(fresh), 0600u);
+#endif
+}
+
+// A file the user has open (a PDF reader showing yesterday's report) is replaced all the same,
+// and the reader keeps what it had opened.
+TEST_F(SafeFileWriterTest, AFileOpenForReadingIsReplaced) {
+    writePlain(target_, kOld);
+    QFile reader(target_);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    writeFileSafely(target_, "replaced while open");
+    EXPECT_EQ(contentOf(target_), "replaced while open");
+    EXPECT_EQ(reader.readAll(), kOld);
+    EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
+}
+
+// A folder given with the system's own separators, as a Windows user types it.
+TEST_F(SafeFileWriterTest, ATargetWithNativeSeparatorsIsWrittenInItsFolder) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
+    const QString native = QDir::toNativeSeparators(dir_.file(QStringLiteral("sub/out.pdf")));
+    writeFileSafely(native, "in its folder");
+    EXPECT_EQ(contentOf(dir_.file(QStringLiteral("sub/out.pdf"))), "in its folder");
+    EXPECT_EQ(QDir(dir_.file(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("out.pdf")});
 }
 
 TEST_F(SafeFileWriterTest, WithoutCommitTheTargetIsUntouched) {
@@ -77,6 +115,9 @@ TEST_F(SafeFileWriterTest, WithoutCommitTheTargetIsUntouched) {
 }
 
 TEST_F(SafeFileWriterTest, ALinkIsWrittenThroughAndStaysALink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "QFile::link makes a Windows shortcut, which the file system does not follow";
+#endif
     const QString real = dir_.file(QStringLiteral("real.pdf"));
     writePlain(real, kOld);
     ASSERT_TRUE(QFile::link(real, target_));
@@ -89,33 +130,40 @@ TEST_F(SafeFileWriterTest, RefusedTargetsKeepTheirContent) {
     const QString database = dir_.file(QStringLiteral("plant.db"));
     writePlain(database, kOld);
     protectFromOutput(database);
+    const QString folder = dir_.file(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    struct Case {
+        QString path;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {folder, "a folder"},
+        {database, "reads"},
+        {QString(), "no output file"},
+    };
+#ifdef _WIN32
+    cases.push_back({dir_.file(QStringLiteral("no-such-folder/out.pdf")), "not found"});
+    cases.push_back({QStringLiteral("NUL"), "a device"});
+#else
+    cases.push_back({dir_.file(QStringLiteral("no-such-folder/out.pdf")), "No such file"});
     const QString viaLink = dir_.file(QStringLiteral("link-to-db.pdf"));
     ASSERT_TRUE(QFile::link(database, viaLink));
     const QString viaHardLink = dir_.file(QStringLiteral("hard-link.pdf"));
     ASSERT_EQ(::link(encodeFileName(database).constData(), encodeFileName(viaHardLink).constData()),
               0);
-    const QString folder = dir_.file(QStringLiteral("folder.pdf"));
-    ASSERT_TRUE(QDir().mkdir(folder));
     const QString fifo = dir_.file(QStringLiteral("fifo.pdf"));
     ASSERT_EQ(::mkfifo(encodeFileName(fifo).constData(), 0600), 0);
     const QString linkToDevice = dir_.file(QStringLiteral("null-link.pdf"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), linkToDevice));
-
-    const struct {
-        QString path;
-        const char* says;
-    } cases[] = {
-        {QStringLiteral("/dev/null"), "a device"},
-        {QStringLiteral("/dev/full"), "a device"},
-        {linkToDevice, "a device"},
-        {folder, "a folder"},
-        {fifo, "a FIFO"},
-        {database, "reads"},
-        {viaLink, "reads"},
-        {viaHardLink, "reads"},
-        {dir_.file(QStringLiteral("no-such-folder/out.pdf")), "No such file"},
-        {QString(), "no output file"},
-    };
+    cases.insert(cases.end(), {
+                                  {QStringLiteral("/dev/null"), "a device"},
+                                  {QStringLiteral("/dev/full"), "a device"},
+                                  {linkToDevice, "a device"},
+                                  {fifo, "a FIFO"},
+                                  {viaLink, "reads"},
+                                  {viaHardLink, "reads"},
+                              });
+#endif
     const QStringList before = dir_.names();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -131,12 +179,20 @@ TEST_F(SafeFileWriterTest, RefusedTargetsKeepTheirContent) {
 }
 
 TEST_F(SafeFileWriterTest, ANonUtf8NameKeepsItsBytes) {
+#ifdef _WIN32
+    // Windows names are UTF-16 text: any character, none through the 8-bit code page.
+    const QString name = dir_.file(QStringLiteral("relat\u00f3rio-\u0107\u65e5\U0001F404.pdf"));
+    writeFileSafely(name, "name kept");
+    EXPECT_EQ(dir_.names(), QStringList{QFileInfo(name).fileName()});
+    EXPECT_EQ(contentOf(name), "name kept");
+#else
     const QByteArray name = encodeFileName(dir_.path()) + "/relat\xF3rio-\xFF.pdf";
     const QString decoded = decodeFileName(name);
     EXPECT_FALSE(decoded.contains(QChar(0xFFFD)));
     writeFileSafely(decoded, "bytes kept");
     struct stat info {};
     EXPECT_EQ(::stat(name.constData(), &info), 0) << "the file exists under its own bytes";
+#endif
 }
 
 TEST(FileName, EveryByteSequenceComesBackUnchanged) {
@@ -176,6 +232,7 @@ TEST_F(SafeFileWriterTest, TwoWritersAtOnceLeaveOneWholeFile) {
     EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
 }
 
+#ifndef _WIN32
 // Runs in a child process: every write past 64 KiB fails as on a full disk (the file-size limit,
 // its signal ignored). Exits 0 when the writer reported the failure.
 [[noreturn]] void writeBeyondTheSizeLimit(const QString& target, const QByteArray& bytes) {
@@ -217,6 +274,7 @@ TEST_F(SafeFileWriterTest, AFailedWriteOrAKilledWriterLeavesTheOldFile) {
     EXPECT_EXIT(killedWhileWriting(target_, big), ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(contentOf(target_), kOld);
 }
+#endif
 
 } // namespace
 } // namespace r10::platform

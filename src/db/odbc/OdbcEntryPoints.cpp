@@ -12,7 +12,8 @@
 namespace r10::db::odbc {
 
 namespace {
-constinit platform::OnDemandLibrary driverManager{"libodbc.so.2", "the ODBC driver manager"};
+constinit platform::OnDemandLibrary driverManager{"libodbc.so.2", "odbc32.dll",
+                                                    "the ODBC driver manager"};
 } // namespace
 
 void loadDriverManager() {

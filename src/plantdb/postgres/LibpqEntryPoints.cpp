@@ -11,7 +11,8 @@
 namespace r10::plantdb::postgres {
 
 namespace {
-constinit platform::OnDemandLibrary libpq{"libpq.so.5", "the PostgreSQL client library"};
+constinit platform::OnDemandLibrary libpq{"libpq.so.5", "libpq.dll",
+                                            "the PostgreSQL client library"};
 } // namespace
 
 void loadLibpq() {
