@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/Options.h"
 
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/DriverChoice.h"
 #include "framework/WindowPlatform.h"
@@ -175,6 +176,8 @@ int run(const QStringList& args) {
         session::connectWith(library, session::readConnectionFile(o.connectionFile));
         // Refused before the report runs: a device, a folder, the database or connection file.
         platform::checkOutputTarget(o.output);
+        // One session for the whole run: lost in the middle, the run fails (ORA-03113).
+        const db::Connection::Run run(library.mainConnection());
 
         reports::PhRegisterReport report(library.mainConnection());
         chooseLine(report, o);

@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 #include "platform/FileName.h"
 #include "platform/ProgramStart.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QCoreApplication>
 
@@ -50,6 +51,9 @@ const std::vector<Command>& commands() {
 int main(int argc, char** argv) {
     using namespace r10::cli;
     r10::platform::useBinaryStandardStreams();
+    // Ctrl+C, a kill or a closed terminal leave no temporary file beside an output.
+    r10::platform::removeTemporariesOnTermination();
+    r10::platform::keepSecretsOutOfCoreDumps();
     const QStringList args = r10::platform::programArguments(argc, argv); // names keep their bytes
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         if (args.size() >= 2 && args[0] == "help") {

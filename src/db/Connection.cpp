@@ -91,8 +91,47 @@ ResultSet Connection::execute(const QString& sql, const std::vector<Parameter>& 
     const std::lock_guard guard(lock_);
     if (session_ && !session_->isAlive())
         close();
+    if (runDepth_ > 0 && (runSessionLost_ || !session_)) {
+        runSessionLost_ = true;
+        throw sessionLostDuringRun();
+    }
     open();
-    return mapResult(session_->execute(sql, parameters));
+    try {
+        return mapResult(session_->execute(sql, parameters));
+    } catch (const DbError&) {
+        if (runDepth_ > 0 && session_ && !session_->isAlive())
+            runSessionLost_ = true;
+        throw;
+    }
+}
+
+void Connection::beginRun() {
+    const std::lock_guard guard(lock_);
+    if (runDepth_ == 0) {
+        if (session_ && !session_->isAlive())
+            close();
+        open();
+        runSessionLost_ = false;
+    }
+    ++runDepth_;
+}
+
+void Connection::endRun() {
+    const std::lock_guard guard(lock_);
+    if (runDepth_ > 0 && --runDepth_ == 0)
+        runSessionLost_ = false;
+}
+
+bool Connection::inRun() const {
+    const std::lock_guard guard(lock_);
+    return runDepth_ > 0;
+}
+
+DbError Connection::sessionLostDuringRun() {
+    return DbError(QStringLiteral("ORA-03113: end-of-file on communication channel (the "
+                                  "connection to the database was lost during the run; nothing "
+                                  "was printed, and the next request connects again)"),
+                   3113);
 }
 
 } // namespace r10::db

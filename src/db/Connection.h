@@ -7,6 +7,11 @@
 //    or open() logs on again with the new values and runs the hook again).
 //  - A statement that finds the connection closed opens it first; that opening runs the hook
 //    like any other. A session the driver reports lost counts as closed.
+//  - Except during a run (beginRun() to endRun(): one report, one export, one command): a run
+//    keeps the session it started with. A new session would have none of what the run wrote
+//    (its IN lists, its settings), and the run would go on printing from half of its data; so a
+//    session lost, or a connection closed, in the middle of a run fails that statement and every
+//    later one of the run with ORA-03113, and the next run logs on again.
 //  - The hook runs after every successful logon, with the connection already open. If it
 //    throws, the connection stays open and the error reaches whoever opened it.
 //  - Every statement commits on its own; there are no transactions.
@@ -17,6 +22,7 @@
 // whichever thread asks. The settings (database, user, password, parameters, hook) are changed
 // on one thread, outside a report run.
 
+#include "db/DbError.h"
 #include "db/Driver.h"
 #include "db/ResultSet.h"
 
@@ -62,11 +68,35 @@ public:
     void close();
     bool isOpen() const;
 
-    // Runs one statement in the server's dialect; opens the connection first when closed.
-    // `parameters` are the values of the statement's named parameters (names upper case).
+    // Runs one statement in the server's dialect; opens the connection first when closed,
+    // outside a run. `parameters` are the values of the statement's named parameters (names
+    // upper case).
     ResultSet execute(const QString& sql, const std::vector<Parameter>& parameters);
 
+    // The start of a run: logs on again when the session is gone (the start of a request is
+    // where that belongs), then keeps this session until endRun(). Runs may nest (a run that
+    // calls another routine which starts its own); the outermost end ends it. Throws what
+    // open() throws, and then no run has started.
+    void beginRun();
+    void endRun();
+    bool inRun() const;
+
+    // beginRun() for a scope.
+    class Run {
+    public:
+        explicit Run(Connection& connection) : connection_(connection) { connection.beginRun(); }
+        ~Run() { connection_.endRun(); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        Connection& connection_;
+    };
+
 private:
+    // The error of a statement of a run whose session is gone.
+    static DbError sessionLostDuringRun();
+
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<DriverConnection> session_;
     QString database_;
@@ -76,6 +106,10 @@ private:
     AfterConnect afterConnect_;
     // Recursive: the after-connect hook runs statements while open() holds it.
     mutable std::recursive_mutex lock_;
+    int runDepth_ = 0;
+    // The run's session was lost: the run fails to its end, even if a statement would find
+    // the connection open again.
+    bool runSessionLost_ = false;
 };
 
 } // namespace r10::db

@@ -45,6 +45,22 @@ int authorize(void* data, int action, const char* first, const char* second, con
     return tablePrivilege(state, action, first, database);
 }
 
+// The authorizer of a logon until the user is known: the logon only reads the file's own
+// tables. Whatever a file was made to hold in their place (a view that recurses, a trigger) can
+// neither recurse nor write; the resource limits stop anything else that runs long.
+int authorizeLogonReads(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_RECURSIVE:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_ATTACH:
+        return SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
 // Reads the user's stored hash; throws when the file turns out to be no plant database.
 std::optional<PasswordHash> storedUser(sqlite3* db, const std::string& user) {
     sqlite3_stmt* raw = nullptr;
@@ -119,6 +135,11 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
         throw internalError(raw);
     sqlite3_busy_timeout(raw, kBusyWaitMilliseconds);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // Before the first statement reads the file: the limits on every statement's work, and an
+    // authorizer, so that no file can hang the logon or run anything at it.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    applyResourceLimits(*state);
+    sqlite3_set_authorizer(raw, authorizeLogonReads, nullptr);
 
     // Nothing is read from a file whose structure is damaged.
     checkFileStructure(raw, path);
@@ -135,6 +156,11 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
     if (!verifyPassword(password, *stored))
         throw logonDenied();
 
+    // The user is who they say: the session's own objects are made without the logon's guard,
+    // and the file's schema is trusted as before the logon (its views name the module's own
+    // functions); the limits stay.
+    sqlite3_set_authorizer(raw, nullptr, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
     execute(raw, "PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY;");
     // A page cache that holds a busy day's file, so that a report's statements find its pages
     // in memory instead of reading the file again page by page. It grows only as pages are read.
@@ -142,7 +168,6 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
     createSessionObjects(raw);
     registerBuiltins(*state);
     registerPackages(*state);
-    applyResourceLimits(*state);
     sqlite3_set_authorizer(raw, authorize, state.get());
     return std::unique_ptr<ServerSession>(new ServerSession(std::move(state)));
 }

@@ -57,4 +57,18 @@ void removeFile(const QString& path) noexcept;
 // returns, the change is on the disk.
 Error replaceFile(const QString& from, const QString& to);
 
+// A name in the system's own form, ending in a zero: bytes on POSIX, UTF-16 on Windows; and
+// its removal from a signal handler (it only calls what such a handler may call).
+QByteArray systemFileName(const QString& path);
+void removeSystemFileName(const char* name) noexcept;
+
+// Runs `cleanup` when the process is asked to end (POSIX: SIGINT, SIGTERM, SIGHUP; Windows: a
+// console's Ctrl+C, Ctrl+Break, close, logoff or shutdown), then ends it as the request would
+// have. `cleanup` must be safe in a signal handler.
+void onTermination(void (*cleanup)());
+
+qint64 currentProcessId();
+// False once no process of that id runs (or it cannot be looked at because it is gone).
+bool processIsRunning(qint64 id);
+
 } // namespace r10::platform::native

@@ -3,6 +3,7 @@
 #include "platform/FileName.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,52 @@ Error replaceFile(const QString& from, const QString& to) {
         return lastError();
     syncFolder(folderOf(target));
     return {};
+}
+
+QByteArray systemFileName(const QString& path) {
+    QByteArray name = encodeFileName(path);
+    name.append('\0');
+    return name;
+}
+
+void removeSystemFileName(const char* name) noexcept {
+    ::unlink(name);
+}
+
+namespace {
+
+void (*terminationCleanup)() = nullptr;
+
+void endOnSignal(int signal) {
+    if (terminationCleanup)
+        terminationCleanup();
+    // As the signal would have ended the process: its default action, raised again.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+} // namespace
+
+void onTermination(void (*cleanup)()) {
+    terminationCleanup = cleanup;
+    struct sigaction action {};
+    action.sa_handler = endOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        // A signal the caller's parent set to be ignored (nohup) stays ignored.
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+qint64 currentProcessId() {
+    return ::getpid();
+}
+
+bool processIsRunning(qint64 id) {
+    return ::kill(pid_t(id), 0) == 0 || errno == EPERM;
 }
 
 } // namespace r10::platform::native

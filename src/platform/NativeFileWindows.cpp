@@ -204,4 +204,51 @@ Error replaceFile(const QString& from, const QString& to) {
     return {};
 }
 
+QByteArray systemFileName(const QString& path) {
+    const std::wstring name = wide(path);
+    return QByteArray(reinterpret_cast<const char*>(name.c_str()),
+                      qsizetype((name.size() + 1) * sizeof(wchar_t)));
+}
+
+void removeSystemFileName(const char* name) noexcept {
+    DeleteFileW(reinterpret_cast<const wchar_t*>(name));
+}
+
+namespace {
+
+void (*terminationCleanup)() = nullptr;
+
+BOOL WINAPI endOnConsoleEvent(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        if (terminationCleanup)
+            terminationCleanup();
+        return FALSE; // the next handler (the system's) ends the process
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void onTermination(void (*cleanup)()) {
+    terminationCleanup = cleanup;
+    SetConsoleCtrlHandler(endOnConsoleEvent, TRUE);
+}
+
+qint64 currentProcessId() {
+    return qint64(GetCurrentProcessId());
+}
+
+bool processIsRunning(qint64 id) {
+    UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, DWORD(id)));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED; // there, but not ours to look at
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
 } // namespace r10::platform::native

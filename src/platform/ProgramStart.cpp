@@ -12,6 +12,11 @@
 #include <cstdio>
 #endif
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#endif
+
 namespace r10::platform {
 
 QStringList programArguments(int argc, char** argv) {
@@ -35,6 +40,18 @@ void useBinaryStandardStreams() {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
+void keepSecretsOutOfCoreDumps() {
+#ifdef __linux__
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Also no memory reading by other processes of the user. AddressSanitizer's leak check reads
+    // the process the same way, so a sanitizer build keeps only the core-size limit.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
 #endif
 }
 

@@ -16,4 +16,9 @@ QStringList programArguments(int argc, char** argv);
 // LF into CR LF (a PDF or CSV written to stdout would break).
 void useBinaryStandardStreams();
 
+// The program holds passwords (the user's, the role's): a crash writes no core file, and on
+// Linux the process is marked not dumpable, so other processes of the user cannot read its
+// memory either. Nothing changes on other systems.
+void keepSecretsOutOfCoreDumps();
+
 } // namespace r10::platform

@@ -4,11 +4,15 @@
 #include "platform/FileWriteError.h"
 #include "platform/NativeFile.h"
 #include "platform/OutputTarget.h"
+#include "platform/TemporaryFiles.h"
+
+#include <QDir>
 
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace r10::platform {
 namespace {
@@ -22,6 +26,21 @@ QString folderOf(const QString& path) {
     if (slash < 0)
         return QStringLiteral(".");
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Temporaries of `base` in `folder` that a process left when it was killed: named
+// ".BASE.<mark>-<random>.tmp" with the mark of a process that has ended. Another writer's
+// temporary (a run at the same time) is left alone.
+void removeTemporariesOfEndedWriters(const QString& folder, const QString& base) {
+    const QString prefix = QLatin1Char('.') + base + QLatin1Char('.');
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - 4);
+        if (markedProcessHasEnded(middle.section(QLatin1Char('-'), 0, 0)))
+            native::removeFile(dir.filePath(name));
+    }
 }
 
 } // namespace
@@ -40,20 +59,25 @@ SafeFileWriter::SafeFileWriter(const QString& target, FileAccess access)
     const QString folder = folderOf(final_);
     const QString base = final_.mid(final_.lastIndexOf(QLatin1Char('/')) + 1);
     // A hidden name beside the target: same file system, so the rename is one step.
+    removeTemporariesOfEndedWriters(folder, base);
     native::Error error;
     bool nameTaken = true;
     for (int attempt = 0; attempt < 100 && descriptor_ < 0 && nameTaken; ++attempt) {
         temporary_ = folder + QLatin1Char('/') + QLatin1Char('.') + base + QLatin1Char('.') +
+                     processMark() + QLatin1Char('-') +
                      QString::number(QRandomGenerator::global()->generate(), 36) +
                      QStringLiteral(".tmp");
         error = native::createNewFile(temporary_, access, descriptor_, nameTaken);
     }
+    if (descriptor_ >= 0)
+        registration_ = registerTemporary(temporary_);
     if (descriptor_ < 0)
         throw FileWriteError("cannot write " + shown(target) + ": cannot create a file in " +
                              shown(folder) + ": " + error);
     if (!file_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         native::closeFile(descriptor_);
         native::removeFile(temporary_);
+        unregisterTemporary(registration_);
         throw FileWriteError("cannot write " + shown(target) + ": " +
                              file_.errorString().toStdString());
     }
@@ -76,6 +100,7 @@ void SafeFileWriter::discard() noexcept {
         native::closeFile(descriptor_);
     descriptor_ = -1;
     native::removeFile(temporary_);
+    unregisterTemporary(std::exchange(registration_, -1));
 }
 
 void SafeFileWriter::fail(const std::string& reason) {
@@ -113,6 +138,7 @@ void SafeFileWriter::commit() {
     }
     if (const native::Error error = native::replaceFile(temporary_, final_); !error.empty())
         fail(error);
+    unregisterTemporary(std::exchange(registration_, -1));
     done_ = true;
 }
 

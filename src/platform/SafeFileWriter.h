@@ -4,8 +4,10 @@
 // temporary file in the target's folder; every write, the flush to disk and the close are
 // checked, and only then is the temporary renamed over the target in one step. A failure (full
 // disk, no permission, a refused target, a crash or kill before commit) leaves the earlier file
-// as it was; a failure that the writer sees also removes the temporary. Two writers of the same
-// file each rename a complete file: the last one wins, whole.
+// as it was; a failure that the writer sees also removes the temporary, and so does a program
+// ended by a termination signal (TemporaryFiles.h); one left by a killed process is removed by
+// the next writer of the same target. Two writers of the same file each rename a complete file:
+// the last one wins, whole.
 //
 // The system's own calls are in NativeFile (POSIX rename, Windows MoveFileExW with write-through);
 // the rest of the module only sees a QIODevice and commit().
@@ -60,6 +62,7 @@ private:
     QString target_; // as given, for messages
     QString final_;  // the file replaced, links resolved
     QString temporary_;
+    int registration_ = -1; // TemporaryFiles.h
     FileAccess access_;
     int descriptor_ = -1;
     CheckedFile file_;

@@ -363,13 +363,9 @@ void PhRegisterReport::loadAnomalyKeys() {
     }
     for (const QString& destination : destinations)
         insertInList(5, destination, 1);
-    for (const auto& [codigo, count] : codeCounts) {
-        try {
-            insertInList(6, codigo, count);
-        } catch (const std::exception&) {
-            // A code the table refuses is left out; the others still count.
-        }
-    }
+    // Every code goes in or the run fails: a code left out would print a reason count short.
+    for (const auto& [codigo, count] : codeCounts)
+        insertInList(6, codigo, count);
 }
 
 // --- Band handlers ---------------------------------------------------------------------------
@@ -379,12 +375,10 @@ void PhRegisterReport::beforeReport() {
     Image* image = parts_.pageHeader.logo;
     if (image->isVisible() && logoMarker_ == 0) {
         logoMarker_ = 1;
-        try {
-            if (const std::optional<QImage> logo = session::companyLogo(connection_))
-                image->setPicture(*logo);
-        } catch (const std::exception&) {
-            // The report prints without a logo.
-        }
+        // A database error here stops the run like any other; a company without a usable
+        // picture prints without a logo.
+        if (const std::optional<QImage> logo = session::companyLogo(connection_))
+            image->setPicture(*logo);
     }
     parts_.pageHeader.chamberFilter->setCaption(chamberFilterText);
     parts_.pageHeader.lotFilter->setCaption(lotFilterText);

@@ -53,6 +53,8 @@ public:
     static constexpr double kChamberHeaderWithoutDates = 0.5208;
 
     explicit PhRegisterReport(db::Connection& connection);
+    // The connection the report's statements run on.
+    db::Connection& connection() { return connection_; }
     ~PhRegisterReport();
     PhRegisterReport(const PhRegisterReport&) = delete;
     PhRegisterReport& operator=(const PhRegisterReport&) = delete;

@@ -1,5 +1,6 @@
 #include "reports/PhRegisterWindow.h"
 
+#include "db/Connection.h"
 #include "db/Dataset.h"
 #include "framework/CommandAction.h"
 #include "framework/DatasetComboBox.h"
@@ -21,12 +22,12 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
 
 #include <stdexcept>
+#include <vector>
 
 namespace r10::reports {
 
@@ -79,8 +80,10 @@ QLabel* rightLabel(QWidget* parent, const QString& name, const QString& caption,
     return result;
 }
 
-QLabel* hintLabel(QWidget* parent, const QString& name, int left, int top) {
-    QLabel* result = label(parent, name, kAllHint);
+// The navy hint beside a memo, saying `whenEmpty` while the memo is empty, as it is at first.
+QLabel* hintLabel(QWidget* parent, const QString& name, const QString& whenEmpty, int left,
+                  int top) {
+    QLabel* result = label(parent, name, whenEmpty);
     QFont font = result->font();
     font.setBold(true);
     result->setFont(font);
@@ -133,10 +136,10 @@ void PhRegisterWindow::buildControls() {
     // A memo with its lookup command: the magnifier button beside it, and F3 in the memo when
     // `withF3`; `exit` runs whenever the focus leaves the memo.
     auto memoRow = [&](const QString& memoName, int top, const QString& buttonName, int buttonTop,
-                       int buttonHeight, const QString& hintName, int hintTop,
-                       void (PhRegisterWindow::*lookUp)(), void (PhRegisterWindow::*exit)(),
-                       bool withF3, QAction*& command, framework::FlatButton*& button,
-                       QLabel*& hint) {
+                       int buttonHeight, const QString& hintName, const QString& whenEmpty,
+                       int hintTop, void (PhRegisterWindow::*lookUp)(),
+                       void (PhRegisterWindow::*exit)(), bool withF3, QAction*& command,
+                       framework::FlatButton*& button, QLabel*& hint) {
         auto* memo = new framework::LineListEdit(this);
         memo->setObjectName(memoName);
         memo->setGeometry(133, top, 81, 72);
@@ -150,7 +153,7 @@ void PhRegisterWindow::buildControls() {
         button->setDefaultAction(command);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setGeometry(216, buttonTop, 23, buttonHeight);
-        hint = hintLabel(this, hintName, 241, hintTop);
+        hint = hintLabel(this, hintName, whenEmpty, 241, hintTop);
         connect(memo, &framework::LineListEdit::exited, this,
                 framework::asEventHandler(this, exit));
         return memo;
@@ -159,19 +162,19 @@ void PhRegisterWindow::buildControls() {
     destinationsLabel->move(76, 137);
     destinationsEdit =
         memoRow(QStringLiteral("edtDestinos"), 136, QStringLiteral("b_pesquisaDestino"), 136, 22,
-                QStringLiteral("lblDestinos"), 139, &PhRegisterWindow::lookUpDestinations,
+                QStringLiteral("lblDestinos"), kAllHint, 139, &PhRegisterWindow::lookUpDestinations,
                 &PhRegisterWindow::destinationsLeft, true, destinationLookupAction,
                 destinationLookupButton, destinationsHint);
     lotsLabel = rightLabel(this, QStringLiteral("lblLote"), QStringLiteral("Lote"), 215);
     lotsEdit =
         memoRow(QStringLiteral("edtLote"), 214, QStringLiteral("btnLote"), 214, 23,
-                QStringLiteral("txtLote"), 217, &PhRegisterWindow::lookUpLots,
+                QStringLiteral("txtLote"), kAllLotsHint, 217, &PhRegisterWindow::lookUpLots,
                 &PhRegisterWindow::lotsLeft, true, lotLookupAction, lotLookupButton, lotsHint);
     chambersLabel = rightLabel(this, QStringLiteral("lblCamara"), QStringLiteral("Câmara"), 292);
     chambersEdit = memoRow(QStringLiteral("edtCamara"), 292, QStringLiteral("btnCamara"), 291, 23,
-                           QStringLiteral("txtCamara"), 294, &PhRegisterWindow::lookUpChambers,
-                           &PhRegisterWindow::chambersLeft, false, chamberLookupAction,
-                           chamberLookupButton, chambersHint);
+                           QStringLiteral("txtCamara"), kAllHint, 294,
+                           &PhRegisterWindow::lookUpChambers, &PhRegisterWindow::chambersLeft,
+                           false, chamberLookupAction, chamberLookupButton, chambersHint);
 
     situationGroup = new QGroupBox(QStringLiteral("Situação"), this);
     situationGroup->setObjectName(QStringLiteral("rgSituacao"));
@@ -215,17 +218,16 @@ void PhRegisterWindow::buildControls() {
     collectionDatesBox->setChecked(true);
 
     // Tab order: line, date, the three memos, situation, signature, the two options. The
-    // lookup buttons never take the focus.
-    QWidget* order[] = {lineBox,
-                        slaughterDateEdit,
-                        destinationsEdit,
-                        lotsEdit,
-                        chambersEdit,
-                        situationButtons->checkedButton(),
-                        signatureButtons->checkedButton(),
-                        signaturesLastPageBox,
-                        collectionDatesBox};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    // lookup buttons never take the focus. Every item of the two radio groups has its place:
+    // Tab stops only at a group's checked item, whichever it is.
+    std::vector<QWidget*> order = {lineBox, slaughterDateEdit, destinationsEdit, lotsEdit,
+                                   chambersEdit};
+    for (const QButtonGroup* group : {situationButtons, signatureButtons})
+        for (QAbstractButton* item : group->buttons())
+            order.push_back(item);
+    order.push_back(signaturesLastPageBox);
+    order.push_back(collectionDatesBox);
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
 
@@ -266,16 +268,36 @@ QString PhRegisterWindow::lineCompanyText() const {
 
 // --- Lookups -----------------------------------------------------------------------------------
 
-void PhRegisterWindow::fillFilterKey(qint32 key, const framework::LineListEdit& memo,
-                                     bool asNumbers) {
-    session::clearInList(connection_, key);
-    for (const QString& line : memo.lines()) {
-        if (line.trimmed().isEmpty())
+QList<qint32> PhRegisterWindow::numberLines(framework::LineListEdit& memo) {
+    QList<qint32> numbers;
+    const QStringList lines = memo.lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
             continue;
-        session::insertInList(connection_, key,
-                              asNumbers ? db::Value::int32(textToInt32(line))
-                                        : db::Value::text(line));
+        try {
+            numbers << textToInt32(lines[i]);
+        } catch (const ConversionError&) {
+            memo.setFocus(Qt::OtherFocusReason);
+            memo.selectLine(i);
+            throw;
+        }
     }
+    return numbers;
+}
+
+void PhRegisterWindow::fillFilterKey(qint32 key, framework::LineListEdit& memo, bool asNumbers) {
+    std::vector<db::Value> values;
+    if (asNumbers) {
+        for (const qint32 number : numberLines(memo))
+            values.push_back(db::Value::int32(number));
+    } else {
+        for (const QString& line : memo.lines())
+            if (!line.trimmed().isEmpty())
+                values.push_back(db::Value::text(line));
+    }
+    session::clearInList(connection_, key);
+    for (const db::Value& value : values)
+        session::insertInList(connection_, key, value);
 }
 
 void PhRegisterWindow::runLookup(const QString& sql, framework::LineListEdit& memo,
@@ -302,7 +324,7 @@ void PhRegisterWindow::lookUpDestinations() {
 void PhRegisterWindow::lookUpLots() {
     const QDate date = slaughterDateEdit->Date();
     if (!date.isValid() || date <= QDate(1899, 12, 30)) {
-        QMessageBox::warning(this, kTitle, kAskSlaughterDate);
+        framework::ShowMessageBox(this, QMessageBox::Warning, kAskSlaughterDate);
         return;
     }
     fillFilterKey(4, *lotsEdit, true);
@@ -356,22 +378,31 @@ PhRegisterRequest PhRegisterWindow::currentRequest() const {
 }
 
 bool PhRegisterWindow::prepareReport() {
+    // The chamber and lot lines, in the order the preparation reads them: a line that is no
+    // whole number stops the request with the memo holding it in the focus.
+    numberLines(*chambersEdit);
+    numberLines(*lotsEdit);
     bool found = false;
     {
         const framework::WaitCursor wait;
         found = phReport_->prepare(currentRequest());
     }
     if (!found)
-        QMessageBox::information(this, kTitle, kNothingFound);
+        framework::ShowMessageBox(this, QMessageBox::Information, kNothingFound);
     return found;
 }
 
+// Each Visualiza and Imprime is one run on one session, from the preparation until the preview
+// closes or the pages are printed: a session lost in between fails it (ORA-03113) rather than
+// printing from a new session without the run's lists; the next request logs on again.
 void PhRegisterWindow::preview() {
+    const db::Connection::Run run(phReport_->connection());
     if (prepareReport())
         showPreview(phReport_->definition());
 }
 
 void PhRegisterWindow::print() {
+    const db::Connection::Run run(phReport_->connection());
     if (prepareReport())
         printReport();
 }

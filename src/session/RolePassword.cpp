@@ -1,5 +1,7 @@
 #include "session/RolePassword.h"
 
+#include "platform/OutputTarget.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -56,6 +58,8 @@ QString readSecretSetting(const char* variable, const char* fileVariable, const 
         throw SettingError(std::string("The ") + what + " file cannot be read: " +
                            path.toStdString() + " (" + file.errorString().toStdString() + ")");
     warnIfOpenToOthers(file, path, what);
+    // An input from now on: no output of this process may replace the secret.
+    platform::protectFromOutput(path);
     QByteArray line = file.readLine(64 * 1024);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);

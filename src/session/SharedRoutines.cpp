@@ -40,32 +40,24 @@ const char* columnLineFor(db::ValueKind kind) {
 } // namespace
 
 std::optional<QImage> companyLogo() {
-    try {
-        return companyLogo(mainConnection());
-    } catch (...) {
-        return std::nullopt;
-    }
+    return companyLogo(mainConnection());
 }
 
 std::optional<QImage> companyLogo(db::Connection& connection) {
-    try {
-        db::Query query(connection, {QStringLiteral("SELECT LOGOTIPO FROM KAVRO_FIS.EMPRESA"),
-                                     QStringLiteral(" WHERE CODIGO_EMPRESA = "
-                                                    "KAVRO.PKG_KAVRO.GET_EMPRESA")});
-        const db::ResultSet result = query.open();
-        if (result.rows.empty() || result.fields.empty())
-            return std::nullopt;
-        const db::Value& content = result.rows.front().front();
-        if (content.isMissing() || content.kind() != db::ValueKind::Bytes)
-            return std::nullopt;
-        QImage picture;
-        if (!picture.loadFromData(content.toBytes(), "BMP") || picture.isNull())
-            return std::nullopt;
-        return picture;
-    } catch (...) {
-        // The report can do without the logo: any failure means no picture.
+    db::Query query(connection, {QStringLiteral("SELECT LOGOTIPO FROM KAVRO_FIS.EMPRESA"),
+                                 QStringLiteral(" WHERE CODIGO_EMPRESA = "
+                                                "KAVRO.PKG_KAVRO.GET_EMPRESA")});
+    const db::ResultSet result = query.open();
+    if (result.rows.empty() || result.fields.empty())
         return std::nullopt;
-    }
+    const db::Value& content = result.rows.front().front();
+    if (content.isMissing() || content.kind() != db::ValueKind::Bytes)
+        return std::nullopt;
+    // Content that is no picture prints no logo: the report can do without it.
+    QImage picture;
+    if (!picture.loadFromData(content.toBytes(), "BMP") || picture.isNull())
+        return std::nullopt;
+    return picture;
 }
 
 double serverDateTime() {

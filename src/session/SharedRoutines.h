@@ -25,7 +25,9 @@ class Connection;
 namespace r10::session {
 
 // The working company's logo (a BMP in KAVRO_FIS.EMPRESA.LOGOTIPO), or nothing: no row, a null
-// column, unreadable content and database errors all give nothing. Never throws.
+// column and content that is no picture give nothing, and the report prints without a logo (the
+// logo is never part of a printed row). A database error is not the company having no logo: it
+// throws DbError, so that a report run with a failing session stops instead of going on.
 std::optional<QImage> companyLogo();
 std::optional<QImage> companyLogo(db::Connection& connection);
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
 #endif
 
@@ -239,6 +241,27 @@ TEST_F(Cli, ReportRefusesOutputsThatAreNoRegularFileOrItsOwnInput) {
 #endif
 }
 
+// A secret file the run reads (the role password's) is an input like the database: the report
+// is not written over it, and the secret stays for the next run.
+TEST_F(Cli, ReportRefusesToWriteOverTheSecretFileItRead) {
+    r10::test::TempDir dir;
+    const QString secret = dir.file("role-password.txt");
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("papel-demo\n");
+    file.close();
+    const QStringList fromFile{"R10_ROLE_PASSWORD", "R10_ROLE_PASSWORD_FILE=" + secret};
+    const CommandRun run =
+        runR10(reportArguments(database_->connectionFile(), secret), "papel-demo", fromFile);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("a file this program reads")) << run.err.toStdString();
+    EXPECT_EQ(contentOf(secret), "papel-demo\n");
+    const CommandRun next = runR10(reportArguments(database_->connectionFile(),
+                                                   dir.file("r10.pdf")),
+                                   "papel-demo", fromFile);
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+}
+
 // Writes that fail or are cut off: a disk that fills up (the file-size limit, as on a full
 // disk), a kill at any moment, two runs onto one file at once. The file at the output name is
 // always a whole PDF: the earlier one, or a complete new one.
@@ -298,6 +321,38 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
     EXPECT_TRUE(isWholePdf(contentOf(output)));
     // A kill may leave its temporary (nothing runs to remove it); the finished runs leave none.
     EXPECT_EQ(dir.names(), leftByKills);
+#endif
+}
+
+// A run ended by SIGTERM, SIGINT or SIGHUP at any moment removes its temporary before it ends:
+// the folder holds the earlier PDF, whole, and nothing else.
+TEST_F(Cli, ARunEndedBySignalsLeavesNoTemporary) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX signals; a Windows console's Ctrl+C takes the same clean-up";
+#else
+    r10::test::TempDir dir;
+    const QString output = dir.file("r10.pdf");
+    const CommandRun first = runR10(reportArguments(database_->connectionFile(), output));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("R10_ROLE_PASSWORD", "papel-demo");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const int endings[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int run = 0; run < 20; ++run) {
+        const int signal = endings[run % 3];
+        const int delayMs = int(QRandomGenerator::global()->bounded(1500));
+        SCOPED_TRACE(QStringLiteral("signal %1 after %2 ms").arg(signal).arg(delayMs).toStdString());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(r10::test::binaryDir() + "/r10",
+                      reportArguments(database_->connectionFile(), output));
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(delayMs);
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(dir.names(), QStringList{"r10.pdf"});
+        EXPECT_TRUE(isWholePdf(contentOf(output)));
+    }
 #endif
 }
 

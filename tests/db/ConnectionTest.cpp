@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace r10::db {
 namespace {
 
@@ -58,6 +60,46 @@ TEST_F(ConnectionTest, AStatementOpensAClosedConnectionAndTheSetUpRunsFirst) {
     Query(connection, {"SELECT 1 FROM DUAL"}).exec();
     EXPECT_EQ(server->logons, 2);
     EXPECT_EQ(hookRuns, 2);
+}
+
+// Between requests a lost session is replaced at the next statement; within a run it never
+// is: the lost statement and every later one of the run fail with ORA-03113 (a new session
+// would lack what the run wrote), and the next run logs on again at its start.
+TEST_F(ConnectionTest, ARunKeepsItsSessionOrFailsToItsEnd) {
+    auto statementError = [this](const char* sql) -> int {
+        try {
+            Query(connection, {sql}).exec();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("ORA-03113")) << e.what();
+            return e.nativeCode();
+        }
+        return 0;
+    };
+    connection.open();
+    server->sessionAlive = false;
+    EXPECT_EQ(statementError("SELECT 1 FROM DUAL"), 0) << "outside a run: logs on again";
+    EXPECT_EQ(server->logons, 2);
+
+    {
+        const Connection::Run run(connection);
+        EXPECT_TRUE(connection.inRun());
+        EXPECT_EQ(statementError("INSERT INTO CLAUSULA_IN VALUES (2, 1)"), 0);
+        server->sessionAlive = false;
+        EXPECT_EQ(statementError("SELECT 2 FROM DUAL"), 3113);
+        EXPECT_EQ(statementError("SELECT 3 FROM DUAL"), 3113) << "the run fails to its end";
+        connection.close();
+        EXPECT_EQ(statementError("SELECT 4 FROM DUAL"), 3113) << "closed within a run";
+        EXPECT_EQ(server->logons, 2) << "no new session in the middle of a run";
+    }
+    EXPECT_FALSE(connection.inRun());
+    {
+        const Connection::Run next(connection);
+        EXPECT_EQ(server->logons, 3) << "the next run starts with a new session";
+        EXPECT_EQ(statementError("SELECT 5 FROM DUAL"), 0);
+    }
+    const auto texts = server->statements();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("SELECT 2 FROM DUAL")), 0)
+        << "nothing of a lost run reaches a new session";
 }
 
 TEST_F(ConnectionTest, AFailingSetUpLeavesTheConnectionOpenAndReachesTheOpener) {

@@ -29,6 +29,8 @@ struct FakeServer {
     std::optional<DbError> logonError;
     std::vector<Executed> executed;
     std::function<DriverResult(const QString&, const std::vector<Parameter>&)> answer;
+    // Cleared to play a session the server has lost (the driver reports it no longer alive).
+    bool sessionAlive = true;
 
     std::vector<QString> statements() const {
         std::vector<QString> texts;
@@ -47,6 +49,7 @@ public:
         server_->executed.push_back({sql, parameters});
         return server_->answer ? server_->answer(sql, parameters) : DriverResult{};
     }
+    bool isAlive() const override { return server_->sessionAlive; }
 
 private:
     std::shared_ptr<FakeServer> server_;
@@ -61,6 +64,7 @@ public:
         if (server_->logonError)
             throw *server_->logonError;
         ++server_->logons;
+        server_->sessionAlive = true;
         server_->database = database;
         server_->user = user;
         server_->password = password;

@@ -33,7 +33,7 @@ QString shown(const Value& v) {
     if (v.kind() == ValueKind::DateTime) {
         const QDateTime dt = dateTimeFromDays(v.toDateTime());
         return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy")
-                                                     : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+                                                    : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     if (v.isNumber())
         return plainDecimal(v.toDouble());
@@ -45,8 +45,8 @@ protected:
     static void SetUpTestSuite() {
         dir = new r10::test::TempDir;
         const std::string path = dir->file("plant.db").toStdString();
-        const plantdb::PlantDatabase plant = plantdb::PlantDatabase::create(
-            path, {"qualidade", "senha-do-teste", "papel-do-teste"});
+        const plantdb::PlantDatabase plant =
+            plantdb::PlantDatabase::create(path, {"qualidade", "senha-do-teste", "papel-do-teste"});
         plant.execute("INSERT INTO LOTE_ABATE (ID_LOTE_ABATE, SEQUENCIA, DATA) "
                       "VALUES (10, 1234, 46370.25), (11, 7, 46371)");
         connection = new Connection(sqlite::createEmbeddedDriver());
@@ -101,12 +101,10 @@ const Expression kConversions[] = {
     {"DECODE(2, 1, 'one', '2', 'two', 'other')", "two"},
     {"DECODE(NULL, NULL, 'null', 'other')", "null"},
     {"TO_DATE('14/12/2026') = '14/12/2026'", "true", true},
-    {"TRUNC(TO_DATE('14/12/2026 10:00:00', 'DD/MM/YYYY HH24:MI:SS')) = '14/12/2026'", "true",
-     true},
+    {"TRUNC(TO_DATE('14/12/2026 10:00:00', 'DD/MM/YYYY HH24:MI:SS')) = '14/12/2026'", "true", true},
     {"NVL(TO_DATE(NULL), TO_DATE('14/12/2026')) = '14/12/2026'", "true", true},
     {"(SELECT COUNT(*) FROM KAVRO_PEC.LOTE_ABATE WHERE TRUNC(DATA) = '14/12/2026')", "1"},
-    {"(SELECT COUNT(*) FROM KAVRO_PEC.LOTE_ABATE WHERE NVL(DATA, SYSDATE) >= '14/12/2026')",
-     "2"},
+    {"(SELECT COUNT(*) FROM KAVRO_PEC.LOTE_ABATE WHERE NVL(DATA, SYSDATE) >= '14/12/2026')", "2"},
     {"(SELECT COUNT(*) FROM KAVRO_PEC.LOTE_ABATE WHERE SEQUENCIA = '1234')", "1"},
     {"'a' || 1.5", "a1,5"},
     {"'dia ' || TO_DATE('14/12/2026')", "dia 14/12/2026"},
@@ -181,6 +179,13 @@ const Expression kNumbersAndErrors[] = {
     {"ROUND(-2.5)", "-3"},
     {"ROUND(1234.5678, -2)", "1200"},
     {"ROUND(9.99, 1)", "10"},
+    // Rounded at or above the leading digit: to nothing, or up to the next power of ten.
+    {"ROUND(0.5)", "1"},
+    {"ROUND(0.49)", "0"},
+    {"ROUND(40, -2)", "0"},
+    {"ROUND(60, -2)", "100"},
+    {"ROUND(0.04, -1)", "0"},
+    {"TRUNC(0.99)", "0"},
     {"TRUNC(15.79, 1)", "15.7"},
     {"TRUNC(-1.5)", "-1"},
     {"TO_NUMBER('1.234,5', '9G999D9')", "1234.5"},
@@ -188,8 +193,7 @@ const Expression kNumbersAndErrors[] = {
     {"TO_NUMBER('abc')", "ORA-01722"},
     {"TO_NUMBER('1e3x')", "ORA-01722"},
 };
-INSTANTIATE_TEST_SUITE_P(NumbersAndErrors, ServerExpressions,
-                         testing::ValuesIn(kNumbersAndErrors));
+INSTANTIATE_TEST_SUITE_P(NumbersAndErrors, ServerExpressions, testing::ValuesIn(kNumbersAndErrors));
 
 const Expression kFunctions[] = {
     {"INITCAP('the SOUTH-east wind')", "The South-East Wind"},
@@ -242,8 +246,7 @@ const Expression kRefusedFunctions[] = {
     {"KAVRO.NO_SUCH_FUNCTION(1)", "ORA-00904"},
     {"LPAD('a')", "ORA-00909"},
 };
-INSTANTIATE_TEST_SUITE_P(RefusedFunctions, ServerExpressions,
-                         testing::ValuesIn(kRefusedFunctions));
+INSTANTIATE_TEST_SUITE_P(RefusedFunctions, ServerExpressions, testing::ValuesIn(kRefusedFunctions));
 
 // Limits: long operator chains work; nesting past what the engine reads fails with a clear
 // message, never the engine's own.
@@ -265,7 +268,8 @@ TEST_F(ServerExpressions, LongChainsRunAndDeepNestingFailsClearly) {
             Query(*connection, {"SELECT " + nested + " FROM DUAL"}).open();
             ADD_FAILURE() << depth << " levels ran";
         } catch (const DbError& error) {
-            EXPECT_TRUE(error.message().contains("nested too deeply")) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("nested too deeply"))
+                << error.message().toStdString();
         }
     }
 }

@@ -11,6 +11,8 @@
 #include "reports/ModuleStatements.h"
 #include "plantdb/postgres/ServerKit.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -212,6 +214,37 @@ TEST(OdbcDriver, APasswordWithSemicolonsAndBracesLogsOn) {
     connection.close();
     connection.setPassword("a;b}c{d=e ;UID=POSTGRES");
     EXPECT_EQ(errorNumber([&] { connection.open(); }), 1017);
+}
+
+// The connection text names the user: a SERVER NAME that names another one (or a password) is
+// refused, whatever the case or spacing of the attribute, before anything reaches a server. And
+// a session leaves no psqlODBC log behind, whatever the driver's entry in odbcinst.ini says.
+TEST(OdbcDriver, TheServerNameCannotChooseTheUserAndLeavesNoDriverLog) {
+    R10_REQUIRE_PLANT_SERVER();
+    const DemoServer& server = DemoServer::get();
+    for (const char* credentials : {";UID=ATT;PWD=att-pw", "; uid = ATT", ";{x}=1;Password=p"}) {
+        SCOPED_TRACE(credentials);
+        db::Connection connection(db::createDriver());
+        connection.setDatabase(server.odbcName() + credentials);
+        connection.setUserName(QString::fromStdString(kServerCredentials.user));
+        connection.setPassword(QString::fromStdString(kServerCredentials.password));
+        QString message;
+        EXPECT_EQ(errorNumber([&] { connection.open(); }, &message), 12154)
+            << message.toStdString();
+        EXPECT_TRUE(message.contains("SERVER NAME names a user or password"))
+            << message.toStdString();
+    }
+
+    const QDir temporary(QDir::tempPath());
+    const QStringList logsBefore = temporary.entryList({"psqlodbc_*.log", "mylog_*.log"});
+    {
+        db::Connection connection(db::createDriver());
+        connection.setDatabase(server.odbcName());
+        connection.setUserName(QString::fromStdString(kServerCredentials.user));
+        connection.setPassword(QString::fromStdString(kServerCredentials.password));
+        EXPECT_EQ(connection.execute("SELECT USER FROM DUAL", {}).rows.size(), 1U);
+    }
+    EXPECT_EQ(temporary.entryList({"psqlodbc_*.log", "mylog_*.log"}), logsBefore);
 }
 
 TEST(OdbcDriver, ALostConnectionIsAClearErrorAndTheNextRequestLogsOnAgain) {

@@ -143,6 +143,40 @@ TEST(PlantFileAccess, UnreadableFileSaysItCannotBeRead) {
 #endif
 }
 
+// A file made to hang or to run something at logon: the tables the logon reads replaced by
+// views that never end. The logon's limits and guard are in place before its first statement,
+// so each logon is refused, and soon (a hang would run into the test's time limit).
+TEST(PlantFileAccess, AFileMadeToHangTheLogonIsRefused) {
+    const char* const endless =
+        "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT ";
+    const struct {
+        const char* table;
+        std::string view;
+    } cases[] = {
+        {"ORA_SETTINGS", std::string("CREATE VIEW ORA_SETTINGS AS ") + endless +
+                             "'PLANT_DATABASE' AS NAME, n AS VALUE FROM r"},
+        {"ORA_USERS", std::string("CREATE VIEW ORA_USERS AS ") + endless +
+                          "'QUALIDADE' AS NAME, x'00' AS SALT, x'00' AS HASH, n AS ITERATIONS "
+                          "FROM r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        PlantFile plant;
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(plant.path().c_str(), &raw), SQLITE_OK);
+        const std::string replace = std::string("PRAGMA writable_schema = OFF; ALTER TABLE ") +
+                                    c.table + " RENAME TO " + c.table + "_OLD; " + c.view + ";";
+        char* error = nullptr;
+        const int rc = sqlite3_exec(raw, replace.c_str(), nullptr, nullptr, &error);
+        const std::string message = error ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(raw);
+        ASSERT_EQ(rc, SQLITE_OK) << message;
+        const LogonAnswer answer = logonAnswer(plant.path());
+        EXPECT_NE(answer.code, 0) << "a logon on a hostile file went through";
+    }
+}
+
 TEST(PlantFileAccess, FileHeldByAnotherWriterSaysTheDatabaseIsBusy) {
     PlantFile plant;
     const PlantDatabase other = plant.open();

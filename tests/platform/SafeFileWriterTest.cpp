@@ -4,11 +4,13 @@
 #include "platform/FileName.h"
 #include "platform/FileWriteError.h"
 #include "platform/OutputTarget.h"
+#include "platform/TemporaryFiles.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,34 @@ TEST_F(SafeFileWriterTest, AFileOpenForReadingIsReplaced) {
     EXPECT_EQ(contentOf(target_), "replaced while open");
     EXPECT_EQ(reader.readAll(), kOld);
     EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
+}
+
+// A temporary a killed writer left beside the target (its name carries the id of a process
+// that has ended) goes at the next write of that target; a temporary of a process that still
+// runs (another run writing the same file) and one without a process mark stay.
+TEST_F(SafeFileWriterTest, TemporariesOfEndedWritersAreRemovedByTheNextWriter) {
+    QProcess ended;
+#ifdef _WIN32
+    ended.start(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("exit")});
+#else
+    ended.start(QStringLiteral("true"), QStringList());
+#endif
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedId = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+
+    const QString leftByKill = QStringLiteral(".report.pdf.p%1-x1.tmp").arg(endedId);
+    const QString running = QStringLiteral(".report.pdf.%1-x2.tmp").arg(processMark());
+    const QString unmarked = QStringLiteral(".report.pdf.x3.tmp");
+    for (const QString& name : {leftByKill, running, unmarked})
+        writePlain(dir_.file(name), "partial");
+    writeFileSafely(target_, "whole");
+    EXPECT_EQ(contentOf(target_), "whole");
+    QStringList expected{QStringLiteral("report.pdf"), running, unmarked};
+    expected.sort();
+    QStringList names = dir_.names();
+    names.sort();
+    EXPECT_EQ(names, expected);
 }
 
 // A folder given with the system's own separators, as a Windows user types it.

@@ -3,6 +3,7 @@
 
 #include "postgres/PlantServer.h"
 
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/postgres/LibpqDriver.h"
 #include "plantdb/postgres/ServerKit.h"
@@ -183,6 +184,72 @@ TEST(LibpqDriver, ALostConnectionIsAClearErrorAndTheNextRequestLogsOnAgain) {
     EXPECT_EQ(logons, 2);
     EXPECT_NE(connection->execute("SELECT pg_backend_pid()", {}).rows[0][0].toDouble(), pid);
     EXPECT_EQ(connection->execute(jit, {}).rows[0][0].toString(), "off");
+}
+
+// Within a run a terminated session is not replaced: the run's statements fail to its end, and
+// the next run logs on again.
+TEST(LibpqDriver, ASessionLostDuringARunFailsTheRestOfTheRun) {
+    R10_REQUIRE_PLANT_SERVER();
+    const DemoServer& server = DemoServer::get();
+    const auto connection = server.connection();
+    int logons = 0;
+    connection->setAfterConnect([&](db::Connection&) { ++logons; });
+    const QString pidQuery = "SELECT pg_backend_pid()";
+    {
+        const db::Connection::Run run(*connection);
+        const double pid = connection->execute(pidQuery, {}).rows[0][0].toDouble();
+        const auto admin = plantdb::postgres::ServerKit::connect(server.adminUri());
+        admin.query("SELECT pg_terminate_backend($1::INTEGER)", {std::to_string(qint64(pid))});
+        for (int statement = 0; statement < 2; ++statement) {
+            try {
+                connection->execute(pidQuery, {});
+                ADD_FAILURE() << "a statement of the run ran after its session was lost";
+            } catch (const DbError& error) {
+                EXPECT_EQ(error.nativeCode(), 3113) << error.what();
+            }
+        }
+        EXPECT_EQ(logons, 1) << "no new session within the run";
+    }
+    const db::Connection::Run next(*connection);
+    EXPECT_EQ(logons, 2);
+    EXPECT_GT(connection->execute(pidQuery, {}).rows[0][0].toDouble(), 0);
+}
+
+// The limits the module sets on its server sessions end a long statement and a long lock wait
+// with a message that names the limit; the session goes on working.
+TEST(LibpqDriver, TimeLimitsEndALongStatementAndALongLockWait) {
+    R10_REQUIRE_PLANT_SERVER();
+    const DemoServer& server = DemoServer::get();
+    const auto connection = server.connection();
+    // The limits are read at logon.
+    qputenv("R10_STATEMENT_TIME_LIMIT", "1");
+    qputenv("R10_LOCK_WAIT_LIMIT", "1");
+    connection->open();
+    qunsetenv("R10_STATEMENT_TIME_LIMIT");
+    qunsetenv("R10_LOCK_WAIT_LIMIT");
+    auto failure = [&](const QString& sql) -> DbError {
+        try {
+            connection->execute(sql, {});
+        } catch (const DbError& error) {
+            return error;
+        }
+        return DbError("no error");
+    };
+    const DbError slow = failure("SELECT pg_sleep(5)");
+    EXPECT_EQ(slow.nativeCode(), 1013) << slow.what();
+    EXPECT_TRUE(slow.message().contains("R10_STATEMENT_TIME_LIMIT")) << slow.what();
+
+    const auto holder = plantdb::postgres::ServerKit::connect(server.adminUri());
+    holder.query("BEGIN");
+    holder.query(R"(LOCK TABLE "KAVRO_PEC"."DESTINO_ABATE" IN ACCESS EXCLUSIVE MODE)");
+    const DbError blocked = failure(R"(SELECT COUNT(*) FROM "KAVRO_PEC"."DESTINO_ABATE")");
+    holder.query("COMMIT");
+    EXPECT_EQ(blocked.nativeCode(), 30006) << blocked.what();
+    EXPECT_TRUE(blocked.message().contains("R10_LOCK_WAIT_LIMIT")) << blocked.what();
+    EXPECT_GT(
+        connection->execute(R"(SELECT COUNT(*) FROM "KAVRO_PEC"."DESTINO_ABATE")", {}).rows[0][0]
+            .toDouble(),
+        0);
 }
 
 } // namespace

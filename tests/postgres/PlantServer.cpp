@@ -90,8 +90,8 @@ DemoServer::DemoServer() {
 QString DemoServer::odbcName() const {
     const QUrl url(moduleUri_);
     const QUrlQuery query(url);
-    return QStringLiteral("odbc:DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3;"
-                          "CommLog=0;Debug=0")
+    // No log settings here: the module turns psqlODBC's logs off itself.
+    return QStringLiteral("odbc:DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3")
         .arg(query.queryItemValue(QStringLiteral("host")),
              query.hasQueryItem(QStringLiteral("port"))
                  ? query.queryItemValue(QStringLiteral("port"))

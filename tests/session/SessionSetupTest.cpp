@@ -100,7 +100,9 @@ TEST_F(SessionSetup, ServerClockComesFromTheServer) {
     EXPECT_NEAR(shifted - local, 5.0 / 24, 10.0 / 86400);
 }
 
-TEST_F(SessionSetup, LogoOfTheWorkingCompanyOrNothing) {
+// A company without a logo prints without one; a database that fails to answer is no missing
+// logo: the error reaches the report, which stops instead of printing from a broken session.
+TEST_F(SessionSetup, LogoOfTheWorkingCompanyNothingOrTheDatabaseError) {
     {
         ConnectedLibrary withLogo(*database_, "1");
         const auto logo = session::companyLogo();
@@ -112,7 +114,6 @@ TEST_F(SessionSetup, LogoOfTheWorkingCompanyOrNothing) {
         EXPECT_FALSE(session::companyLogo().has_value());
         withoutLogo.connection().close();
         withoutLogo.connection().setDatabase("/nonexistent/plant.db");
-        EXPECT_FALSE(session::companyLogo().has_value()) << "a failure gives no logo";
+        EXPECT_THROW(session::companyLogo(), db::DbError) << "a failure is no missing logo";
     }
-    EXPECT_FALSE(session::companyLogo().has_value()) << "no data module, no logo";
 }

@@ -11,5 +11,7 @@ export R10_ROLE_PASSWORD=role-demo
     --head 120 --force >/dev/null
 request=(report --connection-file "$work/plant.conn" --date 15/03/2024)
 "$linux" "${request[@]}" --output "$work/linux.pdf" >/dev/null
-"$emulator" "$windows" "${request[@]}" --output "$work/windows.pdf" >/dev/null
+# r10.exe is given its output as a Windows user types it: drive letter and backslashes.
+windows_output="Z:$(cd "$work" && pwd)/windows.pdf"
+"$emulator" "$windows" "${request[@]}" --output "${windows_output//\//\\}" >/dev/null
 "$(dirname "$0")/../support/same-report-text.sh" "$work/linux.pdf" "$work/windows.pdf"

@@ -5,9 +5,9 @@
 //                           ODBC Data Source Administrator);
 //   odbc:DRIVER={...};...   a whole connection string.
 // The module's user and password go to the driver manager as the UID and PWD attributes of the
-// string given to it (in braces, so a ';' or '}' in them cannot start another attribute), ahead
-// of any in the SERVER NAME (the first occurrence of an attribute wins). That string is never
-// logged or shown.
+// string given to it (in braces, so a ';' or '}' in them cannot start another attribute); a
+// SERVER NAME that names a user or password itself is refused. psqlODBC's logs are turned off
+// in the string. That string is never logged or shown.
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "db/odbc/OdbcConnection.h"
 
+#include "db/ServerTimeLimits.h"
+
 #include "db/odbc/BoundParameters.h"
 #include "db/odbc/Diagnostics.h"
 #include "db/odbc/ResultColumns.h"
@@ -92,6 +94,15 @@ void OdbcConnection::startKitSession() {
                                                           "descriptor"))
             : e;
     }
+    // The server ends a statement or a lock wait past its limit (ServerTimeLimits.h), with the
+    // same answers as through libpq.
+    const ServerTimeLimits limits = ServerTimeLimits::fromEnvironment();
+    oracle::EmittedStatement timeLimits;
+    timeLimits.sql = "SELECT set_config('statement_timeout', '" +
+                     std::to_string(qint64(limits.statementSeconds) * 1000) +
+                     "', false), set_config('lock_timeout', '" +
+                     std::to_string(qint64(limits.lockWaitSeconds) * 1000) + "', false)";
+    run(timeLimits, {});
     oracle::EmittedStatement catalogQuery;
     catalogQuery.sql = postgres::kCatalogSql;
     const DriverResult rows = run(catalogQuery, {});
@@ -131,6 +142,9 @@ DriverResult OdbcConnection::run(const oracle::EmittedStatement& statement,
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connection_.get(), &raw)))
         fail(SQL_HANDLE_DBC, connection_.get());
     const StatementHandle handle(raw);
+    if (statementSeconds_ > 0)
+        SQLSetStmtAttr(handle.get(), SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(statementSeconds_)), 0);
     values.bindTo(handle.get());
     // psqlODBC sends every value untyped, for the server to guess from the place; the
     // statement's text types them, as the libpq driver types its values.

@@ -26,8 +26,13 @@ public:
     OdbcConnection(EnvironmentHandle environment, ConnectionHandle connection,
                    ServerDialect dialect);
 
-    // Runs the kit's logon routine and reads the catalog (PostgreSQL only).
+    // Runs the kit's logon routine, sets the session's time limits and reads the catalog
+    // (PostgreSQL only).
     void startKitSession();
+
+    // The longest a statement may run; the driver cancels it then (the plant's server). On
+    // PostgreSQL the server's own limits are set by startKitSession instead.
+    void setStatementTimeLimit(int seconds) { statementSeconds_ = seconds; }
 
     DriverResult execute(const QString& sql, const std::vector<Parameter>& parameters) override;
     bool isAlive() const override { return alive_; }
@@ -47,6 +52,7 @@ private:
     oracle::Catalog catalog_;
     oracle::TranslationCache<oracle::EmittedStatement> cache_;
     bool alive_ = true;
+    int statementSeconds_ = 0; // 0: none
 };
 
 } // namespace r10::db::odbc

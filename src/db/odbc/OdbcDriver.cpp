@@ -1,9 +1,12 @@
 #include "db/odbc/OdbcDriver.h"
 
+#include "db/ServerTimeLimits.h"
+
 #include "db/odbc/ConnectionText.h"
 #include "db/odbc/Diagnostics.h"
 #include "db/odbc/OdbcConnection.h"
 
+#include <algorithm>
 #include <array>
 
 namespace r10::db::odbc {
@@ -50,8 +53,16 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
     SQLHDBC rawConnection = SQL_NULL_HDBC;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, environment.get(), &rawConnection)))
         throw statementError(diagnostics(SQL_HANDLE_ENV, environment.get()));
+    // A logon, and any request other than a statement, that the server leaves unanswered ends
+    // within the connection time limit (ServerTimeLimits.h).
+    const ServerTimeLimits limits = ServerTimeLimits::fromEnvironment();
     SQLSetConnectAttr(rawConnection, SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(10)), 0);
+                      reinterpret_cast<SQLPOINTER>(
+                          static_cast<SQLULEN>(std::min(10, limits.connectionSeconds))),
+                      0);
+    SQLSetConnectAttr(rawConnection, SQL_ATTR_CONNECTION_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.connectionSeconds)),
+                      0);
     const SQLRETURN connected = SQLDriverConnectW(rawConnection, nullptr, wide(text.text), SQL_NTS,
                                                   nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!succeeded(connected)) {
@@ -75,6 +86,8 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
         std::make_unique<OdbcConnection>(std::move(environment), std::move(connection), *dialect);
     if (*dialect == ServerDialect::Postgres)
         session->startKitSession();
+    else
+        session->setStatementTimeLimit(limits.statementSeconds);
     return session;
 }
 

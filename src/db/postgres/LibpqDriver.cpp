@@ -1,11 +1,14 @@
 #include "db/postgres/LibpqDriver.h"
 
+#include "db/ServerTimeLimits.h"
+
 #include "db/postgres/CatalogQuery.h"
 #include "db/postgres/LibpqConnection.h"
 #include "db/postgres/ServerCatalog.h"
 #include "db/postgres/ServerErrors.h"
 #include "plantdb/postgres/ServerKit.h"
 
+#include <algorithm>
 #include <array>
 
 namespace r10::db::postgres {
@@ -34,18 +37,40 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
     const QByteArray name = user.toUpper().toUtf8();
     const QByteArray secret = password.toUtf8();
     // The URI gives the server and database; the user and password given here win over any in
-    // it. Dates travel in ISO form and floats with all their digits.
-    const std::array<const char*, 8> keys = {
-        "dbname",          "user", "password", "options", "client_encoding", "application_name",
-        "connect_timeout", nullptr};
-    const std::array<const char*, 8> values = {uri.constData(),
-                                               name.constData(),
-                                               secret.constData(),
-                                               "-c DateStyle=ISO -c extra_float_digits=3",
-                                               "UTF8",
-                                               "r10",
-                                               "10",
-                                               nullptr};
+    // it. Dates travel in ISO form and floats with all their digits. The server ends a statement
+    // or a lock wait that runs past its limit; TCP keepalives and the TCP user timeout give up a
+    // connection that stops answering (ServerTimeLimits.h).
+    const ServerTimeLimits limits = ServerTimeLimits::fromEnvironment();
+    const QByteArray options =
+        QStringLiteral("-c DateStyle=ISO -c extra_float_digits=3 -c statement_timeout=%1 "
+                       "-c lock_timeout=%2")
+            .arg(qint64(limits.statementSeconds) * 1000)
+            .arg(qint64(limits.lockWaitSeconds) * 1000)
+            .toLatin1();
+    const int connection = limits.connectionSeconds;
+    const QByteArray connectTimeout = QByteArray::number(std::min(connection, 10));
+    const QByteArray keepaliveIdle = QByteArray::number(std::max(1, connection / 3));
+    const QByteArray keepaliveInterval = QByteArray::number(std::max(1, connection / 9));
+    const QByteArray userTimeout = QByteArray::number(qint64(connection) * 1000);
+    const std::array<const char*, 14> keys = {
+        "dbname",          "user",       "password",           "options",
+        "client_encoding", "application_name", "connect_timeout", "keepalives",
+        "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
+        nullptr,           nullptr};
+    const std::array<const char*, 14> values = {uri.constData(),
+                                                name.constData(),
+                                                secret.constData(),
+                                                options.constData(),
+                                                "UTF8",
+                                                "r10",
+                                                connectTimeout.constData(),
+                                                "1",
+                                                keepaliveIdle.constData(),
+                                                keepaliveInterval.constData(),
+                                                "3",
+                                                userTimeout.constData(),
+                                                nullptr,
+                                                nullptr};
     PgConnHandle conn(PQconnectdbParams(keys.data(), values.data(), 1));
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
         throw logonError(conn.get());

@@ -68,6 +68,15 @@ DbError errorFromState(const QString& sqlstate, const QString& message) {
 
     if (isLostConnectionState(sqlstate))
         return lostConnectionError();
+    // The time limits the module sets on its sessions (ServerTimeLimits.h), named.
+    if (sqlstate == QLatin1String("57014") && message.contains(QLatin1String("statement timeout")))
+        return oracleError(1013, QStringLiteral("user requested cancel of current operation: the "
+                                                "statement ran past its time limit "
+                                                "(R10_STATEMENT_TIME_LIMIT)"));
+    if (sqlstate == QLatin1String("55P03"))
+        return oracleError(30006, QStringLiteral("resource busy; acquire with WAIT timeout "
+                                                 "expired: another session held a lock past the "
+                                                 "lock wait limit (R10_LOCK_WAIT_LIMIT)"));
     if (std::optional<DbError> known = knownStateError(kStates, sqlstate))
         return *known;
     if (sqlstate == QLatin1String("42703") || sqlstate == QLatin1String("42883")) {
