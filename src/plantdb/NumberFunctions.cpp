@@ -86,14 +86,14 @@ double roundDecimal(double value, long long places, bool truncate) {
         return value;
     bool carry = false;
     if (keep < 0) {
-        digits = "0";
+        digits.assign(1, '0');
     } else {
         carry = !truncate && digits[static_cast<std::size_t>(keep)] >= '5';
         digits.resize(static_cast<std::size_t>(keep));
     }
     int topExponent = exponent;
     if (keep <= 0) {
-        digits = carry ? "1" : "0";
+        digits.assign(1, carry ? '1' : '0');
         topExponent = static_cast<int>(-places);
         carry = false;
     }
@@ -109,12 +109,14 @@ double roundDecimal(double value, long long places, bool truncate) {
         digits.insert(digits.begin(), '1');
         ++topExponent;
     }
-    const std::string text = digits + "e" + std::to_string(topExponent - static_cast<int>(digits.size()) + 1);
+    const std::string text =
+        digits + "e" + std::to_string(topExponent - static_cast<int>(digits.size()) + 1);
     const double rounded = std::strtod(text.c_str(), nullptr);
     return value < 0 ? -rounded : rounded;
 }
 
-template <bool Truncate> void roundNumber(sqlite3_context* context, int argc, sqlite3_value** argv) {
+template <bool Truncate>
+void roundNumber(sqlite3_context* context, int argc, sqlite3_value** argv) {
     const Separators separators = stateOf(context).separators();
     const auto value = numberArgument(argv[0], separators);
     const auto places = argc > 1 ? numberArgument(argv[1], separators) : std::optional(0.0);
