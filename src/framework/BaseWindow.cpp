@@ -2,6 +2,7 @@
 
 #include "framework/ErrorDisplay.h"
 #include "framework/KeyCharacter.h"
+#include "framework/WindowPlatform.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -63,6 +64,7 @@ BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {
     }();
     Q_UNUSED(substituted);
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    KeepHostRunningOnClose(*this);
     setFixedSize(kClientWidth, kClientHeight);
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);

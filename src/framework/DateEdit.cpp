@@ -6,7 +6,9 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QStyle>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -29,6 +31,8 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
 
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("Calendar"));
+    // Month and day names as the plant's users read them, whatever the workstation's language.
+    calendar_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     calendar_->setWindowFlags(Qt::Popup);
     calendar_->setGridVisible(true);
     calendar_->hide();
@@ -62,6 +66,12 @@ bool DateEdit::isEmpty() const {
     return digits.trimmed().isEmpty();
 }
 
+void DateEdit::checkDate() const {
+    if (!isEmpty() && !Date().isValid())
+        throw std::runtime_error(
+            QStringLiteral("'%1' não é uma data válida").arg(text()).toStdString());
+}
+
 void DateEdit::dropDown() {
     const QDate date = Date();
     calendar_->setSelectedDate(date.isValid() ? date : QDate::currentDate());
@@ -83,13 +93,13 @@ void DateEdit::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
-    const bool valid = RunEventHandler(this, [&] {
-        if (!isEmpty() && !Date().isValid())
-            throw std::runtime_error(
-                QStringLiteral("'%1' não é uma data válida").arg(text()).toStdString());
-    });
-    if (valid)
+    if (RunEventHandler(this, [this] { checkDate(); })) {
         emit exited();
+        return;
+    }
+    // The focus comes back once the move away has finished (a focus change must not be turned
+    // round from inside its own focus-out), so a later command checks the box again.
+    QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 } // namespace r10::framework

@@ -1,10 +1,11 @@
 #pragma once
 
 // A date box with masked typing ("dd/mm/yyyy", day and month first as the plant writes dates)
-// and a drop-down calendar. It may be empty: Date() is then null, as it is while the text is
-// no valid date. Leaving the box with a text that is no date fails with a message naming the
-// text (the box keeps the text, so the user can mend it); an empty box is fine, and `exited` is
-// emitted when the box is left with a valid or empty text.
+// and a drop-down calendar in Brazilian Portuguese. It may be empty: Date() is then null, as it
+// is while the text is no valid date. Leaving the box with a text that is no date fails with a
+// message naming the text, and the box keeps the text and takes the focus back, so the user can
+// mend it; an empty box is fine, and `exited` is emitted when the box is left with a valid or
+// empty text.
 
 #include <QDate>
 #include <QLineEdit>
@@ -27,6 +28,9 @@ public:
     QString dateText() const;
     // True when nothing has been typed.
     bool isEmpty() const;
+    // Fails with the message of a text that is no date, as leaving the box does; an empty box
+    // and a valid date pass.
+    void checkDate() const;
 
     // Opens the drop-down calendar on the box's date (today's when it has none).
     void dropDown();

@@ -1,7 +1,8 @@
 #include "framework/ErrorDisplay.h"
 
-#include <QGuiApplication>
-#include <QMessageBox>
+#include "framework/WindowPlatform.h"
+
+#include <QApplication>
 #include <QThread>
 
 #include <utility>
@@ -13,7 +14,7 @@ namespace {
 HandlerFailureCapture* innermostCapture = nullptr;
 
 void standardErrorBox(QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), message);
+    ShowMessageBox(parent, QMessageBox::Critical, message);
 }
 
 ErrorBoxFunction& errorBox() {
@@ -25,7 +26,26 @@ int currentLoopLevel() {
     return QThread::currentThread()->loopLevel();
 }
 
+QString titleOf(const QWidget* window) {
+    return window ? window->windowTitle() : QString();
+}
+
 } // namespace
+
+QString MessageBoxTitle(const QWidget* parent) {
+    QString title = titleOf(parent ? parent->window() : nullptr);
+    if (title.isEmpty())
+        title = titleOf(QApplication::activeWindow());
+    if (title.isEmpty())
+        title = QGuiApplication::applicationDisplayName();
+    return title;
+}
+
+void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, MessageBoxTitle(parent), text, QMessageBox::Ok, parent);
+    KeepHostRunningOnClose(box);
+    box.exec();
+}
 
 void Abort() {
     throw SilentAbort();

@@ -1,10 +1,16 @@
 #pragma once
 
-// Failures inside window event handlers. Handlers raise exceptions; every Qt event handler of
-// the module runs its body through RunEventHandler, so that no exception ever unwinds through
-// Qt's event dispatch. A silent abort ends the handling without a word; any other failure is
-// shown in the application's standard error box and the window stays open.
+// Failures inside window event handlers, and the module's message boxes. Handlers raise
+// exceptions; every Qt event handler of the module runs its body through RunEventHandler, so that
+// no exception ever unwinds through Qt's event dispatch. A silent abort ends the handling without
+// a word; any other failure is shown in the standard error box and the window stays open.
+//
+// Every message box of the module, the error box as much as a warning or a piece of information,
+// is the platform's standard box with one OK button titled with the title of the window it is
+// shown over, so that the boxes of a window read the same way; closing one never ends the host's
+// event loop.
 
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>
@@ -14,6 +20,14 @@
 class QWidget;
 
 namespace r10::framework {
+
+// The title of `parent`'s window; without a parent (or with an untitled window), the active
+// window's, and failing that the application's display name.
+QString MessageBoxTitle(const QWidget* parent);
+
+// Shows `text` with `icon` and an OK button, modally over `parent` (which may be null), and
+// returns when the user has closed it.
+void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
 
 // Ends the current event handling without showing anything.
 class SilentAbort : public std::exception {

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTextBlock>
 
 namespace r10::framework {
 
@@ -27,6 +28,15 @@ void LineListEdit::addLine(const QString& line) {
     if (!text.isEmpty() && !text.endsWith(u'\n'))
         text += u'\n';
     setPlainText(text + line);
+}
+
+void LineListEdit::selectLine(int index) {
+    const QTextBlock block = document()->findBlockByNumber(index);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void LineListEdit::focusOutEvent(QFocusEvent* event) {

@@ -21,6 +21,9 @@ public:
     QStringList lines() const;
     // Appends `line` as the new last line.
     void addLine(const QString& line);
+    // Selects the line at `index` (as lines() counts them), the cursor at its end; nothing
+    // happens for an index the box does not have.
+    void selectLine(int index);
 
 signals:
     void exited();

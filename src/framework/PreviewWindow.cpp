@@ -2,6 +2,7 @@
 
 #include "framework/CommandAction.h"
 #include "framework/ErrorDisplay.h"
+#include "framework/WindowPlatform.h"
 #include "reportengine/Report.h"
 #include "session/FormatSettings.h"
 
@@ -43,7 +44,6 @@ constexpr int kZoomBoxLeft = 7;
 constexpr int kZoomBoxWidth = 124; // at least; wider when the longest item needs it
 constexpr int kStatusHeight = 15;
 constexpr int kPageScrollSteps = 10;
-const QColor kCaptionColour(0x00, 0x00, 0x80); // navy
 
 PreviewWindow::SaveFileNameRoutine& saveFileNameRoutine() {
     static PreviewWindow::SaveFileNameRoutine routine;
@@ -53,13 +53,6 @@ PreviewWindow::SaveFileNameRoutine& saveFileNameRoutine() {
 QString SystemSaveFileName(QWidget* parent, const QString& suggested) {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), suggested,
                                         QStringLiteral("PDF (*.pdf)"));
-}
-
-void MakeCaptionNavy(QWidget& widget) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::ButtonText, kCaptionColour);
-    palette.setColor(QPalette::WindowText, kCaptionColour);
-    widget.setPalette(palette);
 }
 
 QFrame* makeGroup(QWidget* parent, const QString& name, int left, int width) {
@@ -75,7 +68,7 @@ QLabel* makeGroupTitle(QFrame* group, const QString& name, const QString& captio
     title->setObjectName(name);
     title->setAlignment(Qt::AlignHCenter);
     title->setGeometry(2, 3, group->width() - 4, 14);
-    MakeCaptionNavy(*title);
+    setEnabledTextColour(*title, kCaptionNavy);
     return title;
 }
 
@@ -136,6 +129,7 @@ PreviewWindow::setSaveFileNameRoutine(SaveFileNameRoutine routine) {
 PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
+    KeepHostRunningOnClose(*this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(kDesignWidth, kDesignHeight);
@@ -297,7 +291,7 @@ FlatButton* PreviewWindow::makeCommandButton(const QString& name, QAction* comma
     captionFont.setPixelSize(11);
     captionFont.setBold(true);
     button->setFont(captionFont);
-    MakeCaptionNavy(*button);
+    setEnabledTextColour(*button, kCaptionNavy);
     return button;
 }
 
@@ -549,10 +543,10 @@ void PreviewWindow::zoomTriggered() {
     zoomBox->setFocus(Qt::ShortcutFocusReason);
 }
 
-void previewReport(reportengine::Report& report) {
-    // Owned by the application (no parent); released once the queued messages are handled,
-    // also when showReport fails.
-    auto* window = new PreviewWindow(nullptr);
+void previewReport(reportengine::Report& report, QWidget* owner) {
+    // A window of its own over the owner (which frees it if it is still there when the owner
+    // goes); released once the queued messages are handled, also when showReport fails.
+    auto* window = new PreviewWindow(owner);
     currentPreviewWindow = window;
     struct Release {
         PreviewWindow* window;

@@ -139,8 +139,9 @@ private:
 // The preview window the request frame's showPreview is showing now, if any.
 extern QPointer<PreviewWindow> currentPreviewWindow;
 
-// Creates a preview window owned by the application, keeps it in currentPreviewWindow, runs
-// showReport (modal, returning when the user closes it) and releases the window.
-void previewReport(reportengine::Report& report);
+// Creates a preview window owned by `owner` (the request window that asks for it; it stays a
+// window of its own), keeps it in currentPreviewWindow, runs showReport (modal, returning when
+// the user closes it) and releases the window.
+void previewReport(reportengine::Report& report, QWidget* owner);
 
 } // namespace r10::framework

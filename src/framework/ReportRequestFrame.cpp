@@ -20,7 +20,6 @@ constexpr int kClientHeight = 199;
 constexpr int kButtonWidth = 65;
 constexpr int kButtonHeight = 26;
 constexpr int kSeparatorWidth = 8;
-const QColor kCaptionColour(0x00, 0x00, 0x80); // navy
 
 // Clears the running flag when the guarded command ends, normally or by failure.
 class RunningFlag {
@@ -96,9 +95,7 @@ FlatButton* ReportRequestFrame::makeToolButton(QAction* command) {
     captionFont.setPixelSize(11);
     captionFont.setBold(true);
     button->setFont(captionFont);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, kCaptionColour);
-    button->setPalette(palette);
+    setEnabledTextColour(*button, kCaptionNavy);
     addToolBarItem(button);
     return button;
 }
@@ -148,7 +145,7 @@ void ReportRequestFrame::showPreview(reportengine::Report& report) {
         replaced(report);
         return;
     }
-    previewReport(report);
+    previewReport(report, this);
 }
 
 PreviewRoutine setPreviewRoutine(PreviewRoutine routine) {

@@ -5,6 +5,7 @@
 #include "framework/ErrorDisplay.h"
 #include "framework/FlatButton.h"
 #include "framework/WaitCursor.h"
+#include "framework/WindowPlatform.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/LookupStatement.h"
 #include "lookup/LookupTableModel.h"
@@ -13,12 +14,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QShowEvent>
@@ -105,6 +104,7 @@ MultiSelectDialog::MultiSelectDialog(QWidget* owner)
     : QDialog(owner), resultRows_(QStringLiteral("cdsMain")) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
     setWindowTitle(QStringLiteral("Pesquisa "));
+    framework::KeepHostRunningOnClose(*this);
     resize(kClientWidth, kClientHeight);
 
     controls_ = new SearchControls(*this);
@@ -329,9 +329,9 @@ void MultiSelectDialog::searchClicked() {
 
 void MultiSelectDialog::search() {
     if (activeFilterShown_ && !activeBox->isChecked() && !inactiveBox->isChecked()) {
-        QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
-                                 QStringLiteral("Informe uma das situações, \"Ativo\" ou "
-                                                "\"Inativo\" !"));
+        framework::ShowMessageBox(this, QMessageBox::Information,
+                                  QStringLiteral("Informe uma das situações, \"Ativo\" ou "
+                                                 "\"Inativo\" !"));
         return;
     }
     const framework::WaitCursor wait;

@@ -3,6 +3,7 @@
 #include "framework/DialogPlacement.h"
 #include "framework/ErrorDisplay.h"
 #include "framework/WaitCursor.h"
+#include "framework/WindowPlatform.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/LookupStatement.h"
 #include "lookup/LookupTableModel.h"
@@ -50,6 +51,7 @@ PickListDialog::PickListDialog(QWidget* owner)
     : QDialog(owner), resultRows_(QStringLiteral("cdsMain")) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));
+    framework::KeepHostRunningOnClose(*this);
     resize(kClientWidth, kClientHeight);
 
     controls_ = new SearchControls(*this);

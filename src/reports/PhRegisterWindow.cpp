@@ -218,13 +218,21 @@ void PhRegisterWindow::buildControls() {
     collectionDatesBox->setChecked(true);
 
     // Tab order: line, date, the three memos, situation, signature, the two options. The
-    // lookup buttons never take the focus. Every item of the two radio groups has its place:
-    // Tab stops only at a group's checked item, whichever it is.
+    // lookup buttons never take the focus. Every item of the two radio groups has its place, and
+    // Tab stops only at a group's checked item, whichever it is and however it was checked (a
+    // click, the arrow keys, the window's own set-up).
     std::vector<QWidget*> order = {lineBox, slaughterDateEdit, destinationsEdit, lotsEdit,
                                    chambersEdit};
-    for (const QButtonGroup* group : {situationButtons, signatureButtons})
+    for (QButtonGroup* group : {situationButtons, signatureButtons}) {
+        const auto stopAtChecked = [group] {
+            for (QAbstractButton* item : group->buttons())
+                item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        };
+        stopAtChecked();
+        connect(group, &QButtonGroup::buttonToggled, this, stopAtChecked);
         for (QAbstractButton* item : group->buttons())
             order.push_back(item);
+    }
     order.push_back(signaturesLastPageBox);
     order.push_back(collectionDatesBox);
     for (std::size_t i = 0; i + 1 < order.size(); ++i)

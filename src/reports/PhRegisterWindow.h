@@ -9,18 +9,21 @@
 // "&Imprime" both run the data preparation through the frame's guard, then the preview window or
 // the print dialog and the printer.
 // A failure (a lot line that is no number, a database fault) shows the error box and leaves
-// every field as typed; the next request starts afresh.
+// every field as typed; a lot or chamber line that is no number puts the focus on its memo, with
+// the line selected. The next request starts afresh.
 //
 // The navy labels beside the lookup buttons read "<Todas>" ("<Todos>" for lots) while their memo
-// is empty, and nothing otherwise; they are brought up to date when the memo loses the focus and
-// after a lookup. printDateShown (the emission-date option of the report) follows the
-// company of the chosen line: read when the window shows and whenever the chosen line changes.
+// is empty, as they do when the window opens, and nothing otherwise; they are brought up to date
+// when the memo loses the focus and after a lookup. printDateShown (the emission-date option of the
+// report) follows the company of the chosen line: read when the window shows and whenever the
+// chosen line changes.
 //
 // Create it with framework::createWindow<PhRegisterWindow>(connection, owner).
 
 #include "framework/ReportRequestFrame.h"
 #include "reports/PhRegisterRequest.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <memory>
@@ -116,9 +119,14 @@ private:
     // The company code of the chosen line as text, as the lookups write it into their statement.
     QString lineCompanyText() const;
     double lineCompany() const;
+    // The memo's lines that hold something as 32-bit integers, in memo order. A line that is no
+    // integer fails with the conversion error, and the memo takes the focus with that line
+    // selected, for the user to mend it.
+    QList<qint32> numberLines(framework::LineListEdit& memo);
     // Refills the in-list `key` from the memo's lines that hold something (untrimmed): as text
-    // or as 32-bit integers (a line that is no integer fails with the conversion error).
-    void fillFilterKey(qint32 key, const framework::LineListEdit& memo, bool asNumbers);
+    // or as 32-bit integers (a line that is no integer fails as numberLines does, and the list
+    // stays as it was).
+    void fillFilterKey(qint32 key, framework::LineListEdit& memo, bool asNumbers);
     // Runs the multi-selection lookup over `sql` centred over this window; appends what the user
     // picked to `memo`, gives it the focus and runs `exit`. Nothing changes when the user
     // cancels.

@@ -2,11 +2,11 @@
 
 #include "db/DateTimeDays.h"
 #include "framework/BaseWindow.h"
+#include "framework/ErrorDisplay.h"
 #include "reports/PhRegisterWindow.h"
 #include "session/SharedRoutines.h"
 
 #include <QDateTime>
-#include <QMessageBox>
 
 #include <cmath>
 
@@ -52,7 +52,7 @@ void openRequestWindow(db::Connection& connection, QWidget* owner, bool modal) {
     if (!clocksAgree(server, local)) {
         // Over the place where the window would have opened, not over the hidden owner.
         window->centreOnScreen();
-        QMessageBox::warning(window.get(), PhRegisterWindow::kTitle, kClocksDisagree);
+        framework::ShowMessageBox(window.get(), QMessageBox::Warning, kClocksDisagree);
         return;
     }
     window->exec();

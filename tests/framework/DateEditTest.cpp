@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,8 @@ TEST_F(DateEditTest, TypedDatesEmptyBoxesAndTextsThatAreNoDate) {
             EXPECT_TRUE(errors.messages[0].contains("não é uma data válida"));
             EXPECT_FALSE(edit_->isEmpty()) << "the text stays to be mended";
         }
+        // A text that is no date keeps the focus in the box, to be mended or checked again.
+        EXPECT_EQ(QApplication::focusWidget(), c.error ? static_cast<QWidget*>(edit_) : next_);
     }
     EXPECT_EQ(exits_, 3) << "the exit handler runs only for dates and empty boxes";
 }
@@ -79,6 +84,29 @@ TEST_F(DateEditTest, TheCalendarDropsDownOnTheBoxsDateAndPicksOne) {
     EXPECT_EQ(edit_->Date(), QDate(2026, 12, 1));
     edit_->setDate(QDate());
     EXPECT_TRUE(edit_->isEmpty());
+}
+
+// The plant's users read the calendar in Portuguese whatever language the workstation speaks.
+TEST_F(DateEditTest, TheCalendarSpeaksPortuguese) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    edit_->setDate(QDate(2026, 12, 14));
+    QTest::keyClick(edit_, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* calendar = edit_->calendar();
+    ASSERT_TRUE(calendar->isVisible());
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("dezembro"));
+    // The days' header (after the week numbers' column), from Sunday as Brazilian calendars
+    // start the week.
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    QStringList header;
+    for (int column = 1; column < days->model()->columnCount(); ++column)
+        header << days->model()->index(0, column).data().toString();
+    EXPECT_EQ(header.join(u' '), QStringLiteral("dom. seg. ter. qua. qui. sex. sáb."));
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    QLocale::setDefault(saved);
 }
 
 } // namespace

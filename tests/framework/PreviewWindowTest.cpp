@@ -432,6 +432,46 @@ TEST_F(PreviewTest, PagesCanBeTurnedWhileTheRestAreMade) {
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 
+// Pixels of a command button's caption (under its image) drawn in the navy of enabled captions.
+int NavyCaptionPixels(QWidget* button) {
+    const QImage picture = button->grab().toImage();
+    int navy = 0;
+    for (int y = picture.height() / 2; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            navy += pixel.blue() >= 0x60 && pixel.red() <= 0x30 && pixel.green() <= 0x30;
+        }
+    return navy;
+}
+
+// Print and save cannot run while the pages are made, and look it: their captions are drawn
+// greyed as the style draws disabled text, not in the navy of the commands that can run.
+TEST_F(PreviewTest, CommandsThatWaitForTheWholeReportLookDisabledUntilThen) {
+    struct Captions {
+        int close = 0;
+        int print = 0;
+        int save = 0;
+    } during, after;
+    auto captions = [this] {
+        return Captions{NavyCaptionPixels(window->closeButton),
+                        NavyCaptionPixels(window->printButton),
+                        NavyCaptionPixels(window->savePdfButton)};
+    };
+    whenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() >= 1; },
+              [&] {
+                  ASSERT_TRUE(viewer().Generating());
+                  during = captions();
+              });
+    openPages(60, true);
+    after = captions();
+    EXPECT_GT(during.close, 20) << "the close command's caption is navy all along";
+    EXPECT_EQ(during.print, 0);
+    EXPECT_EQ(during.save, 0);
+    EXPECT_GT(after.print, 20);
+    EXPECT_GT(after.save, 20);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
 TEST_F(PreviewTest, ClosingWhileThePagesAreMadeStopsTheRun) {
     bool closedWhileGenerating = false;
     whenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() > 0; },

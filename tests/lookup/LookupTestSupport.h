@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -89,13 +90,15 @@ auto runModal(QDialog& dialog, const std::function<void()>& steps, Open open) {
     return open();
 }
 
-// Answers the next message box with OK as soon as it is shown and keeps its text.
+// Answers every message box with OK as soon as it is shown and keeps its text and title.
 class MessageBoxAnswer {
 public:
     MessageBoxAnswer() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 text = box->text();
+                texts << box->text();
+                titles << box->windowTitle();
                 ++count;
                 box->accept();
             }
@@ -103,7 +106,9 @@ public:
         timer_.start(10);
     }
 
-    QString text;
+    QString text; // the last box's
+    QStringList texts;
+    QStringList titles;
     int count = 0;
 
 private:

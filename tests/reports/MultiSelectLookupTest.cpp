@@ -231,6 +231,7 @@ TEST_F(MultiSelectionTest, NeitherBoxShowsTheMessageAndKeepsTheRows) {
 
     EXPECT_EQ(answer.count, 1);
     EXPECT_EQ(answer.text, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+    EXPECT_EQ(answer.titles, QStringList{dialog->windowTitle()}) << "titled as its window";
     EXPECT_GT(rowsBefore, 1);
     EXPECT_EQ(rowsAfter, rowsBefore);
     EXPECT_EQ(queryAfter, queryBefore);

@@ -3,6 +3,7 @@
 // with bad input and a database that goes away.
 
 #include "reports/PhRegisterWindow.h"
+#include "support/BuildMachineTool.h"
 
 #include "db/Query.h"
 #include "framework/DatasetComboBox.h"
@@ -20,6 +21,7 @@
 #include "session/DataModule.h"
 
 #include "framework/FrameworkTestSupport.h"
+#include "lookup/LookupTestSupport.h"
 #include "support/DemoSession.h"
 #include "support/ModalScript.h"
 #include "support/PdfText.h"
@@ -33,8 +35,11 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace r10::reports {
 namespace {
@@ -98,6 +103,51 @@ protected:
     static void CloseUp(QComboBox* box) {
         box->showPopup();
         box->hidePopup();
+    }
+
+    // A key pressed where the focus is (on the window when no control has it), and what it
+    // leads to handled.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window_.get(), key, modifiers);
+        QApplication::processEvents();
+    }
+    // Alt and the letter of a toolbar command: the button shows itself pressed and is clicked a
+    // moment later; waits for that click and what it leads to.
+    void Command(Qt::Key letter) {
+        Press(letter, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return !window_->previewButton->isDown() && !window_->printButton->isDown();
+        }));
+        QApplication::processEvents();
+    }
+    // A click near the control's left edge. On a desktop it also makes its window active again
+    // after a list or a message box over it has closed; the offscreen platform leaves that to
+    // the test.
+    void Click(QWidget* control) {
+        QApplication::processEvents();
+        QApplication::setActiveWindow(control->window());
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
+        QApplication::processEvents();
+    }
+    // Empties the date box and types `digits` into it (the mask puts the slashes).
+    void TypeDate(const QString& digits) {
+        Click(window_->slaughterDateEdit);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_Delete);
+        Press(Qt::Key_Home);
+        QTest::keyClicks(window_->slaughterDateEdit, digits);
+    }
+    // Empties `memo` and types `lines` into it, Ctrl+Enter between them.
+    void TypeLines(framework::LineListEdit* memo, const QStringList& lines) {
+        Click(memo->viewport());
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_Delete);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            QTest::keyClicks(memo, lines[i]);
+        }
     }
 
     // Leaves `memo` the way the user does, by moving the focus to another control.
@@ -204,8 +254,10 @@ TEST_F(RequestWindow, ShowsItsControlsWhereTheLayoutPutsThemInTheirFirstState) {
               QStringLiteral("Supervisor de Qualidade"));
     EXPECT_FALSE(w.signaturesLastPageBox->isChecked());
     EXPECT_TRUE(w.collectionDatesBox->isChecked());
-    for (QLabel* hint : {w.destinationsHint, w.lotsHint, w.chambersHint})
-        EXPECT_EQ(hint->text(), QStringLiteral("<Todas>"));
+    // The hints say what an empty memo means from the start: all destinations, lots, chambers.
+    EXPECT_EQ(w.destinationsHint->text(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(w.lotsHint->text(), QStringLiteral("<Todos>"));
+    EXPECT_EQ(w.chambersHint->text(), QStringLiteral("<Todas>"));
     EXPECT_EQ(w.destinationsHint->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
 
     // Tab order: line, date, memos, situation, signature, the two options, and round again.
@@ -227,6 +279,151 @@ TEST_F(RequestWindow, ShowsItsControlsWhereTheLayoutPutsThemInTheirFirstState) {
     EXPECT_EQ(visited, expected);
 }
 
+// Whichever situation and signature are checked, Tab goes from the chamber memo to the checked
+// situation, the checked signature and the first option, and Shift+Tab back the same way.
+TEST_F(RequestWindow, TabFollowsTheWindowWhicheverItemsAreChecked) {
+    PhRegisterWindow& w = *window_;
+    for (int situation = 0; situation < 3; ++situation) {
+        for (int signature = 0; signature < 2; ++signature) {
+            SCOPED_TRACE(QStringLiteral("situation %1, signature %2")
+                             .arg(situation)
+                             .arg(signature)
+                             .toStdString());
+            Click(w.situationButtons->button(situation));
+            Click(w.signatureButtons->button(signature));
+            ASSERT_TRUE(w.situationButtons->button(situation)->isChecked());
+            ASSERT_TRUE(w.signatureButtons->button(signature)->isChecked());
+            Click(w.chambersEdit->viewport());
+            ASSERT_EQ(QApplication::focusWidget(), w.chambersEdit);
+            QStringList forward, back;
+            for (int i = 0; i < 3; ++i) {
+                Press(Qt::Key_Tab);
+                forward << QApplication::focusWidget()->objectName();
+            }
+            for (int i = 0; i < 3; ++i) {
+                Press(Qt::Key_Backtab, Qt::ShiftModifier);
+                back << QApplication::focusWidget()->objectName();
+            }
+            const QString situationItem = QStringLiteral("rgSituacao%1").arg(situation);
+            const QString signatureItem = QStringLiteral("rgAssinatura%1").arg(signature);
+            EXPECT_EQ(forward,
+                      QStringList({situationItem, signatureItem, "ckbImprimirAssinatura"}));
+            EXPECT_EQ(back, QStringList({signatureItem, situationItem, "edtCamara"}));
+        }
+    }
+}
+
+// A typed date that is no date stops every request with its message, and the box keeps the
+// focus until it is mended: Visualiza or Imprime never run the request without a day.
+TEST_F(RequestWindow, ABadSlaughterDateKeepsTheFocusAndStopsEveryRequest) {
+    PhRegisterWindow& w = *window_;
+    test::ErrorBoxRecorder errors;
+    test::ScopedPrintToPdf printer(dir_.file("printed.pdf"), {});
+    test::MessageBoxAnswer boxes;
+    ChooseBusiestLine();
+    const struct {
+        const char* typed;
+        const char* shown;
+        bool leftWithTab; // else left by the first Visualiza
+        int errors;
+    } cases[] = {{"141220", "14/12/20__", false, 3}, {"32132026", "32/13/2026", true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        errors.messages.clear();
+        TypeDate(QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.slaughterDateEdit->displayText(), QString::fromLatin1(c.shown));
+        if (c.leftWithTab)
+            Press(Qt::Key_Tab);
+        for (const Qt::Key command : {Qt::Key_V, Qt::Key_I, Qt::Key_V}) {
+            Command(command);
+            EXPECT_EQ(QApplication::focusWidget(), w.slaughterDateEdit);
+        }
+        ASSERT_EQ(errors.messages.size(), c.errors) << errors.messages.join('|').toStdString();
+        for (const QString& message : errors.messages)
+            EXPECT_TRUE(message.endsWith(QStringLiteral("' não é uma data válida.")))
+                << message.toStdString();
+    }
+    EXPECT_EQ(previews_, 0);
+    EXPECT_EQ(printer.asked, 0);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+
+    // Mended, the date lets the request run.
+    errors.messages.clear();
+    TypeDate(QStringLiteral("14122026"));
+    Command(Qt::Key_V);
+    EXPECT_EQ(previews_, 1);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// A lot or chamber line that is no whole number, whichever command meets it, puts the focus on
+// its memo with the line selected, ready to be mended.
+TEST_F(RequestWindow, ALineThatIsNoNumberTakesTheFocusToItsMemo) {
+    PhRegisterWindow& w = *window_;
+    test::ErrorBoxRecorder errors;
+    test::ScopedPrintToPdf printer(dir_.file("printed.pdf"), {});
+    ChooseBusiestLine();
+    const auto command = [this](Qt::Key letter) { return [this, letter] { Command(letter); }; };
+    const struct {
+        const char* what;
+        framework::LineListEdit* memo;
+        QStringList lines;
+        QString bad;
+        bool fromDateBox; // else the command is given in the memo
+        std::function<void()> command;
+    } cases[] = {
+        {"Visualiza", w.lotsEdit, {"1", "12a", "3"}, "12a", true, command(Qt::Key_V)},
+        {"Imprime", w.lotsEdit, {"12a"}, "12a", true, command(Qt::Key_I)},
+        {"Visualiza", w.chambersEdit, {"3", "x3"}, "x3", true, command(Qt::Key_V)},
+        {"lot lookup (F3)", w.lotsEdit, {"7b"}, "7b", false, [this] { Press(Qt::Key_F3); }},
+        {"chamber lookup",
+         w.chambersEdit,
+         {"4", "5 5"},
+         "5 5",
+         true,
+         [&] { Click(w.chamberLookupButton); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what + (" in " + c.memo->objectName().toStdString()));
+        TypeLines(w.lotsEdit, {});
+        TypeLines(w.chambersEdit, {});
+        TypeLines(c.memo, c.lines);
+        if (c.fromDateBox) {
+            Click(w.slaughterDateEdit);
+            ASSERT_EQ(QApplication::focusWidget(), w.slaughterDateEdit);
+        }
+        errors.messages.clear();
+        c.command();
+        EXPECT_EQ(errors.messages, QStringList({"'" + c.bad + "' is not a valid integer value."}));
+        EXPECT_EQ(QApplication::focusWidget(), c.memo);
+        EXPECT_EQ(c.memo->textCursor().selectedText(), c.bad);
+        EXPECT_EQ(c.memo->lines(), c.lines) << "the memo keeps what was typed";
+    }
+    EXPECT_EQ(previews_, 0);
+    EXPECT_EQ(printer.asked, 0);
+    EXPECT_FALSE(dialog_->isVisible());
+}
+
+// Errors, warnings and information alike: every box the window opens is titled with its title.
+TEST_F(RequestWindow, EveryMessageBoxBearsTheWindowsTitle) {
+    PhRegisterWindow& w = *window_;
+    test::MessageBoxAnswer boxes;
+    ChooseBusiestLine();
+    TypeDate(QString()); // the lot lookup warns without a date
+    Click(w.lotLookupButton);
+    TypeDate(QStringLiteral("32132026")); // the error of a field left with a bad value
+    Press(Qt::Key_Tab);
+    TypeDate(QStringLiteral("01012020")); // nothing that day
+    Command(Qt::Key_V);
+    TypeDate(QStringLiteral("14122026"));
+    TypeLines(w.lotsEdit, {QStringLiteral("12a")}); // the error of a request
+    Command(Qt::Key_I);
+    EXPECT_EQ(boxes.texts, QStringList({PhRegisterWindow::kAskSlaughterDate,
+                                        "'32/13/2026' não é uma data válida.",
+                                        "Nenhum Mapeamento Encontrado Nesta Data! ",
+                                        "'12a' is not a valid integer value."}));
+    EXPECT_EQ(boxes.titles, QStringList(4, PhRegisterWindow::kTitle));
+}
+
 TEST_F(RequestWindow, HintLabelsFollowTheirMemoWhenItLosesTheFocus) {
     PhRegisterWindow& w = *window_;
     const struct {
@@ -239,7 +436,7 @@ TEST_F(RequestWindow, HintLabelsFollowTheirMemoWhenItLosesTheFocus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memo->objectName().toStdString());
         c.memo->setPlainText(QStringLiteral("7"));
-        EXPECT_EQ(c.hint->text(), QStringLiteral("<Todas>")) << "changes only on leaving";
+        EXPECT_EQ(c.hint->text(), c.empty) << "changes only on leaving";
         Leave(c.memo);
         EXPECT_EQ(c.hint->text(), QString());
         c.memo->setPlainText(QStringLiteral(" \n  \n"));
@@ -344,6 +541,7 @@ TEST_F(RequestWindow, EmissionDateOptionFollowsTheChosenLinesCompany) {
 }
 
 TEST_F(RequestWindow, PreviewAndPrintMakeTheSameReportAndBothSayWhenNothingMatches) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     PhRegisterWindow& w = *window_;
     // Separators other than the engine's own defaults: both outputs must use the module's.
     const test::ScopedSeparators separators(u'.', u',');
