@@ -5,10 +5,12 @@
 #include "ReportFixture.h"
 
 #include "reportengine/Renderer.h"
+#include "reports/FilterPreparation.h"
 #include "reports/PhRegisterReport.h"
 #include "session/FormatSettings.h"
 #include "support/PdfText.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -189,6 +191,62 @@ TEST_F(Counts, OneStatusTextIsOneRowWithTheHalvesOfEveryItemResult) {
     const TotalsTable twelve = totalsOf(pageWith(model, "02 - Resfriamento 02"));
     EXPECT_EQ(twelve.statuses, QStringList{"EU, CHN"});
     EXPECT_EQ(twelve.quantities, (QList<int>{2, 2}));
+}
+
+// On top of the count additions, anomalies of halves the report lists and of halves it does not.
+// Five carcasses more in opening 12, both sides at pH 5.60. Listed: 113-B (seq 9) with code 17;
+// 114 (seq 10) of company 2, whose parameters give both sides the carcass's anomalies, with code
+// 15 on side A. Not listed: carcass 110 without a typing, 111 with a typing that does not exist,
+// 112 of company 3, which has no parameters; each with code 17.
+constexpr const char* kReasonAdditions = R"SQL(
+INSERT INTO REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE, ID_LOTE_ABATE,
+  NUMERO_BRINCO, ID_TIPIFICACAO, RESULTADO_CLASSIFICACAO) VALUES
+  (110, 1, 20, 1, 'BR0000000110', NULL, 'EX'), (111, 1, 21, 1, 'BR0000000111', 999, 'EX'),
+  (112, 3, 22, 1, 'BR0000000112', 1, 'EX'), (113, 1, 9, 1, 'BR0000000113', 1, 'EX'),
+  (114, 2, 10, 1, 'BR0000000114', 1, 'EX');
+INSERT INTO HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA_ITEM,
+  ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, BANDA, VALOR_PH, RESULTADO_CLASSIFICACAO,
+  ID_DESTINO_ABATE)
+  SELECT 2 * R.ID_REGISTRO_ABATE + S.BANDA, 12, R.ID_REGISTRO_ABATE, S.BANDA, 5.60, 'EX', 1
+    FROM REGISTRO_ABATE R, (SELECT 1 BANDA UNION ALL SELECT 2 BANDA) S
+   WHERE R.ID_REGISTRO_ABATE BETWEEN 110 AND 114;
+INSERT INTO HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, BANDA, PONTO_CONTROLE,
+  CODIGO_MOTIVO) VALUES (20, 110, 1, 'PH', 17), (21, 111, 1, 'PH', 17), (22, 112, 1, 'PH', 17),
+  (23, 113, 2, 'PH', 17), (24, 114, 1, 'PH', 15);
+)SQL";
+
+// "Motivo Desclassificações" counts the anomaly codes of the halves the report lists, as their
+// grid rows show them, and nothing of a half it leaves out.
+TEST_F(Counts, TheReasonsCountTheAnomaliesOfTheListedHalvesOnly) {
+    plant.executeRaw(kReasonAdditions);
+    ASSERT_TRUE(report.prepare(request()));
+    const PageModel model = report.generatePages();
+    const int summaryPage = model.pageCount() - 1;
+
+    // The codes in the grids' anomaly cells: on the chamber pages, the only texts made of the
+    // day's reason codes (lots, sequences and counts there stay below 12).
+    static const QRegularExpression codeList(QStringLiteral("^(12|15|17)(, (12|15|17))*$"));
+    QMap<QString, int> listed;
+    for (const auto& found : model.texts())
+        if (found.page < summaryPage && codeList.match(found.text).hasMatch())
+            for (const QString& code : splitAnomalyCodes(found.text))
+                ++listed[code];
+    // 103-A "12, 15, 12", 113-B "17", both halves of 114 "15".
+    EXPECT_EQ(listed, (QMap<QString, int>{{"12", 2}, {"15", 3}, {"17", 1}}));
+
+    const QStringList summary = pageTexts(model, summaryPage);
+    QMap<QString, int> reasons;
+    const qsizetype title = summary.indexOf(QStringLiteral("Motivo Desclassificações"));
+    ASSERT_GE(title, 0);
+    const qsizetype total = summary.indexOf(QStringLiteral("Total"), title);
+    ASSERT_GT(total, title);
+    for (qsizetype i = summary.indexOf(QStringLiteral("Quantidade"), title) + 1; i + 2 < total;
+         i += 3)
+        reasons[summary[i]] = summary[i + 2].toInt();
+    EXPECT_EQ(reasons, listed);
+    EXPECT_EQ(summary.value(total + 1), QStringLiteral("6"));
+    // The listed halves: the 11 of the count additions' day and the four of 113 and 114.
+    expectTotals(totalsOf(summary), 15);
 }
 
 // The decimal signs of a PDF's pages: for each page, the set of separators between a number's
