@@ -92,6 +92,7 @@ function(r10_add_layer_tests folder)
         set(main)
     endif()
     add_executable(r10_test_${folder} ${arg_SOURCES})
+    r10_add_windows_start(r10_test_${folder})
     list(TRANSFORM arg_USES PREPEND r10_ OUTPUT_VARIABLE used)
     target_link_libraries(r10_test_${folder} PRIVATE ${used} ${arg_LIBRARIES} r10_testsupport
         GTest::gtest GTest::gmock ${main})
@@ -115,12 +116,24 @@ function(r10_add_layer_tests folder)
         # Under an emulator (wine) each start costs a second or more: the whole program runs once,
         # as one CTest test, and its cases, skipped ones with their reasons, go to a GoogleTest
         # report that scripts/mingw/test-summary.py reads.
+        # The report goes by a relative name: the program reads paths the emulated system's way.
         add_test(NAME ${folder} COMMAND r10_test_${folder}
-            --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${folder}.xml)
-        set_tests_properties(${folder} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            --gtest_output=xml:test-results/${folder}.xml
+            WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+        # The report's fonts come from the build's own folder (a test program is not beside it).
+        set_tests_properties(${folder} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;R10_FONT_DIR=${CMAKE_BINARY_DIR}/fonts"
             LABELS ${folder} TIMEOUT 1800)
     else()
         gtest_discover_tests(r10_test_${folder} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
+    endif()
+endfunction()
+
+# What every Windows program of the project and the module's DLL compile in, so that it holds
+# whatever the program links (src/platform/RegexJitWindows.cpp). Nothing on other systems.
+function(r10_add_windows_start target)
+    if(WIN32)
+        target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src/platform/RegexJitWindows.cpp")
     endif()
 endfunction()

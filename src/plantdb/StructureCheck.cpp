@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -106,7 +107,12 @@ void checkFileStructure(sqlite3* db, const std::string& path) {
     if (before && checkedStates().contains(file, *before))
         return;
     runQuickCheck(db);
-    if (before && fileState(file) == before)
+    // A state is remembered once its last write lies further back than any file system's
+    // timestamp step (whole seconds for some, as the Windows C library reports them): a later
+    // change within the same step would otherwise look like the state that passed.
+    const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(3);
+    if (before && fileState(file) == before && before->modified < settled &&
+        before->logModified < settled)
         checkedStates().remember(file, *before);
 }
 

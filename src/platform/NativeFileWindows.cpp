@@ -198,10 +198,23 @@ void removeFile(const QString& path) noexcept {
 }
 
 Error replaceFile(const QString& from, const QString& to) {
-    if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return lastError();
-    return {};
+    // A file another program holds open without letting it be deleted (a PDF reader showing
+    // yesterday's report, a virus scanner looking at it) cannot be replaced until it lets go:
+    // tried again for two seconds, then the user is told what to do.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        const DWORD code = GetLastError();
+        const bool held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+                          code == ERROR_ACCESS_DENIED;
+        if (!held)
+            return windowsErrorText(code);
+        if (attempt == 20)
+            return windowsErrorText(code) +
+                   " (another program has the file open: close it there and try again)";
+        Sleep(100);
+    }
 }
 
 QByteArray systemFileName(const QString& path) {

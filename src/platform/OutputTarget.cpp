@@ -17,14 +17,41 @@ using native::FileIdentity;
 // A fixed table rather than a container on the heap: nothing to free when a host unloads the
 // module, and nothing destroyed under a check made while the process exits. A process reads a
 // handful of inputs; past the table's size the oldest entries make room.
+// Each input is kept with its name: a file's identity is only its own while it exists, and a
+// file made after an input was deleted (or replaced) may be given the same identity.
 struct ProtectedInputs {
+    struct Input {
+        FileIdentity identity;
+        std::array<char16_t, 1024> name{}; // UTF-16, zero-terminated; empty when too long
+    };
     std::mutex mutex;
-    std::array<FileIdentity, 64> files{};
+    std::array<Input, 64> files{};
     std::size_t count = 0;
     std::size_t next = 0;
 
+    // True when a protected input that still exists under its name is the file `identity`.
     bool contains(const FileIdentity& identity) const {
-        return std::find(files.begin(), files.begin() + count, identity) != files.begin() + count;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Input& input = files[i];
+            if (!(input.identity == identity))
+                continue;
+            if (input.name[0] == 0)
+                return true; // a name too long to keep: taken as still there
+            const QString name = QString::fromUtf16(input.name.data());
+            if (native::fileStatus(name).identity == identity)
+                return true;
+        }
+        return false;
+    }
+
+    void add(const FileIdentity& identity, const QString& path) {
+        Input& input = files[next];
+        input.identity = identity;
+        input.name.fill(0);
+        if (path.size() < qsizetype(input.name.size()))
+            std::copy(path.utf16(), path.utf16() + path.size(), input.name.begin());
+        next = (next + 1) % files.size();
+        count = std::min(count + 1, files.size());
     }
 };
 
@@ -63,9 +90,7 @@ void protectFromOutput(const QString& path) {
     const FileIdentity& identity = status.identity;
     if (registry.contains(identity))
         return;
-    registry.files[registry.next] = identity;
-    registry.next = (registry.next + 1) % registry.files.size();
-    registry.count = std::min(registry.count + 1, registry.files.size());
+    registry.add(identity, native::resolvedPath(path));
 }
 
 void checkOutputTarget(const QString& path) {

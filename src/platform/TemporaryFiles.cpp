@@ -15,7 +15,7 @@ struct Slot {
     std::atomic<int> state{0}; // 0 free, 1 being filled, 2 ready
     std::array<char, 4096> name{};
 };
-std::array<Slot, 8> slots;
+std::array<Slot, 8> registered;
 
 } // namespace
 
@@ -23,26 +23,26 @@ int registerTemporary(const QString& path) noexcept {
     const QByteArray name = native::systemFileName(path);
     if (name.size() + 2 > qsizetype(Slot{}.name.size()))
         return -1;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (std::size_t i = 0; i < registered.size(); ++i) {
         int expected = 0;
-        if (!slots[i].state.compare_exchange_strong(expected, 1))
+        if (!registered[i].state.compare_exchange_strong(expected, 1))
             continue;
-        slots[i].name.fill(0);
-        std::memcpy(slots[i].name.data(), name.constData(), std::size_t(name.size()));
-        slots[i].state.store(2);
+        registered[i].name.fill(0);
+        std::memcpy(registered[i].name.data(), name.constData(), std::size_t(name.size()));
+        registered[i].state.store(2);
         return int(i);
     }
     return -1;
 }
 
 void unregisterTemporary(int slot) noexcept {
-    if (slot >= 0 && std::size_t(slot) < slots.size())
-        slots[std::size_t(slot)].state.store(0);
+    if (slot >= 0 && std::size_t(slot) < registered.size())
+        registered[std::size_t(slot)].state.store(0);
 }
 
 void removeTemporariesOnTermination() {
     native::onTermination([] {
-        for (Slot& slot : slots)
+        for (Slot& slot : registered)
             if (slot.state.load() == 2)
                 native::removeSystemFileName(slot.name.data());
     });

@@ -95,10 +95,12 @@ void PhRegisterReport::loadPrintDateSetting(double codigoEmpresa) {
 bool PhRegisterReport::prepare(const PhRegisterRequest& phRequest) {
     endRun();
     request_ = phRequest;
-    // Numbers print in the module's separators however the pages are made afterwards (here, by
-    // the preview window or by the printer).
-    definition_->setSeparators(
-        {session::formatSettings().decimalSeparator, session::formatSettings().thousandSeparator});
+    // Numbers print in the session's numeric characters, the plant's setting that the database
+    // also writes the legends in, whatever the workstation's regional settings (one decimal sign
+    // on every page), and however the pages are made afterwards (here, by the preview window or
+    // by the printer).
+    const session::NumericCharacters numeric = session::sessionNumericCharacters(connection_);
+    definition_->setSeparators({numeric.decimal, numeric.group});
     clearInList(8);
     prepareChamberFilter();
     prepareLotFilter();

@@ -72,6 +72,19 @@ double serverDateTime(db::Connection& connection) {
     return result.rows.front().front().toDateTime();
 }
 
+NumericCharacters sessionNumericCharacters(db::Connection& connection) {
+    // 1234.5 written by the session: "1.234,5" with the plant's characters.
+    db::Query query(connection,
+                    {QStringLiteral("SELECT TO_CHAR(1234.5, 'FM9G990D0') \"Numero\" FROM DUAL")});
+    const db::ResultSet result = query.open();
+    const QString text = result.rows.empty() ? QString() : result.rows.front().front().toString();
+    if (text.size() != 7 || !text.startsWith(u'1') || !text.endsWith(u'5') || text[1] == text[5])
+        throw db::DbError(QStringLiteral("The server wrote 1234.5 as '%1', not with a group and "
+                                         "a decimal character.")
+                              .arg(text));
+    return {text[5], text[1]};
+}
+
 void clearInList(qint32 chave) {
     clearInList(mainConnection(), chave);
 }

@@ -35,6 +35,15 @@ std::optional<QImage> companyLogo(db::Connection& connection);
 double serverDateTime();
 double serverDateTime(db::Connection& connection);
 
+// The session's numeric characters, the plant's setting that the database writes its numbers
+// in (KAVRO.SET_NLS_PARAMETERS: decimal ',' and group '.'): asked of the session itself, so that
+// the module prints numbers as the database does. Throws DbError.
+struct NumericCharacters {
+    QChar decimal;
+    QChar group;
+};
+NumericCharacters sessionNumericCharacters(db::Connection& connection);
+
 // Removes every row of `chave`. Throws DbError.
 void clearInList(qint32 chave);
 void clearInList(db::Connection& connection, qint32 chave);

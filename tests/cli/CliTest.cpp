@@ -1,3 +1,4 @@
+#include "support/BuildMachineTool.h"
 #include "support/DemoSession.h"
 #include "support/PdfText.h"
 #include "support/TempDir.h"
@@ -43,7 +44,7 @@ CommandRun runR10(const QStringList& args, const QByteArray& rolePassword = "pap
             env.remove(variable);
     }
     process.setProcessEnvironment(env);
-    process.start(r10::test::binaryDir() + "/r10", args);
+    process.start(r10::test::r10Program(), args);
     process.waitForFinished(120000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -284,7 +285,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
     // The shell ignores the signal of the file-size limit, so that writes past it fail (as on a
     // full disk) rather than end the process.
     const QStringList limited{"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"",
-                              r10::test::binaryDir() + "/r10"};
+                              r10::test::r10Program()};
     fullDisk.start("/bin/sh", limited + reportArguments(database_->connectionFile(), output));
     ASSERT_TRUE(fullDisk.waitForFinished(120000));
     const QString fullDiskErr = QString::fromUtf8(fullDisk.readAllStandardError());
@@ -297,7 +298,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
         SCOPED_TRACE(delayMs);
         QProcess killed;
         killed.setProcessEnvironment(env);
-        killed.start(r10::test::binaryDir() + "/r10",
+        killed.start(r10::test::r10Program(),
                      reportArguments(database_->connectionFile(), output));
         ASSERT_TRUE(killed.waitForStarted());
         QThread::msleep(delayMs);
@@ -311,7 +312,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
     QProcess two;
     for (QProcess* run : {&one, &two}) {
         run->setProcessEnvironment(env);
-        run->start(r10::test::binaryDir() + "/r10",
+        run->start(r10::test::r10Program(),
                    reportArguments(database_->connectionFile(), output));
     }
     for (QProcess* run : {&one, &two}) {
@@ -344,7 +345,7 @@ TEST_F(Cli, ARunEndedBySignalsLeavesNoTemporary) {
         SCOPED_TRACE(QStringLiteral("signal %1 after %2 ms").arg(signal).arg(delayMs).toStdString());
         QProcess process;
         process.setProcessEnvironment(env);
-        process.start(r10::test::binaryDir() + "/r10",
+        process.start(r10::test::r10Program(),
                       reportArguments(database_->connectionFile(), output));
         ASSERT_TRUE(process.waitForStarted());
         QThread::msleep(delayMs);
@@ -356,11 +357,13 @@ TEST_F(Cli, ARunEndedBySignalsLeavesNoTemporary) {
 #endif
 }
 
-// A process without regional settings (the C or POSIX locale of a fresh machine) prints the
-// plant's decimal comma in the grid, as the database does in the legends: one sign on every page.
-TEST_F(Cli, ReportWithoutRegionalSettingsPrintsOneDecimalSignPerPage) {
+// Whatever the workstation's regional settings (none, as on a fresh machine, or a chosen
+// English one), the grid prints the plant's decimal comma, as the database does in the legends:
+// one sign on every page.
+TEST_F(Cli, ReportUnderAnyRegionalSettingsPrintsOneDecimalSignPerPage) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     static const QRegularExpression decimal(QStringLiteral("\\d([.,])\\d{2}(?!\\d)"));
-    for (const char* locale : {"C", "POSIX"}) {
+    for (const char* locale : {"C", "POSIX", "en_US.UTF-8"}) {
         SCOPED_TRACE(locale);
         r10::test::TempDir dir;
         const QString output = dir.file("r10.pdf");
@@ -399,7 +402,7 @@ TEST_F(Cli, ReportOutputNameKeepsItsBytes) {
                   {"-c",
                    "exec \"$0\" report --connection-file \"$1\" --date 14/12/2026 "
                    "--output \"$(printf '%s/relat\\363rio.pdf' \"$2\")\"",
-                   r10::test::binaryDir() + "/r10", database_->connectionFile(), dir.path()});
+                   r10::test::r10Program(), database_->connectionFile(), dir.path()});
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     struct stat info {};

@@ -5,6 +5,7 @@
 // The test program is a host without an application object of its own: the module makes one on
 // DBSyncXE and the test reaches the module's windows through Qt's own classes and their names.
 
+#include "support/BuildMachineTool.h"
 #include "library/LoadedLibrary.h"
 #include "plantdb/PlantDatabase.h"
 #include "support/DemoSession.h"
@@ -173,6 +174,7 @@ TEST_F(RequestWindowExport, AServerThatCannotBeReadFailsTheCallAndShowsNoWindow)
 }
 
 TEST_F(RequestWindowExport, AUsersJourneyPrintsWhatTheCommandLineWrites) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     LoadedLibrary lib;
     ASSERT_EQ(lib.DBSyncXE(nullptr, nullptr, ConnectionText().c_str()), 0) << lib.LastError();
     const QString printed = dir_.file("printed.pdf");

@@ -25,7 +25,7 @@ struct CommandRun {
 // Runs `r10 COMMAND arguments` with only the secret settings in `settings` (NAME=value).
 CommandRun r10(const QString& command, const QStringList& arguments,
                const QStringList& settings = {}) {
-    const QString program = r10::test::binaryDir() + "/r10";
+    const QString program = r10::test::r10Program();
     EXPECT_TRUE(QFileInfo(program).isExecutable()) << "build the r10 target first";
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -156,7 +156,9 @@ TEST(DemoDbCommand, PasswordsFromEnvironmentOrFilesLogOnThroughTheConnectionFile
                                 "R10_ROLE_PASSWORD_FILE=" + dir.file("role")};
     const CommandRun made = r10("demo-db", {path, "--head", "3", "--user", "qualidade"}, fromFiles);
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+#ifndef _WIN32 // who else may read a file is a POSIX mode here
     EXPECT_TRUE(made.output.contains("can be read by other users")) << made.output.toStdString();
+#endif
     EXPECT_FALSE(made.output.contains(password));
 
     const QByteArray connection = contentOf(dir.file("plant.conn"));

@@ -213,8 +213,10 @@ TEST_F(DemoDay, CredentialsAreStoredOnlyAsSaltedHashes) {
                   QFileInfo(QString::fromStdString(path_)).absoluteFilePath().toUtf8() +
                   "\nUSER NAME=Qualidade\nPASSWORD=senha-demo-1\n"
                   "DEFAULT COMPANY=1\n");
+#ifndef _WIN32 // Qt reads no Windows access list (the file's owner-only list is set all the same)
     EXPECT_EQ(connection.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 }
 
 TEST(DemoGenerator, SameOptionsGiveTheSameDayAndAnotherSeedAnotherDay) {
@@ -261,9 +263,12 @@ TEST(DemoGenerator, ExistingFilesAreReplacedOnlyWhenAsked) {
         return f.readAll();
     }();
     EXPECT_THROW(demo::createDemoDatabase(path, options(6)), DemoError);
-    QFile after(QString::fromStdString(path));
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), before);
+    {
+        // Closed again before the replacement: Windows replaces no file that is open.
+        QFile after(QString::fromStdString(path));
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+    }
 
     DemoOptions again = options(6);
     again.replace = true;

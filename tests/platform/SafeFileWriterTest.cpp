@@ -84,15 +84,33 @@ TEST_F(SafeFileWriterTest, ReplacesWholeAndLeavesNoTemporary) {
 #endif
 }
 
-// A file the user has open (a PDF reader showing yesterday's report) is replaced all the same,
-// and the reader keeps what it had opened.
-TEST_F(SafeFileWriterTest, AFileOpenForReadingIsReplaced) {
+// A file the user has open (a PDF reader showing yesterday's report): on POSIX it is replaced
+// and the reader keeps what it had opened. Windows replaces no open file: the write waits a
+// moment for the reader, then fails saying so, the earlier file whole and no temporary left;
+// once the reader lets go, the next write replaces it.
+TEST_F(SafeFileWriterTest, AFileOpenForReadingIsReplacedOrNamedAsHeld) {
     writePlain(target_, kOld);
     QFile reader(target_);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+#ifdef _WIN32
+    try {
+        writeFileSafely(target_, "must not land");
+        ADD_FAILURE() << "replaced a file another program holds open";
+    } catch (const FileWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("another program has the file open"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(reader.readAll(), kOld);
+    reader.close();
+    EXPECT_EQ(contentOf(target_), kOld);
+    writeFileSafely(target_, "replaced once closed");
+    EXPECT_EQ(contentOf(target_), "replaced once closed");
+#else
     writeFileSafely(target_, "replaced while open");
     EXPECT_EQ(contentOf(target_), "replaced while open");
     EXPECT_EQ(reader.readAll(), kOld);
+#endif
     EXPECT_EQ(dir_.names(), QStringList{QStringLiteral("report.pdf")});
 }
 

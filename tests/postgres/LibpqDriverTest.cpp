@@ -240,10 +240,9 @@ TEST(LibpqDriver, TimeLimitsEndALongStatementAndALongLockWait) {
     EXPECT_TRUE(slow.message().contains("R10_STATEMENT_TIME_LIMIT")) << slow.what();
 
     const auto holder = plantdb::postgres::ServerKit::connect(server.adminUri());
-    holder.query("BEGIN");
-    holder.query(R"(LOCK TABLE "KAVRO_PEC"."DESTINO_ABATE" IN ACCESS EXCLUSIVE MODE)");
+    holder.execute(R"(BEGIN; LOCK TABLE "KAVRO_PEC"."DESTINO_ABATE" IN ACCESS EXCLUSIVE MODE)");
     const DbError blocked = failure(R"(SELECT COUNT(*) FROM "KAVRO_PEC"."DESTINO_ABATE")");
-    holder.query("COMMIT");
+    holder.execute("COMMIT");
     EXPECT_EQ(blocked.nativeCode(), 30006) << blocked.what();
     EXPECT_TRUE(blocked.message().contains("R10_LOCK_WAIT_LIMIT")) << blocked.what();
     EXPECT_GT(

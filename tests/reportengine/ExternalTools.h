@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/BuildMachineTool.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@ namespace r10::reportengine::test {
 // which no expectation of a test matches.
 inline QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
-    process.start(program, arguments);
+    r10::test::startTool(process, program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("<%1 failed: %2>")
             .arg(program, QString::fromUtf8(process.readAllStandardError()));

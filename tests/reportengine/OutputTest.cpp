@@ -1,3 +1,4 @@
+#include "support/BuildMachineTool.h"
 #include "ExternalTools.h"
 #include "Fixtures.h"
 #include "ModelQueries.h"
@@ -55,6 +56,7 @@ struct A4Report {
 };
 
 TEST(Pdf, OpensWithTheExpectedPagesSizeMetadataTextAndEmbeddedFonts) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     A4Report r;
     const PageModel model = generatePages(r.report);
     ASSERT_EQ(model.pageCount(), 3);
@@ -130,6 +132,7 @@ TEST(Output, FilesThatCannotBeWrittenAreReportedAndTheEarlierFileStays) {
 }
 
 TEST(Printer, PrintsThePagesOfItsRanges) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     A4Report r;
     const PageModel model = generatePages(r.report);
     r10::test::TempDir dir;

@@ -1,3 +1,4 @@
+#include "support/BuildMachineTool.h"
 #include "ExternalTools.h"
 
 #include "reportengine/Font.h"
@@ -103,6 +104,7 @@ QImage pdfPage(const QString& pdf, int page, QSize size) {
 }
 
 TEST(PdfWriter, PagesLookAsThePreviewDrawsThem) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     HandMadeModel m = twoPages();
     r10::test::TempDir dir;
     const QString path = dir.file(QStringLiteral("hand.pdf"));
@@ -140,6 +142,7 @@ TEST(PdfWriter, PagesLookAsThePreviewDrawsThem) {
 }
 
 TEST(PdfWriter, FileIsSoundWithSubsetFontsAndOneSharedImage) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     HandMadeModel m = twoPages();
     r10::test::TempDir dir;
     const QString path = dir.file(QStringLiteral("hand.pdf"));
@@ -190,6 +193,7 @@ TEST(PdfWriter, FileIsSoundWithSubsetFontsAndOneSharedImage) {
 
 // A model without pages still makes a sound document: one blank page of its paper.
 TEST(PdfWriter, NoPagesGiveOneBlankPage) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     const PageModel model(QSizeF(210, 297), QStringLiteral("Empty"));
     r10::test::TempDir dir;
     const QString path = dir.file(QStringLiteral("empty.pdf"));
@@ -205,6 +209,7 @@ TEST(PdfWriter, NoPagesGiveOneBlankPage) {
 // Every character comes back from the file as it went in, the characters that PDF strings
 // escape and those beyond Latin-1 included; and each run sits where the layout measured it.
 TEST(PdfWriter, TextIsExtractedAsWrittenWherePlaced) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     HandMadeModel m;
     const std::uint16_t plain = m.style({"Arial", 9}, qRgb(0, 0, 0));
     const std::uint16_t bold = m.style({"Arial", 9, true}, qRgb(90, 90, 90));

@@ -2,6 +2,7 @@
 // the texts that wait for the page count drawn in their place in the order, and a run that fails
 // leaves no file.
 
+#include "support/BuildMachineTool.h"
 #include "ExternalTools.h"
 #include "Fixtures.h"
 
@@ -58,6 +59,7 @@ class StreamedPdf : public ::testing::TestWithParam<Case> {};
 // The streamed file has the text of the whole-model file, in the layout and in the order of the
 // content streams, and is sound; the pages it wrote are no longer held by the model.
 TEST_P(StreamedPdf, HoldsWhatTheFinishedModelsPdfHolds) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     r10::test::TempDir dir;
     const QString whole = dir.file(QStringLiteral("whole.pdf"));
     const QString streamed = dir.file(QStringLiteral("streamed.pdf"));

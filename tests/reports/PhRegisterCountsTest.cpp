@@ -2,6 +2,7 @@
 // and totals, and the overall totals of the summary page, for requests that keep only one side of
 // a carcass, a chamber opened twice and totals whose rows share a conformity text.
 
+#include "support/BuildMachineTool.h"
 #include "ReportFixture.h"
 
 #include "reportengine/Renderer.h"
@@ -264,6 +265,7 @@ std::vector<QSet<QChar>> decimalSignsPerPage(const QString& text) {
 }
 
 TEST_F(Counts, UnderTheCLocaleEveryPagePrintsTheDecimalComma) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     const session::FormatSettings saved = session::formatSettings();
     session::formatSettings() = session::FormatSettings::fromLocale(QLocale::c());
     ASSERT_TRUE(report.prepare(request()));

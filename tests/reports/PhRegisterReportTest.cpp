@@ -12,6 +12,7 @@
 #include "reports/FilterPreparation.h"
 #include "reports/PhRegisterReport.h"
 #include "session/SharedRoutines.h"
+#include "support/BuildMachineTool.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -516,12 +517,13 @@ TEST_F(RegistroPH, ALockedDatabaseEndsTheRunAndTheNextRequestWorks) {
 }
 
 TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
     const PageModel model = run(request());
     r10::test::TempDir dir;
     const QString pdf = dir.file("r10.pdf");
     reportengine::writePdf(model, pdf, model.title());
     QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
+    r10::test::startTool(text, "pdftotext", {"-layout", pdf, "-"});
     if (!text.waitForFinished(20000) || text.exitCode() != 0)
         GTEST_SKIP() << "pdftotext is not available";
     const QString all = QString::fromUtf8(text.readAllStandardOutput());
@@ -531,7 +533,7 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
     EXPECT_TRUE(all.contains("Página 4 de 4"));
 
     QProcess info;
-    info.start("pdfinfo", {pdf});
+    r10::test::startTool(info, "pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(20000) && info.exitCode() == 0);
     const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(metadata.contains(
@@ -546,7 +548,7 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
 
     // The file's structure, its streams and the added document information pass a checker.
     QProcess check;
-    check.start("qpdf", {"--check", pdf});
+    r10::test::startTool(check, "qpdf", {"--check", pdf});
     ASSERT_TRUE(check.waitForFinished(20000)) << "qpdf (scripts/install-deps.sh) did not run";
     const QString checked = QString::fromUtf8(check.readAllStandardOutput());
     EXPECT_EQ(check.exitCode(), 0) << qPrintable(checked);

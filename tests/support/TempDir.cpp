@@ -28,4 +28,12 @@ QStringList TempDir::names() const {
 QString binaryDir() { return QStringLiteral(R10_TEST_BINARY_DIR); }
 QString sourceDir() { return QStringLiteral(R10_TEST_SOURCE_DIR); }
 
+QString r10Program() {
+#ifdef _WIN32
+    return binaryDir() + QStringLiteral("/r10.exe");
+#else
+    return binaryDir() + QStringLiteral("/r10");
+#endif
+}
+
 } // namespace r10::test

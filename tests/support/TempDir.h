@@ -26,5 +26,7 @@ private:
 // Folder of the build tree (where `r10` and `libr10ph.so` are built).
 QString binaryDir();
 QString sourceDir();
+// The built `r10` program: binaryDir()/r10, with the system's suffix for programs (r10.exe).
+QString r10Program();
 
 } // namespace r10::test

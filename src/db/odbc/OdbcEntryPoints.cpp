@@ -42,6 +42,10 @@ R10_ODBC_ENTRY(SQLSetConnectAttr,
                (SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value,
                 SQLINTEGER StringLength),
                (ConnectionHandle, Attribute, Value, StringLength))
+R10_ODBC_ENTRY(SQLSetStmtAttr,
+               (SQLHSTMT StatementHandle, SQLINTEGER Attribute, SQLPOINTER Value,
+                SQLINTEGER StringLength),
+               (StatementHandle, Attribute, Value, StringLength))
 R10_ODBC_ENTRY(SQLGetConnectAttr,
                (SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value,
                 SQLINTEGER BufferLength, SQLINTEGER* StringLength),
