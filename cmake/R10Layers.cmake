@@ -112,22 +112,7 @@ function(r10_add_layer_tests folder)
 
     target_compile_definitions(r10_test_${folder} PRIVATE
         R10_BINARY_DIR="${CMAKE_BINARY_DIR}" R10_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    if(CMAKE_CROSSCOMPILING)
-        # Under an emulator (wine) each start costs a second or more: the whole program runs once,
-        # as one CTest test, and its cases, skipped ones with their reasons, go to a GoogleTest
-        # report that scripts/mingw/test-summary.py reads.
-        # The report goes by a relative name: the program reads paths the emulated system's way.
-        add_test(NAME ${folder} COMMAND r10_test_${folder}
-            --gtest_output=xml:test-results/${folder}.xml
-            WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
-        # The report's fonts come from the build's own folder (a test program is not beside it).
-        set_tests_properties(${folder} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;R10_FONT_DIR=${CMAKE_BINARY_DIR}/fonts"
-            LABELS ${folder} TIMEOUT 1800)
-    else()
-        gtest_discover_tests(r10_test_${folder} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${folder})
-    endif()
+    r10_register_test_program(r10_test_${folder} ${folder} ${folder})
 endfunction()
 
 # What every Windows program of the project and the module's DLL compile in, so that it holds
@@ -135,5 +120,24 @@ endfunction()
 function(r10_add_windows_start target)
     if(WIN32)
         target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src/platform/RegexJitWindows.cpp")
+    endif()
+endfunction()
+
+# Registers the GoogleTest program `target` with CTest under `name`, labelled `label`: each case
+# a test of its own; under an emulator (wine) the whole program as one test, since each start
+# costs a second or more, its cases (skipped ones with their reasons) going to a GoogleTest
+# report in test-results/ that scripts/mingw/test-summary.py reads.
+function(r10_register_test_program target name label)
+    if(CMAKE_CROSSCOMPILING)
+        # The report goes by a relative name: the program reads paths the emulated system's way.
+        # The report's fonts come from the build's own folder (a test program is not beside it).
+        add_test(NAME ${name} COMMAND ${target} --gtest_output=xml:test-results/${name}.xml
+            WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;R10_FONT_DIR=${CMAKE_BINARY_DIR}/fonts"
+            LABELS ${label} TIMEOUT 1800)
+    else()
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${label})
     endif()
 endfunction()
