@@ -33,7 +33,8 @@ TEST(TrueTypeSubset, KeepsTheGlyphsUsedUnderTheirIdsAndNothingElse) {
         const QByteArray program = subsetTrueType(tablesOf(original), used);
         ASSERT_FALSE(program.isEmpty());
         EXPECT_LT(program.size(), original.fontTable("glyf").size() / 10);
-        const QRawFont subset(program, original.pixelSize());
+        // Unhinted, as the report measures (toQFont): advances compared in design units.
+        const QRawFont subset(program, original.pixelSize(), QFont::PreferNoHinting);
         ASSERT_TRUE(subset.isValid());
         for (quint32 gid : kept) {
             EXPECT_EQ(subset.pathForGlyph(gid), original.pathForGlyph(gid)) << gid;
