@@ -16,8 +16,7 @@ QString shippedFontFolder() {
         return configured;
     static const char anchor = 0; // any address inside this module's code or data
     const QString module = platform::libraryPathContaining(&anchor);
-    return module.isEmpty() ? QString()
-                            : QFileInfo(module).dir().filePath(QStringLiteral("fonts"));
+    return module.isEmpty() ? QString() : QFileInfo(module).dir().filePath(QStringLiteral("fonts"));
 }
 
 void useShippedFontFolderForQt() {
@@ -40,8 +39,8 @@ const QStringList& registerShippedFontsIfMissing() {
         if (folder.isEmpty())
             return families;
         const QDir dir(folder);
-        for (const QString& name : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files,
-                                                 QDir::Name)) {
+        for (const QString& name :
+             dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
             const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
             if (id >= 0)
                 families += QFontDatabase::applicationFontFamilies(id);

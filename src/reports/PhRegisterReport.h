@@ -62,9 +62,9 @@ public:
     // --- Request and data
     // The data preparation of a request: clears key 8, fills the filter keys, opens the master
     // rows and, when there are any, writes them under key 8 for the first run and opens the
-    // items of the first chamber (the others are asked for as the pages reach them). Returns false when no opening matches (the caller shows
-    // kNothingFound). Throws ConversionError for a lot or chamber line that is no integer and
-    // DbError for database faults.
+    // items of the first chamber (the others are asked for as the pages reach them). Returns false
+    // when no opening matches (the caller shows kNothingFound). Throws ConversionError for a lot or
+    // chamber line that is no integer and DbError for database faults.
     bool prepare(const PhRegisterRequest& phRequest);
     // Produces the pages of the prepared report (one or two passes as the request says).
     reportengine::PageModel generatePages(const reportengine::GenerateOptions& options = {});

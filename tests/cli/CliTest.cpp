@@ -58,6 +58,7 @@ protected:
         database_ = nullptr;
     }
     static DemoDatabase* database_;
+    static QByteArray firstReport(const QString& output);
 };
 DemoDatabase* Cli::database_ = nullptr;
 
@@ -176,6 +177,17 @@ bool isWholePdf(const QByteArray& bytes) {
            bytes.trimmed().endsWith("%%EOF");
 }
 
+} // namespace
+
+// The report of the shared demo day written to `output`: the earlier file of the fault tests.
+QByteArray Cli::firstReport(const QString& output) {
+    const CommandRun run = runR10(reportArguments(database_->connectionFile(), output));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return contentOf(output);
+}
+
+namespace {
+
 QStringList reportArguments(const QString& connectionFile, const QString& output) {
     return {"report",     "--connection-file", connectionFile, "--date",
             "14/12/2026", "--output",          output};
@@ -187,7 +199,8 @@ QStringList reportArguments(const QString& connectionFile, const QString& output
 // nor what they pull in: the module loads them when a server connection first needs them.
 TEST_F(Cli, AnEmbeddedReportLoadsNoServerClientLibrary) {
 #ifdef _WIN32
-    GTEST_SKIP() << "reads the POSIX loader's trace (LD_DEBUG); the Windows build has no server clients";
+    GTEST_SKIP()
+        << "reads the POSIX loader's trace (LD_DEBUG); the Windows build has no server clients";
 #else
     r10::test::TempDir dir;
     const CommandRun run = runR10(reportArguments(database_->connectionFile(), dir.file("day.pdf")),
@@ -257,9 +270,8 @@ TEST_F(Cli, ReportRefusesToWriteOverTheSecretFileItRead) {
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("a file this program reads")) << run.err.toStdString();
     EXPECT_EQ(contentOf(secret), "papel-demo\n");
-    const CommandRun next = runR10(reportArguments(database_->connectionFile(),
-                                                   dir.file("r10.pdf")),
-                                   "papel-demo", fromFile);
+    const CommandRun next = runR10(
+        reportArguments(database_->connectionFile(), dir.file("r10.pdf")), "papel-demo", fromFile);
     EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
 }
 
@@ -272,9 +284,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
 #else
     r10::test::TempDir dir;
     const QString output = dir.file("r10.pdf");
-    const CommandRun first = runR10(reportArguments(database_->connectionFile(), output));
-    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-    const QByteArray good = contentOf(output);
+    const QByteArray good = firstReport(output);
     ASSERT_TRUE(isWholePdf(good));
 
     QProcess fullDisk;
@@ -298,8 +308,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
         SCOPED_TRACE(delayMs);
         QProcess killed;
         killed.setProcessEnvironment(env);
-        killed.start(r10::test::r10Program(),
-                     reportArguments(database_->connectionFile(), output));
+        killed.start(r10::test::r10Program(), reportArguments(database_->connectionFile(), output));
         ASSERT_TRUE(killed.waitForStarted());
         QThread::msleep(delayMs);
         killed.kill();
@@ -312,8 +321,7 @@ TEST_F(Cli, ReportWriteFaultsNeverLeaveABrokenOrMixedFile) {
     QProcess two;
     for (QProcess* run : {&one, &two}) {
         run->setProcessEnvironment(env);
-        run->start(r10::test::r10Program(),
-                   reportArguments(database_->connectionFile(), output));
+        run->start(r10::test::r10Program(), reportArguments(database_->connectionFile(), output));
     }
     for (QProcess* run : {&one, &two}) {
         ASSERT_TRUE(run->waitForFinished(120000));
@@ -331,18 +339,18 @@ TEST_F(Cli, ARunEndedBySignalsLeavesNoTemporary) {
 #ifdef _WIN32
     GTEST_SKIP() << "POSIX signals; a Windows console's Ctrl+C takes the same clean-up";
 #else
-    r10::test::TempDir dir;
-    const QString output = dir.file("r10.pdf");
-    const CommandRun first = runR10(reportArguments(database_->connectionFile(), output));
-    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("R10_ROLE_PASSWORD", "papel-demo");
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    r10::test::TempDir dir;
+    const QString output = dir.file("r10.pdf");
+    ASSERT_TRUE(isWholePdf(firstReport(output)));
     const int endings[] = {SIGTERM, SIGINT, SIGHUP};
     for (int run = 0; run < 20; ++run) {
         const int signal = endings[run % 3];
         const int delayMs = int(QRandomGenerator::global()->bounded(1500));
-        SCOPED_TRACE(QStringLiteral("signal %1 after %2 ms").arg(signal).arg(delayMs).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("signal %1 after %2 ms").arg(signal).arg(delayMs).toStdString());
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(r10::test::r10Program(),
@@ -398,11 +406,10 @@ TEST_F(Cli, ReportOutputNameKeepsItsBytes) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     // QProcess would pass a QString argument as UTF-8; the shell's printf makes the raw byte.
-    process.start("/bin/sh",
-                  {"-c",
-                   "exec \"$0\" report --connection-file \"$1\" --date 14/12/2026 "
-                   "--output \"$(printf '%s/relat\\363rio.pdf' \"$2\")\"",
-                   r10::test::r10Program(), database_->connectionFile(), dir.path()});
+    process.start("/bin/sh", {"-c",
+                              "exec \"$0\" report --connection-file \"$1\" --date 14/12/2026 "
+                              "--output \"$(printf '%s/relat\\363rio.pdf' \"$2\")\"",
+                              r10::test::r10Program(), database_->connectionFile(), dir.path()});
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     struct stat info {};

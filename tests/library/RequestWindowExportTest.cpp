@@ -5,9 +5,9 @@
 // The test program is a host without an application object of its own: the module makes one on
 // DBSyncXE and the test reaches the module's windows through Qt's own classes and their names.
 
-#include "support/BuildMachineTool.h"
 #include "library/LoadedLibrary.h"
 #include "plantdb/PlantDatabase.h"
+#include "support/BuildMachineTool.h"
 #include "support/DemoSession.h"
 #include "support/ModalScript.h"
 #include "support/PdfText.h"

@@ -8,8 +8,8 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/DriverChoice.h"
-#include "reports/ModuleStatements.h"
 #include "plantdb/postgres/ServerKit.h"
+#include "reports/ModuleStatements.h"
 
 #include <QDir>
 

@@ -245,10 +245,10 @@ TEST(LibpqDriver, TimeLimitsEndALongStatementAndALongLockWait) {
     holder.execute("COMMIT");
     EXPECT_EQ(blocked.nativeCode(), 30006) << blocked.what();
     EXPECT_TRUE(blocked.message().contains("R10_LOCK_WAIT_LIMIT")) << blocked.what();
-    EXPECT_GT(
-        connection->execute(R"(SELECT COUNT(*) FROM "KAVRO_PEC"."DESTINO_ABATE")", {}).rows[0][0]
-            .toDouble(),
-        0);
+    EXPECT_GT(connection->execute(R"(SELECT COUNT(*) FROM "KAVRO_PEC"."DESTINO_ABATE")", {})
+                  .rows[0][0]
+                  .toDouble(),
+              0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "support/BuildMachineTool.h"
 #include "ExternalTools.h"
 #include "Fixtures.h"
 #include "ModelQueries.h"
+#include "support/BuildMachineTool.h"
 
 #include "reportengine/Generator.h"
 #include "reportengine/Graphics.h"

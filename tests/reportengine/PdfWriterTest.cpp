@@ -1,5 +1,5 @@
-#include "support/BuildMachineTool.h"
 #include "ExternalTools.h"
+#include "support/BuildMachineTool.h"
 
 #include "reportengine/Font.h"
 #include "reportengine/PageModel.h"

@@ -2,9 +2,9 @@
 // the texts that wait for the page count drawn in their place in the order, and a run that fails
 // leaves no file.
 
-#include "support/BuildMachineTool.h"
 #include "ExternalTools.h"
 #include "Fixtures.h"
+#include "support/BuildMachineTool.h"
 
 #include "reportengine/Generator.h"
 #include "reportengine/Graphics.h"

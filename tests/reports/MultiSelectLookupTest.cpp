@@ -267,7 +267,8 @@ TEST_F(MultiSelectionTest, OneRowFromAnActiveBoxStaysOpenAndOkReturnsItUnticked)
 
 TEST_F(MultiSelectionTest, TextLeftFromTheLastLookupIsSearchedAtShowingAndOneRowCloses) {
 #ifdef _WIN32
-    GTEST_SKIP() << "known Windows fault, left open: under wine the dialog shown with a search already typed takes a user's action first";
+    GTEST_SKIP() << "known Windows fault, left open: under wine the dialog shown with a search "
+                    "already typed takes a user's action first";
 #endif
     const QStringList active = column(kActiveDestinations);
     const QString description =

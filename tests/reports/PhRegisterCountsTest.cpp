@@ -2,8 +2,8 @@
 // and totals, and the overall totals of the summary page, for requests that keep only one side of
 // a carcass, a chamber opened twice and totals whose rows share a conformity text.
 
-#include "support/BuildMachineTool.h"
 #include "ReportFixture.h"
+#include "support/BuildMachineTool.h"
 
 #include "reportengine/Renderer.h"
 #include "reports/FilterPreparation.h"

@@ -41,6 +41,16 @@
 
 #include <functional>
 
+// Cases that fail under wine for a reason not found yet: typed keys and recorded message boxes
+// do not reach the window as they do on Linux (a typed 141220 shows as "11/4/2206").
+#ifdef _WIN32
+#define R10_SKIP_KNOWN_WINE_INPUT_FAULT()                                                          \
+    GTEST_SKIP() << "known Windows fault, left open: under wine the typed keys and the recorded "  \
+                    "boxes do not reach the window as this case expects"
+#else
+#define R10_SKIP_KNOWN_WINE_INPUT_FAULT() static_cast<void>(0)
+#endif
+
 namespace r10::reports {
 namespace {
 
@@ -316,9 +326,7 @@ TEST_F(RequestWindow, TabFollowsTheWindowWhicheverItemsAreChecked) {
 // A typed date that is no date stops every request with its message, and the box keeps the
 // focus until it is mended: Visualiza or Imprime never run the request without a day.
 TEST_F(RequestWindow, ABadSlaughterDateKeepsTheFocusAndStopsEveryRequest) {
-#ifdef _WIN32
-    GTEST_SKIP() << "known Windows fault, left open: under wine the typed keys and the recorded boxes do not reach the window as this case expects";
-#endif
+    R10_SKIP_KNOWN_WINE_INPUT_FAULT();
     PhRegisterWindow& w = *window_;
     test::ErrorBoxRecorder errors;
     test::ScopedPrintToPdf printer(dir_.file("printed.pdf"), {});
@@ -361,9 +369,7 @@ TEST_F(RequestWindow, ABadSlaughterDateKeepsTheFocusAndStopsEveryRequest) {
 // A lot or chamber line that is no whole number, whichever command meets it, puts the focus on
 // its memo with the line selected, ready to be mended.
 TEST_F(RequestWindow, ALineThatIsNoNumberTakesTheFocusToItsMemo) {
-#ifdef _WIN32
-    GTEST_SKIP() << "known Windows fault, left open: under wine the typed keys and the recorded boxes do not reach the window as this case expects";
-#endif
+    R10_SKIP_KNOWN_WINE_INPUT_FAULT();
     PhRegisterWindow& w = *window_;
     test::ErrorBoxRecorder errors;
     test::ScopedPrintToPdf printer(dir_.file("printed.pdf"), {});
@@ -411,9 +417,7 @@ TEST_F(RequestWindow, ALineThatIsNoNumberTakesTheFocusToItsMemo) {
 
 // Errors, warnings and information alike: every box the window opens is titled with its title.
 TEST_F(RequestWindow, EveryMessageBoxBearsTheWindowsTitle) {
-#ifdef _WIN32
-    GTEST_SKIP() << "known Windows fault, left open: under wine the typed keys and the recorded boxes do not reach the window as this case expects";
-#endif
+    R10_SKIP_KNOWN_WINE_INPUT_FAULT();
     PhRegisterWindow& w = *window_;
     test::MessageBoxAnswer boxes;
     ChooseBusiestLine();

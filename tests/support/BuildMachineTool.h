@@ -12,9 +12,9 @@
 #include <QStringList>
 
 #ifdef _WIN32
-#define R10_REQUIRE_BUILD_MACHINE_TOOLS()                                                         \
-    GTEST_SKIP() << "reads the PDF with the build machine's Linux PDF tools (poppler, qpdf), "    \
-                    "which a Windows program cannot run; windows_report_matches_linux compares " \
+#define R10_REQUIRE_BUILD_MACHINE_TOOLS()                                                          \
+    GTEST_SKIP() << "reads the PDF with the build machine's Linux PDF tools (poppler, qpdf), "     \
+                    "which a Windows program cannot run; windows_report_matches_linux compares "   \
                     "the Windows report's text"
 #else
 #define R10_REQUIRE_BUILD_MACHINE_TOOLS() static_cast<void>(0)

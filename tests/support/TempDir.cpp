@@ -16,17 +16,25 @@ TempDir::TempDir() {
         throw std::runtime_error("cannot create test folder " + path_.toStdString());
 }
 
-TempDir::~TempDir() { QDir(path_).removeRecursively(); }
+TempDir::~TempDir() {
+    QDir(path_).removeRecursively();
+}
 
-QString TempDir::file(const QString& name) const { return QDir(path_).filePath(name); }
+QString TempDir::file(const QString& name) const {
+    return QDir(path_).filePath(name);
+}
 
 QStringList TempDir::names() const {
     return QDir(path_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                  QDir::NoDotAndDotDot);
 }
 
-QString binaryDir() { return QStringLiteral(R10_TEST_BINARY_DIR); }
-QString sourceDir() { return QStringLiteral(R10_TEST_SOURCE_DIR); }
+QString binaryDir() {
+    return QStringLiteral(R10_TEST_BINARY_DIR);
+}
+QString sourceDir() {
+    return QStringLiteral(R10_TEST_SOURCE_DIR);
+}
 
 QString r10Program() {
 #ifdef _WIN32

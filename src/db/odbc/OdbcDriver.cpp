@@ -56,10 +56,10 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
     // A logon, and any request other than a statement, that the server leaves unanswered ends
     // within the connection time limit (ServerTimeLimits.h).
     const ServerTimeLimits limits = ServerTimeLimits::fromEnvironment();
-    SQLSetConnectAttr(rawConnection, SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(
-                          static_cast<SQLULEN>(std::min(10, limits.connectionSeconds))),
-                      0);
+    SQLSetConnectAttr(
+        rawConnection, SQL_ATTR_LOGIN_TIMEOUT,
+        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::min(10, limits.connectionSeconds))),
+        0);
     SQLSetConnectAttr(rawConnection, SQL_ATTR_CONNECTION_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.connectionSeconds)),
                       0);

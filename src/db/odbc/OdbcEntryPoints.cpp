@@ -13,7 +13,7 @@ namespace r10::db::odbc {
 
 namespace {
 constinit platform::OnDemandLibrary driverManager{"libodbc.so.2", "odbc32.dll",
-                                                    "the ODBC driver manager"};
+                                                  "the ODBC driver manager"};
 } // namespace
 
 void loadDriverManager() {

@@ -52,11 +52,20 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
     const QByteArray keepaliveIdle = QByteArray::number(std::max(1, connection / 3));
     const QByteArray keepaliveInterval = QByteArray::number(std::max(1, connection / 9));
     const QByteArray userTimeout = QByteArray::number(qint64(connection) * 1000);
-    const std::array<const char*, 14> keys = {
-        "dbname",          "user",       "password",           "options",
-        "client_encoding", "application_name", "connect_timeout", "keepalives",
-        "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
-        nullptr,           nullptr};
+    const std::array<const char*, 14> keys = {"dbname",
+                                              "user",
+                                              "password",
+                                              "options",
+                                              "client_encoding",
+                                              "application_name",
+                                              "connect_timeout",
+                                              "keepalives",
+                                              "keepalives_idle",
+                                              "keepalives_interval",
+                                              "keepalives_count",
+                                              "tcp_user_timeout",
+                                              nullptr,
+                                              nullptr};
     const std::array<const char*, 14> values = {uri.constData(),
                                                 name.constData(),
                                                 secret.constData(),

@@ -12,7 +12,7 @@ namespace r10::plantdb::postgres {
 
 namespace {
 constinit platform::OnDemandLibrary libpq{"libpq.so.5", "libpq.dll",
-                                            "the PostgreSQL client library"};
+                                          "the PostgreSQL client library"};
 } // namespace
 
 void loadLibpq() {
