@@ -177,6 +177,11 @@ bool isWholePdf(const QByteArray& bytes) {
            bytes.trimmed().endsWith("%%EOF");
 }
 
+QStringList reportArguments(const QString& connectionFile, const QString& output) {
+    return {"report",     "--connection-file", connectionFile, "--date",
+            "14/12/2026", "--output",          output};
+}
+
 } // namespace
 
 // The report of the shared demo day written to `output`: the earlier file of the fault tests.
@@ -185,15 +190,6 @@ QByteArray Cli::firstReport(const QString& output) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     return contentOf(output);
 }
-
-namespace {
-
-QStringList reportArguments(const QString& connectionFile, const QString& output) {
-    return {"report",     "--connection-file", connectionFile, "--date",
-            "14/12/2026", "--output",          output};
-}
-
-} // namespace
 
 // A plant on the embedded file never loads the server clients (libpq, the ODBC driver manager)
 // nor what they pull in: the module loads them when a server connection first needs them.
