@@ -222,7 +222,8 @@ TEST(LibpqDriver, TimeLimitsEndALongStatementAndALongLockWait) {
     const DemoServer& server = DemoServer::get();
     const auto connection = server.connection();
     // The limits are read at logon.
-    qputenv("R10_STATEMENT_TIME_LIMIT", "1");
+    // The lock wait's limit below the statement's, so that a wait is ended by its own.
+    qputenv("R10_STATEMENT_TIME_LIMIT", "2");
     qputenv("R10_LOCK_WAIT_LIMIT", "1");
     connection->open();
     qunsetenv("R10_STATEMENT_TIME_LIMIT");
@@ -235,7 +236,7 @@ TEST(LibpqDriver, TimeLimitsEndALongStatementAndALongLockWait) {
         }
         return DbError("no error");
     };
-    const DbError slow = failure("SELECT pg_sleep(5)");
+    const DbError slow = failure("SELECT pg_sleep(6)");
     EXPECT_EQ(slow.nativeCode(), 1013) << slow.what();
     EXPECT_TRUE(slow.message().contains("R10_STATEMENT_TIME_LIMIT")) << slow.what();
 
