@@ -8,6 +8,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <atomic>
+#include <mutex>
+
 namespace r10::reportengine {
 
 QString shippedFontFolder() {
@@ -27,28 +30,27 @@ void useShippedFontFolderForQt() {
         qputenv("QT_QPA_FONTDIR", QFile::encodeName(folder));
 }
 
-const QStringList& registerShippedFontsIfMissing() {
-    static const QStringList registered = [] {
-        QStringList families;
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return families;
-        if (QFontDatabase::hasFamily(QStringLiteral("Arial")) ||
-            QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
-            return families;
-        const QString folder = shippedFontFolder();
-        if (folder.isEmpty())
-            return families;
-        const QDir dir(folder);
-        for (const QString& name :
-             dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
-            const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
-            if (id >= 0)
-                families += QFontDatabase::applicationFontFamilies(id);
-        }
-        families.removeDuplicates();
-        return families;
-    }();
-    return registered;
+void registerShippedFontsIfMissing() {
+    // Decided once, with an application object in place: a call before one exists (no font
+    // database yet) decides nothing.
+    static std::atomic<bool> decided{false};
+    if (decided.load(std::memory_order_acquire) ||
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    static std::mutex deciding;
+    const std::lock_guard lock(deciding);
+    if (decided.load(std::memory_order_relaxed))
+        return;
+    decided.store(true, std::memory_order_release);
+    if (QFontDatabase::hasFamily(QStringLiteral("Arial")) ||
+        QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+        return;
+    const QString folder = shippedFontFolder();
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+        QFontDatabase::addApplicationFont(dir.filePath(name));
 }
 
 } // namespace r10::reportengine

@@ -7,7 +7,6 @@
 // the same on every system instead of falling back to whatever font is there.
 
 #include <QString>
-#include <QStringList>
 
 namespace r10::reportengine {
 
@@ -21,9 +20,9 @@ QString shippedFontFolder();
 // says so on every run.
 void useShippedFontFolderForQt();
 
-// Once per process, with a QGuiApplication in place: when the font database has neither
-// "Arial" nor "Liberation Sans", registers every TrueType file of shippedFontFolder(). Returns
-// the families registered (empty when nothing was needed or nothing could be registered).
-const QStringList& registerShippedFontsIfMissing();
+// Once per process, with a QGuiApplication in place (a call before one exists does nothing):
+// when the font database has neither "Arial" nor "Liberation Sans", registers every TrueType
+// file of shippedFontFolder().
+void registerShippedFontsIfMissing();
 
 } // namespace r10::reportengine

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/BuildMachineTool.h"
-
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,7 +10,7 @@ namespace r10::reportengine::test {
 // which no expectation of a test matches.
 inline QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
-    r10::test::startTool(process, program, arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("<%1 failed: %2>")
             .arg(program, QString::fromUtf8(process.readAllStandardError()));

@@ -523,7 +523,7 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
     const QString pdf = dir.file("r10.pdf");
     reportengine::writePdf(model, pdf, model.title());
     QProcess text;
-    r10::test::startTool(text, "pdftotext", {"-layout", pdf, "-"});
+    text.start("pdftotext", {"-layout", pdf, "-"});
     if (!text.waitForFinished(20000) || text.exitCode() != 0)
         GTEST_SKIP() << "pdftotext is not available";
     const QString all = QString::fromUtf8(text.readAllStandardOutput());
@@ -533,7 +533,7 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
     EXPECT_TRUE(all.contains("Página 4 de 4"));
 
     QProcess info;
-    r10::test::startTool(info, "pdfinfo", {pdf});
+    info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(20000) && info.exitCode() == 0);
     const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(metadata.contains(
@@ -548,7 +548,7 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
 
     // The file's structure, its streams and the added document information pass a checker.
     QProcess check;
-    r10::test::startTool(check, "qpdf", {"--check", pdf});
+    check.start("qpdf", {"--check", pdf});
     ASSERT_TRUE(check.waitForFinished(20000)) << "qpdf (scripts/install-deps.sh) did not run";
     const QString checked = QString::fromUtf8(check.readAllStandardOutput());
     EXPECT_EQ(check.exitCode(), 0) << qPrintable(checked);

@@ -1,15 +1,11 @@
 #pragma once
 
-// Starting a tool of the build machine (pdftotext, pdfinfo, qpdf, ... from
-// scripts/install-deps.sh) from a test. They are Linux programs: a Windows test program (run
+// Tests that start a tool of the build machine (pdftotext, pdfinfo, qpdf, ... from
+// scripts/install-deps.sh). They are Linux programs: a Windows test program (run
 // under wine) cannot start them and read what they print, so a test that needs them says so at
 // its start with R10_REQUIRE_BUILD_MACHINE_TOOLS() and is skipped there. On Windows the report's
 // PDF text is compared with Linux's outside the test programs, by the build machine itself
 // (tests/windows/compare-report.sh).
-
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 
 #ifdef _WIN32
 #define R10_REQUIRE_BUILD_MACHINE_TOOLS()                                                          \
@@ -19,11 +15,3 @@
 #else
 #define R10_REQUIRE_BUILD_MACHINE_TOOLS() static_cast<void>(0)
 #endif
-
-namespace r10::test {
-
-inline void startTool(QProcess& process, const QString& program, const QStringList& arguments) {
-    process.start(program, arguments);
-}
-
-} // namespace r10::test

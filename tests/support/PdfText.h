@@ -2,8 +2,6 @@
 
 // The text of a PDF as pdftotext reads it (layout kept), for comparing printed documents.
 
-#include "support/BuildMachineTool.h"
-
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -15,8 +13,8 @@ namespace r10::test {
 
 inline QString PdfText(const QString& path) {
     QProcess process;
-    startTool(process, QStringLiteral("pdftotext"),
-              {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         throw std::runtime_error("pdftotext failed on " + path.toStdString());
