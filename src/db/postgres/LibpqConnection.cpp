@@ -1,6 +1,7 @@
 #include "db/postgres/LibpqConnection.h"
 
 #include "db/postgres/BoundStatement.h"
+#include "db/postgres/BoundedAnswer.h"
 #include "db/postgres/ColumnTypes.h"
 #include "db/postgres/ServerErrors.h"
 
@@ -28,9 +29,20 @@ DriverResult LibpqConnection::execute(const QString& sql,
     if (!isAlive())
         throw statementError(conn_.get(), nullptr);
     const BoundStatement statement(translation(sql), parameters);
-    const PgResultHandle result(PQexecParams(
-        conn_.get(), statement.text().constData(), statement.count(), statement.types(),
-        statement.values(), statement.lengths(), statement.formats(), 0));
+    if (!PQsendQueryParams(conn_.get(), statement.text().constData(), statement.count(),
+                           statement.types(), statement.values(), statement.lengths(),
+                           statement.formats(), 0))
+        throw statementError(conn_.get(), nullptr);
+    PgResultHandle result;
+    try {
+        result = awaitAnswer(conn_.get(), answerTimeLimit());
+    } catch (const DbError&) {
+        // A connection that stopped answering is given up: the session cannot be trusted with
+        // another statement, and the run that used it ends.
+        if (PQstatus(conn_.get()) == CONNECTION_OK)
+            conn_.reset();
+        throw;
+    }
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throw statementError(conn_.get(), result.get());

@@ -2,6 +2,7 @@
 
 #include "db/ServerTimeLimits.h"
 
+#include "db/postgres/BoundedAnswer.h"
 #include "db/postgres/CatalogQuery.h"
 #include "db/postgres/LibpqConnection.h"
 #include "db/postgres/ServerCatalog.h"
@@ -88,7 +89,7 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
     PQsetNoticeProcessor(
         conn.get(), [](void*, const char*) {}, nullptr);
     // The session's private objects (CLAUSULA_IN).
-    const PgResultHandle logon(PQexec(conn.get(), kLogonSql));
+    const PgResultHandle logon(execBounded(conn.get(), kLogonSql));
     if (!logon || PQresultStatus(logon.get()) != PGRES_TUPLES_OK) {
         if (PQstatus(conn.get()) == CONNECTION_BAD)
             throw statementError(conn.get(), logon.get());

@@ -1,5 +1,6 @@
 #include "db/postgres/ServerCatalog.h"
 
+#include "db/postgres/BoundedAnswer.h"
 #include "db/postgres/CatalogQuery.h"
 #include "db/postgres/ServerErrors.h"
 #include "plantdb/postgres/Libpq.h"
@@ -10,7 +11,7 @@
 namespace r10::db::postgres {
 
 oracle::Catalog readServerCatalog(PGconn* conn) {
-    const plantdb::postgres::PgResultHandle result(PQexec(conn, kCatalogSql));
+    const plantdb::postgres::PgResultHandle result(execBounded(conn, kCatalogSql));
     if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         throw statementError(conn, result.get());
     CatalogRows rows;

@@ -47,6 +47,16 @@ R10_LIBPQ_ENTRY(PGresult*, PQexecParams,
                  int resultFormat),
                 (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats,
                  resultFormat))
+R10_LIBPQ_ENTRY(int, PQsendQuery, (PGconn * conn, const char* query), (conn, query))
+R10_LIBPQ_ENTRY(int, PQsendQueryParams,
+                (PGconn * conn, const char* command, int nParams, const Oid* paramTypes,
+                 const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                 int resultFormat),
+                (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats,
+                 resultFormat))
+R10_LIBPQ_ENTRY(int, PQsocket, (const PGconn* conn), (conn))
+R10_LIBPQ_ENTRY(int, PQconsumeInput, (PGconn * conn), (conn))
+R10_LIBPQ_ENTRY(int, PQisBusy, (PGconn * conn), (conn))
 R10_LIBPQ_ENTRY(PGresult*, PQgetResult, (PGconn * conn), (conn))
 R10_LIBPQ_ENTRY(int, PQputCopyData, (PGconn * conn, const char* buffer, int nbytes),
                 (conn, buffer, nbytes))
