@@ -24,6 +24,8 @@ packages=(
     fonts-liberation2 fontconfig
     poppler-utils
     qpdf
+    mupdf-tools
+    libxlsxwriter-dev python3-openpyxl
     postgresql libpq-dev
     unixodbc unixodbc-dev odbc-postgresql
 )

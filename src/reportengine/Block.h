@@ -2,6 +2,7 @@
 
 #include "reportengine/Band.h"
 #include "reportengine/DataReport.h"
+#include "reportengine/DocumentOutline.h"
 #include "reportengine/PageModel.h"
 #include "reportengine/TextComponents.h"
 
@@ -47,6 +48,8 @@ struct Block {
     // (a sub-report in it ran on).
     std::vector<StretchItem> stretchItems;
     std::vector<PageField> pageFields;
+    // Bookmarks anchored at the block's top, entered in the outline where it is placed.
+    std::vector<OutlineMark> outlineMarks;
 
     // Drops what lies below `limit` (text lines whose middle is below it, shapes that start below)
     // and cuts shapes that cross it.

@@ -184,6 +184,7 @@ int Generator::runPass(int pass, bool counting) {
     pass_ = pass;
     report_.state_.pass = pass;
     pageNumber_ = 0;
+    report_.pendingOutline_.clear();
     deferred_.clear();
     publishedPages_ = 0;
     provisionalFields_ = 0;
@@ -340,6 +341,8 @@ void Generator::newPage(PageCursor& cursor) {
 std::size_t Generator::place(const Block& block, double x, double y, double clipBottom) {
     if (counting_)
         return 0;
+    for (const OutlineMark& mark : block.outlineMarks)
+        model_.addOutlineEntry({mark.title, model_.pageCount() - 1, y, mark.level});
     Page& page = model_.page(model_.pageCount() - 1);
     const std::size_t first = page.items.size();
     const auto textShift = static_cast<std::uint32_t>(page.text.size());
@@ -428,6 +431,10 @@ std::optional<BandOutput> Generator::collectBand(Band* band) {
         return std::nullopt;
     BandOutput out;
     out.kind = band->kind();
+    // Bookmarks asked for by the band's handler (or by handlers of bands that did not print)
+    // anchor at this band.
+    out.statics.outlineMarks = std::move(report_.pendingOutline_);
+    report_.pendingOutline_.clear();
     if (band->kind() == BandKind::Detail)
         out.maxPerPage = band->maxRowsPerPage();
     if (band->kind() == BandKind::Summary)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportengine/DocumentOutline.h"
+
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -114,6 +116,10 @@ public:
     // Index of the style with this font and colour, added on first use.
     std::uint16_t internStyle(const QFont& font, QRgb colour, double ascentMm, double lineHeightMm);
 
+    // The document's bookmarks, in page order (DocumentOutline.h).
+    const DocumentOutline& outline() const { return outline_; }
+    void addOutlineEntry(OutlineEntry entry) { outline_.push_back(std::move(entry)); }
+
     // Every text run of every page with its page index and text, in painting order (for searches
     // by tests and by callers that need the texts, e.g. to check a report's content).
     struct FoundText {
@@ -130,6 +136,7 @@ private:
     QString subject_;
     QString creator_;
     std::vector<Page> pages_;
+    DocumentOutline outline_;
     std::vector<TextStyle> styles_;
     QHash<QString, std::uint16_t> styleIndex_;
 };

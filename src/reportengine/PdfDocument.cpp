@@ -1,5 +1,6 @@
 #include "reportengine/PdfDocument.h"
 
+#include "reportengine/PdfOutline.h"
 #include "reportengine/Units.h"
 
 #include <QCryptographicHash>
@@ -7,6 +8,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 namespace r10::reportengine {
 
@@ -80,6 +82,7 @@ void PdfDocumentWriter::takePage(PageModel& model, int index, std::vector<std::s
     model.page(index) = Page();
     job.page = job.owned.get();
     job.pending = std::move(pending);
+    sources_.push_back(index);
     submit(std::move(job));
 }
 
@@ -87,6 +90,7 @@ void PdfDocumentWriter::addPage(const PageModel& model, int index) {
     start(model);
     PageJob job;
     job.page = &model.page(index);
+    sources_.push_back(index);
     submit(std::move(job));
 }
 
@@ -169,9 +173,16 @@ void PdfDocumentWriter::finish(const PageModel& model, const QString& title) {
     }
     tree.append("]>>");
     file_.writeObject(pageTree_, tree);
+    const int outline = writeBookmarks(model);
     const int catalog = file_.reserve();
     QByteArray root("<</Type/Catalog/Pages ");
     appendReference(root, pageTree_);
+    if (outline > 0) {
+        // A reader opens the document with its bookmarks shown.
+        root.append("/Outlines ");
+        appendReference(root, outline);
+        root.append("/PageMode/UseOutlines");
+    }
     root.append(">>");
     file_.writeObject(catalog, root);
     const int info = file_.reserve();
@@ -181,6 +192,24 @@ void PdfDocumentWriter::finish(const PageModel& model, const QString& title) {
     file_.finish(catalog, info,
                  QCryptographicHash::hash(information + QByteArray::number(pageCount),
                                           QCryptographicHash::Md5));
+}
+
+int PdfDocumentWriter::writeBookmarks(const PageModel& model) {
+    if (model.outline().empty())
+        return 0;
+    // Where each page of the model went in the file (a printed range may leave pages out).
+    std::unordered_map<int, int> objectOfPage;
+    for (std::size_t i = 0; i < sources_.size() && i < pages_.size(); ++i)
+        objectOfPage.emplace(sources_[i], pages_[i]);
+    const double paperHeight = pointsFromMm(model.paperSizeMm().height());
+    std::vector<pdf::Bookmark> bookmarks;
+    for (const OutlineEntry& entry : model.outline()) {
+        const auto page = objectOfPage.find(entry.page);
+        if (page != objectOfPage.end())
+            bookmarks.push_back(
+                {entry.title, page->second, paperHeight - pointsFromMm(entry.topMm), entry.level});
+    }
+    return pdf::writeOutline(file_, bookmarks);
 }
 
 void writePdfDocument(const PageModel& model, const std::vector<int>& pages, const QString& title,

@@ -41,8 +41,8 @@ public:
     void addPage(const PageModel& model, int index);
 
     // Writes what follows the pages (one blank page when there were none): the pending texts,
-    // fonts, images, the page tree, the document information (`title` and the model's subject
-    // and creator) and the trailer.
+    // fonts, images, the page tree, the model's outline as bookmarks (those of the pages written),
+    // the document information (`title` and the model's subject and creator) and the trailer.
     void finish(const PageModel& model, const QString& title);
 
     // Time the workers spent building and compressing pages, together.
@@ -68,6 +68,8 @@ private:
     void start(const PageModel& model);
     void submit(PageJob job);
     void writePage(PageStreams&& streams);
+    // The outline's entries whose pages were written, as bookmarks; 0 when there are none.
+    int writeBookmarks(const PageModel& model);
 
     int workerCount_ = 1;
     pdf::DocumentResources resources_;
@@ -77,6 +79,7 @@ private:
     QByteArray pageDictionary_; // what every page object starts with
     std::vector<std::unique_ptr<pdf::PageContentWriter>> writers_; // one per worker
     std::vector<int> pages_;      // object number of each page written
+    std::vector<int> sources_;    // the model's index of each page handed over, in that order
     std::vector<Insert> inserts_; // in the order the pending runs were handed over
     std::vector<Page> pendingTexts_;
     // Last: its workers end before the writers and resources they use go.

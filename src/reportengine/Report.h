@@ -2,6 +2,7 @@
 
 #include "reportengine/DataReport.h"
 #include "reportengine/DisplayFormat.h"
+#include "reportengine/DocumentOutline.h"
 #include "reportengine/ReportObject.h"
 
 #include <QDateTime>
@@ -94,6 +95,15 @@ public:
     Component* component(const QString& name) const;
     template <class T> T* find(const QString& name) const { return dynamic_cast<T*>(object(name)); }
 
+    // Adds a bookmark named `title` to the document's outline (PageModel::outline()), anchored
+    // at the top of the next band laid out that prints: called from a band's before-print
+    // handler, the band itself, on the page where it is placed (which may be after the page
+    // being filled when the handler runs). Only pages that are produced get entries: a counting
+    // pass adds none.
+    void addOutlineEntry(const QString& title, int level = 0) {
+        pendingOutline_.push_back({title, level});
+    }
+
     // Page-aware state while generating (outside a run: 0 / false).
     // Number of the page being produced, from 1.
     int pageNumber() const { return state_.pageNumber; }
@@ -136,6 +146,7 @@ private:
     ReportHandler endRun_;
     QHash<QString, ReportObject*> objects_;
     RunState state_;
+    std::vector<OutlineMark> pendingOutline_;
 };
 
 } // namespace r10::reportengine

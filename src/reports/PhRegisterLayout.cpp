@@ -28,7 +28,7 @@ const QColor kLightGrey(238, 238, 238);
 constexpr double kWidth = 284.3;
 constexpr double kTextHeight8 = 3.6;
 constexpr double kTextHeight7 = 3.2;
-const QString kDataHora = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+const QString& kDataHora = kOpeningDateTimeFormat;
 // The lot list of the chamber header: its designed top and the height of its rows.
 constexpr double kLotListDesignTop = 9.842;
 constexpr double kLotRow = 4.763;

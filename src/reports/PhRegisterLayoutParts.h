@@ -4,6 +4,8 @@
 // builders return them (PhRegisterLayout.cpp), one struct per part of the page. The pointers
 // point into the definition the report owns and live as long as it does.
 
+#include <QString>
+
 #include <vector>
 
 namespace r10::reportengine {
@@ -18,6 +20,9 @@ class SubReport;
 } // namespace r10::reportengine
 
 namespace r10::reports {
+
+// How the chamber header prints the closing, opening and collection times.
+inline const QString kOpeningDateTimeFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
 
 // The page header: the company logo and the filter lines filled from the request.
 struct PageHeaderParts {

@@ -494,6 +494,12 @@ void PhRegisterReport::beforeChamberHeader() {
                                                      : kChamberHeaderWithoutDates);
     for (Component* line : parts_.chamberHeader.collectionDateLines)
         line->setVisible(datas);
+    // A bookmark per opening, named by its chamber and closing time as the header prints them.
+    const QString chamber = openings.fieldByName(QStringLiteral("DESCRICAO_CAMARA")).asString();
+    const QString closing = formatValue(
+        toVariant(openings.fieldByName(QStringLiteral("DATA_FECHAMENTO_CAMARA")).value()),
+        kOpeningDateTimeFormat);
+    definition_->addOutlineEntry(chamber.trimmed() + QStringLiteral(" - Fechamento: ") + closing);
 }
 
 void PhRegisterReport::beforeCarcassRow() {
@@ -554,6 +560,7 @@ void PhRegisterReport::beforeReportSummary() {
     take(kReasonsStep);
     reasonLegend.open(*reasonLegendOfRun_);
     parts_.summary.reasons->setVisible(!reasonLegend.isEmpty());
+    definition_->addOutlineEntry(kSummaryOutlineTitle);
 }
 
 void PhRegisterReport::beforeOverallLegend() {

@@ -44,6 +44,10 @@ namespace r10::reports {
 // The information shown when the request matches no chamber opening.
 inline const QString kNothingFound = QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! ");
 
+// The bookmark of the summary pages (the day's totals, legend and disqualification reasons), named
+// by the caption their first page starts with.
+inline const QString kSummaryOutlineTitle = QStringLiteral("Total Geral");
+
 class PhRegisterReport {
 public:
     // Heights of the chamber header in inches: with the collection dates, and without them (the
