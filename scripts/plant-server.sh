@@ -14,7 +14,8 @@
 # Run as root, the cluster belongs to the `postgres` system user (the server refuses to run as
 # root) and root may connect as its superuser through the socket; run as another user, it
 # belongs to that user. The cluster superuser logs on by peer authentication only; every other
-# role logs on with a SCRAM password. The server log is DIR/server.log.
+# role logs on with a SCRAM password. The server log is DIR/server.log. The cluster keeps a
+# checksum in every data page, so a damaged page is an error rather than wrong rows.
 set -euo pipefail
 
 usage() {
@@ -90,7 +91,7 @@ start)
         echo "plant-server: DIR is too long for a Unix socket path: $home" >&2
         exit 1
     fi
-    as_owner "$bin/initdb" -D "$home/data" -U "$owner" -E UTF8 --locale=C.UTF-8 \
+    as_owner "$bin/initdb" -D "$home/data" -U "$owner" -E UTF8 --locale=C.UTF-8 --data-checksums \
         --auth-local=scram-sha-256 --auth-host=reject >"$dir/initdb.log" 2>&1 || {
         cat "$dir/initdb.log" >&2
         exit 1

@@ -92,8 +92,8 @@ TEST(ServerKit, WithoutTheRolePasswordThePlantTablesAndRoutinesCannotBeRead) {
          })
         EXPECT_EQ(errorNumber([&] { connection->execute(sql, {}); }), 1031) << sql;
 
-    // Setting the role by hand, without its password, opens nothing either.
-    connection->execute(R"(SET ROLE "KAVRO_USER")", {});
+    // The role cannot be set by hand, without its password.
+    EXPECT_EQ(errorNumber([&] { connection->execute(R"(SET ROLE "KAVRO_USER")", {}); }), 1031);
     EXPECT_EQ(errorNumber([&] {
                   connection->execute(R"(SELECT COUNT(*) FROM "KAVRO_PEC"."REGISTRO_ABATE")", {});
               }),

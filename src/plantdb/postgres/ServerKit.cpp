@@ -159,7 +159,14 @@ void ServerKit::setUser(std::string_view user, std::string_view password) const 
     const std::string ident = identifier.get();
     execute((exists ? "ALTER ROLE " : "CREATE ROLE ") + ident + " LOGIN NOINHERIT PASSWORD " +
             literal.get());
-    execute("GRANT \"KAVRO_USER\" TO " + ident);
+    // A membership would let the user SET ROLE without the role password; users of an earlier
+    // kit had one.
+    if (exists && !query("SELECT 1 FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r "
+                         "ON r.oid = m.roleid JOIN pg_catalog.pg_roles u ON u.oid = m.member "
+                         "WHERE r.rolname = 'KAVRO_USER' AND u.rolname = $1",
+                         {name})
+                       .empty())
+        execute("REVOKE \"KAVRO_USER\" FROM " + ident);
     // Bound values never reach the statement log of this user's sessions: the role password
     // travels as one.
     execute("ALTER ROLE " + ident + " SET log_parameter_max_length = 0");

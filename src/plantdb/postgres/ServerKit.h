@@ -46,8 +46,8 @@ public:
     // Creates the kit's roles, schemas, tables and packages; the database must not hold them.
     void install() const;
 
-    // Adds a login user (member of KAVRO_USER without its privileges until the role gate
-    // opens), or gives an existing one a new password. Names are stored in upper case.
+    // Adds a login user (not a member of KAVRO_USER: only the role gate makes a session
+    // KAVRO_USER), or gives an existing one a new password. Names are stored in upper case.
     void setUser(std::string_view user, std::string_view password) const;
     void setRolePassword(std::string_view role, std::string_view password) const;
     // Puts the server clock `seconds` away from the server machine's clock.

@@ -2,29 +2,45 @@
 --
 -- Run by a superuser on the plant database, before kit-tables.sql and kit-packages.sql (r10
 -- demo-db does this). Creates, when missing, the cluster-wide roles:
---   KAVRO_OWNER  (no logon) owns every object of the kit;
+--   KAVRO_OWNER  (no logon) owns every object of the kit and may grant KAVRO_USER;
 --   KAVRO_USER   (no logon) holds the read grants on the plant tables and the writes on the
---                session's CLAUSULA_IN. Login users are members of it without inheriting its
---                privileges: they reach them only through "KAVRO_SERVER"."SET_ROLE" with the
---                role password (see README, "The role gate on PostgreSQL").
+--                session's CLAUSULA_IN. Login users are not members of it: a session becomes
+--                KAVRO_USER only through "KAVRO_SERVER"."SET_ROLE" with the role password, which
+--                makes the session's user a member just long enough to set the role, within the
+--                one transaction (see README, "The role gate on PostgreSQL").
 -- and the schema KAVRO_SERVER: settings (the clock offset), the role password hashes, the
--- sessions that passed the role gate, and the routines of logon, role gate and clock.
+-- sessions that passed the role gate, the count of wrong role passwords, and the routines of
+-- logon, role gate and clock.
+--
+-- Every SECURITY DEFINER routine here runs with search_path "KAVRO_SERVER", pg_catalog, pg_temp
+-- (pg_temp last: left out, a session's own temporary objects would be searched first) and names
+-- every relation and function with its schema, so no object a caller creates can stand in for
+-- one the routine means.
 
 DO $$
 BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'KAVRO_OWNER') THEN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'KAVRO_OWNER') THEN
         CREATE ROLE "KAVRO_OWNER" NOLOGIN;
     END IF;
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'KAVRO_USER') THEN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'KAVRO_USER') THEN
         CREATE ROLE "KAVRO_USER" NOLOGIN;
     END IF;
+    -- The role gate grants KAVRO_USER for the length of one transaction (CHECK_ROLE_PASSWORD).
+    GRANT "KAVRO_USER" TO "KAVRO_OWNER" WITH ADMIN OPTION;
+    -- Only the kit makes temporary objects (the session's CLAUSULA_IN, at logon).
     EXECUTE format('GRANT CREATE, TEMPORARY ON DATABASE %I TO "KAVRO_OWNER"',
                    current_database());
-    EXECUTE format('REVOKE CREATE ON DATABASE %I FROM PUBLIC', current_database());
+    EXECUTE format('REVOKE CREATE, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
 END
 $$;
 
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+
+-- Nobody but a superuser makes large objects in this database (the catalogue of functions is
+-- the database's own, so other databases of the server keep PostgreSQL's defaults).
+REVOKE EXECUTE ON FUNCTION pg_catalog.lo_creat(INTEGER), pg_catalog.lo_create(OID),
+    pg_catalog.lo_from_bytea(OID, BYTEA), pg_catalog.lo_import(TEXT),
+    pg_catalog.lo_import(TEXT, OID) FROM PUBLIC;
 
 SET ROLE "KAVRO_OWNER";
 
@@ -98,51 +114,181 @@ AS $$
     FROM generate_series(0, 7) AS n
 $$;
 
--- Checks a role's password and records this session as having passed the gate. A wrong
--- password raises ORA-01979 and leaves the gate closed.
+-- Wrong role passwords, counted per login user so that guessing is slow: a count survives the
+-- guesser's own rollback (a DO block that catches the error) because a sequence's value is not
+-- transactional. Users share 64 sequences by a hash of their name (a new login
+-- user needs nothing set up); two users of one bucket count each other's failures, which only
+-- ever adds delay. A value holds the time of the latest failure in seconds since 1970 times 1024
+-- plus the count of failures in a row (at most 1023); a count older than GATE_FAILURE_MEMORY
+-- seconds is forgotten. The delays are set in SETTINGS (GATE_DELAY_SECONDS).
+INSERT INTO "KAVRO_SERVER"."SETTINGS" VALUES ('GATE_FREE_FAILURES', '3'), ('GATE_FIRST_DELAY_SECONDS', '0.5'),
+    ('GATE_MAX_DELAY_SECONDS', '5'), ('GATE_FAILURE_MEMORY', '900');
+
+DO $$
+BEGIN
+    FOR bucket IN 0..63 LOOP
+        EXECUTE format('CREATE SEQUENCE "KAVRO_SERVER".%I AS BIGINT MINVALUE 0 START 0',
+                       'GATE_FAILURES_' || bucket);
+    END LOOP;
+END
+$$;
+
+-- A login user's failure sequence.
+CREATE FUNCTION "KAVRO_SERVER"."GATE_FAILURE_SEQUENCE"(user_name TEXT)
+RETURNS REGCLASS LANGUAGE sql STABLE
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
+AS $$
+    SELECT pg_catalog.format('"KAVRO_SERVER".%I', 'GATE_FAILURES_' ||
+               pg_catalog.abs(pg_catalog.hashtext(user_name)::BIGINT) % 64)::pg_catalog.regclass
+$$;
+
+-- The user's wrong role passwords in a row that are still remembered.
+CREATE FUNCTION "KAVRO_SERVER"."GATE_FAILURES"(user_name TEXT)
+RETURNS INTEGER LANGUAGE plpgsql VOLATILE
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
+AS $$
+DECLARE
+    packed BIGINT;
+    memory BIGINT;
+BEGIN
+    EXECUTE pg_catalog.format('SELECT last_value FROM %s',
+                              "KAVRO_SERVER"."GATE_FAILURE_SEQUENCE"(user_name))
+        INTO packed;
+    SELECT "VALUE"::BIGINT INTO memory FROM "KAVRO_SERVER"."SETTINGS"
+        WHERE "NAME" = 'GATE_FAILURE_MEMORY';
+    IF pg_catalog.date_part('epoch', pg_catalog.clock_timestamp())::BIGINT - packed / 1024
+       > memory THEN
+        RETURN 0;
+    END IF;
+    RETURN (packed % 1024)::INTEGER;
+END
+$$;
+
+-- Sets the user's count of failures in a row (0 after the right password), outside any
+-- transaction.
+CREATE FUNCTION "KAVRO_SERVER"."SET_GATE_FAILURES"(user_name TEXT, failures INTEGER)
+RETURNS VOID LANGUAGE sql VOLATILE
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
+AS $$
+    SELECT pg_catalog.setval("KAVRO_SERVER"."GATE_FAILURE_SEQUENCE"(user_name),
+                             CASE WHEN failures = 0 THEN 0
+                                  ELSE pg_catalog.date_part('epoch', pg_catalog.clock_timestamp())::BIGINT
+                                           * 1024 + LEAST(failures, 1023) END,
+                             true);
+    SELECT NULL::VOID
+$$;
+
+-- How long a check waits before it looks at the password, after `failures` wrong ones in a row:
+-- nothing for the first few, then a delay that doubles with each further failure, up to a cap.
+CREATE FUNCTION "KAVRO_SERVER"."GATE_DELAY_SECONDS"(failures INTEGER)
+RETURNS DOUBLE PRECISION LANGUAGE sql STABLE
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
+AS $$
+    SELECT CASE WHEN failures < free."VALUE"::INTEGER THEN 0
+                ELSE LEAST(first."VALUE"::DOUBLE PRECISION
+                               * pg_catalog.power(2, LEAST(failures - free."VALUE"::INTEGER, 20)),
+                           cap."VALUE"::DOUBLE PRECISION) END
+    FROM "KAVRO_SERVER"."SETTINGS" free, "KAVRO_SERVER"."SETTINGS" first,
+         "KAVRO_SERVER"."SETTINGS" cap
+    WHERE free."NAME" = 'GATE_FREE_FAILURES' AND first."NAME" = 'GATE_FIRST_DELAY_SECONDS'
+      AND cap."NAME" = 'GATE_MAX_DELAY_SECONDS'
+$$;
+
+-- Checks a role's password, records this session as having passed the gate and makes the
+-- session's user a member of the role until the end of the transaction (SET_ROLE ends it at
+-- once, END_ROLE_GRANT). A wrong password raises ORA-01979, leaves the gate closed, counts
+-- against the user and is written to the server log with the user and the time.
+--
+-- Once the user has a few wrong passwords in a row, every check waits first, whatever password
+-- it brings, and checks of that user take turns: an answer never comes sooner than the delay,
+-- so ending a slow check early (a statement timeout, a cancel) tells nothing, and sessions in
+-- parallel guess no faster than one. The right password clears the count.
 CREATE FUNCTION "KAVRO_SERVER"."CHECK_ROLE_PASSWORD"(role_name TEXT, password TEXT)
 RETURNS VOID LANGUAGE plpgsql VOLATILE SECURITY DEFINER
-SET search_path = pg_catalog
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
 AS $$
 DECLARE
     stored RECORD;
-    name TEXT := upper(role_name);
-    token UUID := gen_random_uuid();
+    name TEXT := pg_catalog.upper(role_name);
+    token UUID := pg_catalog.gen_random_uuid();
+    user_name TEXT := pg_catalog.session_user();
+    failures INTEGER;
 BEGIN
     SELECT "SALT", "HASH", "ITERATIONS" INTO stored FROM "KAVRO_SERVER"."ROLES"
         WHERE "NAME" = name;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'ORA-01919: role ''%'' does not exist', name USING ERRCODE = '42704';
     END IF;
+    failures := "KAVRO_SERVER"."GATE_FAILURES"(user_name);
+    IF "KAVRO_SERVER"."GATE_DELAY_SECONDS"(failures) > 0 THEN
+        PERFORM pg_catalog.pg_advisory_xact_lock(
+            pg_catalog.hashtext('KAVRO_SERVER.CHECK_ROLE_PASSWORD'),
+            pg_catalog.hashtext(user_name));
+        failures := "KAVRO_SERVER"."GATE_FAILURES"(user_name);
+        PERFORM pg_catalog.pg_sleep("KAVRO_SERVER"."GATE_DELAY_SECONDS"(failures));
+    END IF;
     IF password IS NULL OR password = '' OR
-       "KAVRO_SERVER"."PBKDF2_SHA256"(convert_to(password, 'UTF8'), stored."SALT",
+       "KAVRO_SERVER"."PBKDF2_SHA256"(pg_catalog.convert_to(password, 'UTF8'), stored."SALT",
                                       stored."ITERATIONS"::INTEGER) <> stored."HASH" THEN
+        failures := "KAVRO_SERVER"."GATE_FAILURES"(user_name) + 1;
+        PERFORM "KAVRO_SERVER"."SET_GATE_FAILURES"(user_name, failures);
+        RAISE LOG 'KAVRO role gate: wrong password for role % by user % at % (% in a row)',
+            name, user_name, pg_catalog.clock_timestamp(), failures;
         RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', name
             USING ERRCODE = '28P01';
     END IF;
+    IF failures > 0 THEN
+        PERFORM "KAVRO_SERVER"."SET_GATE_FAILURES"(user_name, 0);
+    END IF;
     DELETE FROM "KAVRO_SERVER"."ENABLED_SESSIONS"
-        WHERE "PID" NOT IN (SELECT pid FROM pg_stat_activity WHERE pid IS NOT NULL)
-           OR "PID" = pg_backend_pid();
-    INSERT INTO "KAVRO_SERVER"."ENABLED_SESSIONS" VALUES (pg_backend_pid(), token, name);
-    PERFORM set_config('kavro.role_token', token::TEXT, FALSE);
+        WHERE "PID" NOT IN (SELECT pid FROM pg_catalog.pg_stat_activity WHERE pid IS NOT NULL)
+           OR "PID" = pg_catalog.pg_backend_pid();
+    INSERT INTO "KAVRO_SERVER"."ENABLED_SESSIONS"
+        VALUES (pg_catalog.pg_backend_pid(), token, name);
+    PERFORM pg_catalog.set_config('kavro.role_token', token::TEXT, FALSE);
+    IF NOT pg_catalog.pg_has_role(user_name, name, 'MEMBER') THEN
+        EXECUTE pg_catalog.format('GRANT %I TO %I', name, user_name);
+    END IF;
 END
 $$;
 
--- The role gate of the plant tables' row-security policies: true for a session that passed
--- the gate, ORA-01031 for any other. The policies call it as a scalar subquery, so it runs once
--- per statement (when the statement first reads a row), not once per row, and in the form
--- (SELECT CASE WHEN ROLE_ENABLED() THEN 1 END) IS NOT NULL: the planner counts a bare boolean
--- subquery as letting half the rows through, which over a join of six plant tables makes it
--- plan for a handful of rows where there are thousands; an IS NOT NULL test it counts as
--- letting nearly all through. Only TRUE passes either way.
+-- Ends the membership CHECK_ROLE_PASSWORD gave the session's user: a role set with SET ROLE
+-- stays set for the session, but no other session of the user, and no later SET ROLE of this
+-- one, can use the membership.
+CREATE FUNCTION "KAVRO_SERVER"."END_ROLE_GRANT"(role_name TEXT)
+RETURNS VOID LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
+AS $$
+DECLARE
+    name TEXT := pg_catalog.upper(role_name);
+    user_name TEXT := pg_catalog.session_user();
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members M
+               JOIN pg_catalog.pg_roles R ON R.oid = M.roleid
+               JOIN pg_catalog.pg_roles U ON U.oid = M.member
+               WHERE R.rolname = name AND U.rolname = user_name) THEN
+        EXECUTE pg_catalog.format('REVOKE %I FROM %I', name, user_name);
+    END IF;
+END
+$$;
+
+-- The role gate of the plant tables' row-security policies: true for a session that passed the
+-- gate, ORA-01031 for any other. Sessions reach the plant tables' grants only as KAVRO_USER, which
+-- only SET_ROLE gives them; the policies bind that to the session that passed (a later session
+-- that reuses the backend's process id is not taken for it). The policies call it as a scalar
+-- subquery, so it runs once per statement (when the statement first reads a row), not once per
+-- row, and in the form (SELECT CASE WHEN ROLE_ENABLED() THEN 1 END) IS NOT NULL: the planner
+-- counts a bare boolean subquery as letting half the rows through, which over a join of six plant
+-- tables makes it plan for a handful of rows where there are thousands; an IS NOT NULL test it
+-- counts as letting nearly all through. Only TRUE passes either way.
 CREATE FUNCTION "KAVRO_SERVER"."ROLE_ENABLED"()
 RETURNS BOOLEAN LANGUAGE plpgsql STABLE SECURITY DEFINER
-SET search_path = pg_catalog
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
 AS $$
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM "KAVRO_SERVER"."ENABLED_SESSIONS"
-                   WHERE "PID" = pg_backend_pid()
-                     AND "TOKEN"::TEXT = current_setting('kavro.role_token', TRUE)
+                   WHERE "PID" = pg_catalog.pg_backend_pid()
+                     AND "TOKEN"::TEXT = pg_catalog.current_setting('kavro.role_token', TRUE)
                      AND "ROLE_NAME" = 'KAVRO_USER') THEN
         RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
     END IF;
@@ -151,28 +297,40 @@ END
 $$;
 
 -- What the session runs for "SET ROLE KAVRO_USER IDENTIFIED BY <password>": the password is
--- checked against the stored hash, then the role set for the rest of the session.
+-- checked against the stored hash, then the role set for the rest of the session, and the
+-- membership that allowed it ended, all in one transaction: no other session ever sees the
+-- user as a member.
 CREATE FUNCTION "KAVRO_SERVER"."SET_ROLE"(role_name TEXT, password TEXT)
 RETURNS VOID LANGUAGE plpgsql VOLATILE
-SET search_path = pg_catalog
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
 AS $$
 BEGIN
     PERFORM "KAVRO_SERVER"."CHECK_ROLE_PASSWORD"(role_name, password);
-    PERFORM set_config('role', upper(role_name), FALSE);
+    PERFORM pg_catalog.set_config('role', pg_catalog.upper(role_name), FALSE);
+    PERFORM "KAVRO_SERVER"."END_ROLE_GRANT"(role_name);
 END
 $$;
 
 -- The session's private objects, created at logon: the temporary table CLAUSULA_IN, owned by
 -- the kit and written through KAVRO_USER only. The module's statements read a few thousand rows
 -- each: compiling them to machine code (JIT) costs more than it saves, so the module's sessions
--- do without it (other sessions keep the server's setting).
+-- do without it (other sessions keep the server's setting). A CLAUSULA_IN the kit did not make
+-- is refused rather than used (login users cannot make temporary objects, so it only happens on
+-- a server set up otherwise).
 CREATE FUNCTION "KAVRO_SERVER"."LOGON"()
 RETURNS VOID LANGUAGE plpgsql VOLATILE SECURITY DEFINER
-SET search_path = pg_catalog, pg_temp
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
 AS $$
+DECLARE
+    existing REGCLASS := pg_catalog.to_regclass('pg_temp."CLAUSULA_IN"');
 BEGIN
-    PERFORM set_config('jit', 'off', false);
-    IF to_regclass('pg_temp."CLAUSULA_IN"') IS NOT NULL THEN
+    PERFORM pg_catalog.set_config('jit', 'off', false);
+    IF existing IS NOT NULL THEN
+        IF (SELECT relowner FROM pg_catalog.pg_class WHERE oid = existing)
+           <> (SELECT oid FROM pg_catalog.pg_roles WHERE rolname = 'KAVRO_OWNER') THEN
+            RAISE EXCEPTION 'ORA-01031: insufficient privileges (a session object named CLAUSULA_IN)'
+                USING ERRCODE = '42501';
+        END IF;
         RETURN;
     END IF;
     CREATE TEMPORARY TABLE "CLAUSULA_IN" (
@@ -211,11 +369,11 @@ $$;
 -- session can change) plus the offset kept in SETTINGS, to the second.
 CREATE FUNCTION "KAVRO_SERVER"."SYSDATE"()
 RETURNS TIMESTAMP(0) LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog
+SET search_path = "KAVRO_SERVER", pg_catalog, pg_temp
 AS $$
-    SELECT date_trunc('second', (statement_timestamp() AT TIME ZONE
-                                 current_setting('log_timezone'))
-                                + make_interval(secs => COALESCE("VALUE"::NUMERIC, 0)::DOUBLE PRECISION)
+    SELECT pg_catalog.date_trunc('second', (pg_catalog.statement_timestamp() AT TIME ZONE
+                                 pg_catalog.current_setting('log_timezone'))
+                                + pg_catalog.make_interval(secs => COALESCE("VALUE"::NUMERIC, 0)::DOUBLE PRECISION)
                                 + INTERVAL '0.5 second')::TIMESTAMP(0)
     FROM "KAVRO_SERVER"."SETTINGS" WHERE "NAME" = 'CLOCK_OFFSET_SECONDS'
 $$;
@@ -296,6 +454,7 @@ GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SUBSTR"(TEXT, NUMERIC) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SUBSTR"(TEXT, NUMERIC, NUMERIC) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SET_ROLE"(TEXT, TEXT) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."CHECK_ROLE_PASSWORD"(TEXT, TEXT) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."END_ROLE_GRANT"(TEXT) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."ROLE_ENABLED"() TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."LOGON"() TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SYSDATE"() TO PUBLIC;
