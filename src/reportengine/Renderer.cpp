@@ -137,16 +137,22 @@ QPageLayout layoutFor(const PageModel& model) {
 namespace {
 
 // Draws the pages `ranges` selects (every page when empty) on a paged device, one per sheet.
+// `onPage`, when set, is told before each page is drawn.
 void drawPages(const PageModel& model, const QPageRanges& ranges, QPagedPaintDevice& device,
-               QPainter& painter, double scale) {
-    bool first = true;
+               QPainter& painter, double scale, const PagePrintingHook& onPage = {}) {
+    int total = 0;
+    for (int i = 0; i < model.pageCount(); ++i)
+        total += ranges.isEmpty() || ranges.contains(i + 1) ? 1 : 0;
+    int printed = 0;
     for (int i = 0; i < model.pageCount(); ++i) {
         if (!ranges.isEmpty() && !ranges.contains(i + 1))
             continue;
-        if (!first)
+        if (onPage)
+            onPage(printed, total);
+        if (printed > 0)
             device.newPage();
-        first = false;
         renderPage(model, i, painter, scale);
+        ++printed;
     }
 }
 
@@ -217,7 +223,7 @@ PageModel writePdfWhileGenerating(const QString& path, GenerateOptions options,
     return model;
 }
 
-void printPages(const PageModel& model, QPrinter& printer) {
+void printPages(const PageModel& model, QPrinter& printer, const PagePrintingHook& onPagePrinting) {
     if (printer.docName().isEmpty())
         printer.setDocName(model.title());
     // Printing to a file makes the same PDF, written as every output file is.
@@ -234,7 +240,14 @@ void printPages(const PageModel& model, QPrinter& printer) {
         throw ReportError(QStringLiteral("Cannot start printing on \"%1\"")
                               .arg(printer.printerName().isEmpty() ? printer.outputFileName()
                                                                    : printer.printerName()));
-    drawPages(model, ranges, printer, painter, scale);
+    try {
+        drawPages(model, ranges, printer, painter, scale, onPagePrinting);
+    } catch (...) {
+        // A stopped job is withdrawn, not sent with the pages drawn so far.
+        printer.abort();
+        painter.end();
+        throw;
+    }
     painter.end();
 }
 

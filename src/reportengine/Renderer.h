@@ -45,7 +45,13 @@ PageModel writePdfWhileGenerating(const QString& path, GenerateOptions options,
 // Prints the pages the printer's page ranges select (every page when none is set) on its paper,
 // full page, with the model's title as the job name. Printing to a PDF file writes it as
 // writePdf does. Throws ReportError when printing cannot start or the file cannot be written.
-void printPages(const PageModel& model, QPrinter& printer);
+//
+// `onPagePrinting`, when set, is called before each page goes to a printer with the number of
+// pages already printed and the number the job prints; an exception it throws aborts the job
+// (nothing more reaches the printer) and passes through. Not called when printing to a file.
+using PagePrintingHook = std::function<void(int printed, int total)>;
+void printPages(const PageModel& model, QPrinter& printer,
+                const PagePrintingHook& onPagePrinting = {});
 
 // One page as an image at `dpi` (96 is the usual screen size; 96 x zoom for a zoomed preview),
 // on white.

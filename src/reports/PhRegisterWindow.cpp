@@ -8,6 +8,7 @@
 #include "framework/ErrorDisplay.h"
 #include "framework/LineListEdit.h"
 #include "framework/PrintDialog.h"
+#include "framework/PrintProgress.h"
 #include "framework/WaitCursor.h"
 #include "lookup/MultiSelectDialog.h"
 #include "reportengine/Renderer.h"
@@ -26,6 +27,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -416,16 +418,20 @@ void PhRegisterWindow::print() {
 }
 
 void PhRegisterWindow::printReport() {
-    reportengine::PageModel pages;
-    {
-        const framework::WaitCursor wait;
-        pages = phReport_->generatePages();
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(pages.title());
-    if (!framework::ExecutePrintDialog(printer, this, pages.pageCount()))
+    // The pages are made under a progress window that can be cancelled; the print dialog needs
+    // them first, for its page range.
+    framework::PrintProgress progress(this);
+    std::optional<reportengine::PageModel> pages =
+        progress.generate(phReport_->definition(), [this](const reportengine::GenerateOptions& o) {
+            return phReport_->generatePages(o);
+        });
+    if (!pages)
         return;
-    reportengine::printPages(pages, printer);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pages->title());
+    if (!framework::ExecutePrintDialog(printer, this, pages->pageCount()))
+        return;
+    progress.print(*pages, printer);
 }
 
 // --- The module-wide reference -----------------------------------------------------------------

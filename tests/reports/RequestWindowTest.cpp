@@ -10,6 +10,7 @@
 #include "framework/DateEdit.h"
 #include "framework/FlatButton.h"
 #include "framework/LineListEdit.h"
+#include "framework/PrintProgress.h"
 #include "framework/ReportRequestFrame.h"
 #include "lookup/LookupGrid.h"
 #include "lookup/MultiSelectDialog.h"
@@ -33,6 +34,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -580,6 +583,58 @@ TEST_F(RequestWindow, PreviewAndPrintMakeTheSameReportAndBothSayWhenNothingMatch
     }
     EXPECT_EQ(previews_, 1);
     EXPECT_EQ(printer.asked, 1);
+}
+
+// Imprime makes every page before the print dialog can offer their range: a progress window
+// says which page is being made, and its Cancelar button or Esc ends the run with nothing
+// printed; the next Imprime prints as usual.
+TEST_F(RequestWindow, ImprimeShowsItsProgressAndCanBeCancelled) {
+    PhRegisterWindow& w = *window_;
+    ChooseBusiestLine();
+    framework::PrintProgress::setShowDelayMs(0);
+    struct RestoreDelay {
+        ~RestoreDelay() { framework::PrintProgress::setShowDelayMs(300); }
+    } restoreDelay;
+    test::ScopedPrintToPdf printer(dir_.file("printed.pdf"), {});
+
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "Cancelar");
+        QString seenLabel;
+        QString seenTitle;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(top);
+                if (!progress || !progress->isVisible() ||
+                    progress->objectName() != QLatin1String("PrintProgress"))
+                    continue;
+                watcher.stop();
+                seenLabel = progress->labelText();
+                seenTitle = progress->windowTitle();
+                if (byEscape) {
+                    QTest::keyClick(progress, Qt::Key_Escape);
+                } else {
+                    auto* cancel = progress->findChild<QPushButton*>();
+                    ASSERT_NE(cancel, nullptr);
+                    EXPECT_EQ(cancel->text(), QStringLiteral("Cancelar"));
+                    cancel->click();
+                }
+                return;
+            }
+        });
+        watcher.start();
+        w.printButton->click();
+        EXPECT_FALSE(watcher.isActive()) << "the progress window never appeared";
+        EXPECT_TRUE(seenLabel.startsWith(QStringLiteral("Gerando página "))) << seenLabel.toStdString();
+        EXPECT_EQ(seenTitle, w.windowTitle());
+        EXPECT_EQ(printer.asked, 0);
+        EXPECT_FALSE(QFile::exists(dir_.file("printed.pdf")));
+    }
+
+    w.printButton->click();
+    EXPECT_EQ(printer.asked, 1);
+    EXPECT_TRUE(QFile::exists(dir_.file("printed.pdf")));
 }
 
 TEST_F(RequestWindow, BadInputAndADatabaseThatGoesAwayNeverLoseTheRequest) {
