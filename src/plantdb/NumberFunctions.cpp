@@ -1,8 +1,9 @@
-// The server's number functions and arithmetic checks: division by zero and overflow are
-// errors (never NULL or infinity), MOD by zero returns the dividend, ROUND and TRUNC work on the
-// decimal digits of the number as it is written, GREATEST and LEAST compare in the type of their
-// first argument.
+// The server's number functions and arithmetic: + - * / answer as decimal numbers do, division
+// by zero and overflow are errors (never NULL or infinity), MOD by zero returns the dividend,
+// ROUND and TRUNC work on the decimal digits of the number as it is written, GREATEST and LEAST
+// compare in the type of their first argument.
 
+#include "plantdb/DecimalArithmetic.h"
 #include "plantdb/DialectFunctions.h"
 #include "plantdb/FunctionSupport.h"
 #include "plantdb/ServerFunctions.h"
@@ -11,7 +12,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace r10::plantdb {
 namespace {
@@ -47,7 +52,87 @@ void divide(sqlite3_context* context, int, sqlite3_value** argv) {
     const auto [dividend, divisor] = *operands;
     if (divisor == 0.0)
         throw FunctionError("ORA-01476: divisor is equal to zero");
-    sqlite3_result_double(context, finite(finite(dividend) / finite(divisor)));
+    sqlite3_result_double(context, finite(decimalQuotient(finite(dividend), finite(divisor))));
+}
+
+// a op b of two whole numbers, when the answer fits 64 bits; the engine's own arithmetic keeps
+// such answers whole too, and goes over to a double where they do not fit.
+std::optional<sqlite3_int64> wholeStep(char op, sqlite3_int64 a, sqlite3_int64 b) {
+    constexpr sqlite3_int64 max = std::numeric_limits<sqlite3_int64>::max();
+    constexpr sqlite3_int64 min = std::numeric_limits<sqlite3_int64>::min();
+    if (op == '+') {
+        if ((b > 0 && a > max - b) || (b < 0 && a < min - b))
+            return std::nullopt;
+        return a + b;
+    }
+    if (op == '-') {
+        if ((b < 0 && a > max + b) || (b > 0 && a < min + b))
+            return std::nullopt;
+        return a - b;
+    }
+    // Well inside the range, even with the double product's rounding.
+    if (std::fabs(static_cast<double>(a) * static_cast<double>(b)) >= 9.0e18)
+        return std::nullopt;
+    return a * b;
+}
+
+// operands[0] ops[0] operands[1] ops[1] ... left to right, each op '+', '-' or '*', with the
+// decimal answer (DecimalArithmetic.h); NULL when any operand is NULL. Every operand is read
+// first, so a text that is no number fails even beside a NULL.
+void arithmeticChain(sqlite3_context* context, sqlite3_value** operands, int count,
+                     std::string_view ops) {
+    const Separators separators = stateOf(context).separators();
+    std::vector<double> numbers;
+    numbers.reserve(static_cast<std::size_t>(count));
+    bool missing = false;
+    for (int i = 0; i < count; ++i) {
+        const auto number = numberArgument(operands[i], separators);
+        missing = missing || !number;
+        numbers.push_back(finite(number.value_or(0.0)));
+    }
+    if (missing) {
+        sqlite3_result_null(context);
+        return;
+    }
+    bool whole = sqlite3_value_type(operands[0]) == SQLITE_INTEGER;
+    sqlite3_int64 integer = whole ? sqlite3_value_int64(operands[0]) : 0;
+    double result = numbers[0];
+    for (int i = 1; i < count; ++i) {
+        const char op = ops[static_cast<std::size_t>(i - 1)];
+        const double operand = numbers[static_cast<std::size_t>(i)];
+        if (whole && sqlite3_value_type(operands[i]) == SQLITE_INTEGER) {
+            if (const auto step = wholeStep(op, integer, sqlite3_value_int64(operands[i]))) {
+                integer = *step;
+                result = static_cast<double>(integer);
+                continue;
+            }
+        }
+        whole = false;
+        result = finite(op == '+'   ? decimalSum(result, operand)
+                        : op == '-' ? decimalDifference(result, operand)
+                                    : decimalProduct(result, operand));
+    }
+    if (whole)
+        sqlite3_result_int64(context, integer);
+    else
+        sqlite3_result_double(context, result);
+}
+
+// ORA_SUM(ops, a, b, ...): a run of + and -, `ops` holding one operator per operand after the
+// first. The translator writes a whole run as one call, so that a long run stays one level deep.
+void sum(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const auto ops = textArgument(argv[0], stateOf(context).separators());
+    if (argc < 3 || !ops || ops->size() != static_cast<std::size_t>(argc - 2) ||
+        ops->find_first_not_of("+-") != std::string::npos)
+        throw FunctionError("ORA-00909: invalid number of arguments");
+    arithmeticChain(context, argv + 1, argc - 1, *ops);
+}
+
+// ORA_PRODUCT(a, b, ...): a * b * ...
+void product(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (argc < 2)
+        throw FunctionError("ORA-00909: invalid number of arguments");
+    arithmeticChain(context, argv, argc, std::string(static_cast<std::size_t>(argc - 1), '*'));
 }
 
 // The value of an arithmetic expression, unchanged unless it overflowed.
@@ -62,57 +147,7 @@ void mod(sqlite3_context* context, int, sqlite3_value** argv) {
     if (!operands)
         return;
     const auto [m, n] = *operands;
-    resultNumber(context, n == 0.0 ? m : std::fmod(m, n));
-}
-
-// Rounds (or truncates) `value` to `places` decimal places on its shortest decimal form, so that
-// ROUND(1.005, 2) is 1.01 as on the server, not 1.0 as the binary value would give.
-double roundDecimal(double value, long long places, bool truncate) {
-    if (!std::isfinite(value) || value == 0.0)
-        return value;
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
-                                       std::chars_format::scientific);
-    *written.ptr = '\0';
-    // buffer: d[.ddd]e±xx
-    char* e = std::strchr(buffer, 'e');
-    const int exponent = std::atoi(e + 1);
-    std::string digits(1, buffer[0]);
-    if (buffer[1] == '.')
-        digits.append(buffer + 2, e);
-    // Digits kept: those before the decimal point plus `places`.
-    const long long keep = exponent + 1 + places;
-    if (keep >= static_cast<long long>(digits.size()))
-        return value;
-    bool carry = false;
-    if (keep < 0) {
-        digits.assign(1, '0');
-    } else {
-        carry = !truncate && digits[static_cast<std::size_t>(keep)] >= '5';
-        digits.resize(static_cast<std::size_t>(keep));
-    }
-    int topExponent = exponent;
-    if (keep <= 0) {
-        digits.assign(1, carry ? '1' : '0');
-        topExponent = static_cast<int>(-places);
-        carry = false;
-    }
-    for (std::size_t i = digits.size(); carry && i-- > 0;) {
-        if (digits[i] == '9') {
-            digits[i] = '0';
-        } else {
-            ++digits[i];
-            carry = false;
-        }
-    }
-    if (carry) {
-        digits.insert(digits.begin(), '1');
-        ++topExponent;
-    }
-    const std::string text =
-        digits + "e" + std::to_string(topExponent - static_cast<int>(digits.size()) + 1);
-    const double rounded = std::strtod(text.c_str(), nullptr);
-    return value < 0 ? -rounded : rounded;
+    resultNumber(context, n == 0.0 ? m : decimalRemainder(m, n));
 }
 
 template <bool Truncate>
@@ -166,7 +201,8 @@ template <bool Greatest> void extreme(sqlite3_context* context, int argc, sqlite
 }
 
 // TO_NUMBER(text [, format]): with a format, its group separators (',' or G) are dropped from
-// the text and its decimal separator ('.' or D) read as the decimal point.
+// the text and its decimal separator ('.' or D) read as the decimal point; a group separator
+// after the decimal one is an invalid number.
 void toNumber(sqlite3_context* context, int argc, sqlite3_value** argv) {
     const Separators separators = stateOf(context).separators();
     const int type = sqlite3_value_type(argv[0]);
@@ -199,10 +235,17 @@ void toNumber(sqlite3_context* context, int argc, sqlite3_value** argv) {
             throw FunctionError("ORA-01481: invalid number format model");
     }
     const std::string written = textArgument(argv[0], separators).value_or(std::string());
+    // A group separator after the decimal one means the text was written with the other
+    // separators ('1.234,5' read with ',' as the group): refused rather than read as 1.2345.
     std::string text;
+    bool fraction = false;
     for (char c : written) {
-        if (group != 0 && c == group)
+        if (group != 0 && c == group) {
+            if (fraction)
+                throw FunctionError("ORA-01722: invalid number");
             continue;
+        }
+        fraction = fraction || (decimal != 0 && c == decimal);
         text += decimal != 0 && c == decimal ? '.' : c;
     }
     if (text.find_first_not_of(' ') == std::string::npos) {
@@ -225,6 +268,8 @@ void registerNumberFunctions(ServerSession::State& state) {
     constexpr auto stable = Stability::StableInStatement;
     registerFunction<divide>(state, fn::divide, 2, stable);
     registerFunction<checkNumber>(state, fn::checkNumber, 1, stable);
+    registerFunction<sum>(state, fn::sum, -1, stable);
+    registerFunction<product>(state, fn::product, -1, stable);
     registerFunction<mod>(state, "MOD", 2, stable);
     registerFunction<roundNumber<false>>(state, "ROUND", 1, stable);
     registerFunction<roundNumber<false>>(state, "ROUND", 2, stable);

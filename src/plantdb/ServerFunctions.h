@@ -20,6 +20,11 @@
 //  ORA_SET_ROLE(role, password)      enables a password-protected role for the session; a wrong
 //                                    password fails with ORA-01979 and leaves it disabled.
 //
+//  ORA_SUM(ops, a, b, ...)           a run of + and - of numbers, left to right, `ops` holding
+//                                    one '+' or '-' per operand after the first, with the
+//                                    decimal answer (5.8 - 5.4 is .4); whole numbers stay whole;
+//                                    ORA-01426 on overflow.
+//  ORA_PRODUCT(a, b, ...)            a * b * ... likewise.
 //  ORA_DIVIDE(a, b)                  a / b as decimal numbers; ORA-01476 when b is 0.
 //  ORA_NUMBER(x)                     x unchanged; ORA-01426 when an arithmetic result overflowed.
 //  ORA_DATE(x)                       x unchanged; ORA-01841 when a date left years 1 to 9999.
@@ -41,6 +46,8 @@ inline constexpr const char* concat = "ORA_CONCAT";
 inline constexpr const char* sysdate = "ORA_SYSDATE";
 inline constexpr const char* user = "ORA_USER";
 inline constexpr const char* setRole = "ORA_SET_ROLE";
+inline constexpr const char* sum = "ORA_SUM";
+inline constexpr const char* product = "ORA_PRODUCT";
 inline constexpr const char* divide = "ORA_DIVIDE";
 inline constexpr const char* checkNumber = "ORA_NUMBER";
 inline constexpr const char* checkDate = "ORA_DATE";

@@ -132,7 +132,7 @@ const Case kFunctions[] = {
     {"DecodeWithAComputedSearchValue",
      "SELECT DECODE(a + 1, (SELECT 2 FROM DUAL), 'x') d "
      "FROM t",
-     "SELECT CASE WHEN A + 1 IS (SELECT 2 FROM DUAL) THEN 'x' END AS D FROM T"},
+     "SELECT CASE WHEN ORA_SUM('+', A, 1) IS (SELECT 2 FROM DUAL) THEN 'x' END AS D FROM T"},
     {"Nvl", "SELECT NVL(a, NVL(b, 0)) n FROM t", "SELECT IFNULL(A, IFNULL(B, 0)) AS N FROM T"},
     {"Nvl2", "SELECT NVL2(a, 'y', 'n') n FROM t",
      "SELECT CASE WHEN A IS NOT NULL THEN 'y' ELSE 'n' END AS N FROM T"},
@@ -163,7 +163,7 @@ const Case kOperators[] = {
     {"ConcatenationRunsAroundAddition", "SELECT a || b - c || d x FROM t",
      "SELECT ORA_CONCAT(ORA_CONCAT(A, B) - C, D) AS X FROM T"},
     {"ProductIsOneOperand", "SELECT a || b * c x FROM t",
-     "SELECT ORA_CONCAT(A, B * C) AS X FROM T"},
+     "SELECT ORA_CONCAT(A, ORA_PRODUCT(B, C)) AS X FROM T"},
     {"ConcatenationOperands",
      "SELECT -a || (b || c) || CASE WHEN d = 1 THEN 'x' END || upper(g) || t.h || :p || 'q' x "
      "FROM t",
@@ -171,12 +171,16 @@ const Case kOperators[] = {
      "'q') AS X FROM T"},
     {"DivisionIsTheSessionsDecimalDivision",
      "SELECT a / b x, a / b / c y, a * b / c z, (a + b)/2 w FROM t",
-     "SELECT ORA_DIVIDE(A, B) AS X, ORA_DIVIDE(ORA_DIVIDE(A, B), C) AS Y, ORA_DIVIDE(A * B, C) "
-     "AS Z, ORA_DIVIDE((A + B), 2) AS W FROM T"},
+     "SELECT ORA_DIVIDE(A, B) AS X, ORA_DIVIDE(ORA_DIVIDE(A, B), C) AS Y, "
+     "ORA_DIVIDE(ORA_PRODUCT(A, B), C) AS Z, ORA_DIVIDE((ORA_SUM('+', A, B)), 2) AS W FROM T"},
     {"DateConcatenatedInTheSessionFormat", "SELECT 'd ' || SYSDATE x FROM DUAL",
      "SELECT ORA_CONCAT('d ', ORA_DATE_TO_CHAR(ORA_SYSDATE())) AS X FROM DUAL"},
+    // Numbers add, subtract and multiply in one decimal call per run; a date moves by days.
+    {"ArithmeticRuns", "SELECT a + b - 1 x, a * b * c y, SYSDATE - 1 z FROM t",
+     "SELECT ORA_SUM('+-', A, B, 1) AS X, ORA_PRODUCT(A, B, C) AS Y, ORA_SYSDATE() - 1 AS Z "
+     "FROM T"},
     {"UnaryMinus", "SELECT - -a x, -(-1) y FROM t WHERE 1 - -1 = 2",
-     "SELECT - -A AS X, -(-1) AS Y FROM T WHERE 1 - -1 = 2"},
+     "SELECT - -A AS X, -(-1) AS Y FROM T WHERE ORA_SUM('-', 1, -1) = 2"},
     {"Predicates",
      "SELECT a FROM t WHERE NOT a IS NULL AND b IS NOT NULL AND c NOT IN (1, 2) AND d NOT LIKE "
      "'x' AND e NOT BETWEEN 1 AND 2 AND (f, g) IN ((1, 2)) OR NOT EXISTS (SELECT 1 FROM u)",

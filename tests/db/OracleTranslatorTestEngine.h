@@ -80,6 +80,9 @@ public:
                                 nullptr);
         sqlite3_create_function(db, "ORA_DIVIDE", 2, SQLITE_UTF8, nullptr, divide, nullptr,
                                 nullptr);
+        sqlite3_create_function(db, "ORA_SUM", -1, SQLITE_UTF8, nullptr, sum, nullptr, nullptr);
+        sqlite3_create_function(db, "ORA_PRODUCT", -1, SQLITE_UTF8, nullptr, product, nullptr,
+                                nullptr);
         exec("CREATE TABLE DUAL(DUMMY VARCHAR2(1)); INSERT INTO DUAL VALUES ('X')");
     }
 
@@ -251,6 +254,40 @@ private:
             sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
         else
             sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / divisor);
+    }
+    // ORA_SUM(ops, a, b, ...) and ORA_PRODUCT(a, b, ...) in the engine's own arithmetic: whole
+    // while every operand is whole, NULL with any NULL.
+    static void arithmetic(sqlite3_context* ctx, sqlite3_value** operands, int count,
+                           const std::string& ops) {
+        bool whole = true;
+        sqlite3_int64 integer = 0;
+        double number = 0;
+        for (int i = 0; i < count; ++i) {
+            if (sqlite3_value_type(operands[i]) == SQLITE_NULL) {
+                sqlite3_result_null(ctx);
+                return;
+            }
+            const char op = i == 0 ? '=' : ops[static_cast<std::size_t>(i - 1)];
+            whole = whole && sqlite3_value_type(operands[i]) == SQLITE_INTEGER;
+            const sqlite3_int64 k = sqlite3_value_int64(operands[i]);
+            const double x = sqlite3_value_double(operands[i]);
+            integer = op == '='   ? k
+                      : op == '+' ? integer + k
+                      : op == '-' ? integer - k
+                                  : integer * k;
+            number = op == '=' ? x : op == '+' ? number + x : op == '-' ? number - x : number * x;
+        }
+        if (whole)
+            sqlite3_result_int64(ctx, integer);
+        else
+            sqlite3_result_double(ctx, number);
+    }
+    static void sum(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+        arithmetic(ctx, argv + 1, argc - 1,
+                   reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    }
+    static void product(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+        arithmetic(ctx, argv, argc, std::string(static_cast<std::size_t>(argc - 1), '*'));
     }
     static void fails(sqlite3_context* ctx, int, sqlite3_value**) {
         sqlite3_result_error(ctx, "FAILS was evaluated", -1);

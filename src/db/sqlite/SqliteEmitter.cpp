@@ -179,15 +179,69 @@ private:
     // Operators of one level, left to right. Runs of || become one ORA_CONCAT call whose first
     // argument is everything before the run, so (a + b || c) stays ((a + b) || c) as the server
     // reads it; dates in a run are written in the session's date format; "/" is the session's
-    // decimal division, which refuses a zero divisor. A chain longer than the engine takes in
-    // one call is written as nested groups, which the left-to-right reading makes equivalent.
+    // decimal division, which refuses a zero divisor; + - * of numbers are the session's decimal
+    // arithmetic, a run of them one call. A chain longer than the engine takes in one call is
+    // written as nested groups, which the left-to-right reading makes equivalent.
     void chain(const Expr& e) override { chainPrefix(e, e.args.size()); }
+
+    // Whether the chain's + - * are arithmetic on numbers: no date among the operands (a date
+    // moves by days, and the engine's own + - on day counts is what it means) and no || (which
+    // reads its operands as text).
+    bool numberChain(const Expr& e) const {
+        for (const std::string& op : e.ops)
+            if (op == "||")
+                return false;
+        for (const auto& operand : e.args)
+            if (typeOf(*operand) == Type::Date)
+                return false;
+        return true;
+    }
+
+    // The session function that writes a whole chain of numbers as one call: ORA_SUM for a run
+    // of + and -, ORA_PRODUCT for a run of *; none when * and / are mixed (each / divides all
+    // before it).
+    const char* arithmeticRun(const Expr& e) const {
+        bool additive = true;
+        bool multiplicative = true;
+        for (const std::string& op : e.ops) {
+            additive = additive && (op == "+" || op == "-");
+            multiplicative = multiplicative && op == "*";
+        }
+        return additive ? fn::sum : multiplicative ? fn::product : nullptr;
+    }
+
+    // The first `count` operands of an arithmetic run as one call, operands [0, first] as its
+    // first argument when the run is longer than a call takes.
+    void arithmeticCall(const Expr& e, std::size_t count, std::size_t first, const char* run) {
+        out_ += run;
+        out_ += '(';
+        if (run == fn::sum) {
+            out_ += '\'';
+            for (std::size_t i = first; i + 1 < count; ++i)
+                out_ += e.ops[i];
+            out_ += "', ";
+        }
+        if (first > 0)
+            chainPrefix(e, first + 1);
+        else
+            expr(*e.args[0]);
+        for (std::size_t i = first; i + 1 < count; ++i) {
+            out_ += ", ";
+            expr(*e.args[i + 1]);
+        }
+        out_ += ')';
+    }
 
     // The first `count` operands of the chain and the operators between them.
     void chainPrefix(const Expr& e, std::size_t count) {
         std::size_t first = 0; // operands [0, first] are written as one group
         if (count > kMaxChainOperands)
             first = count - kMaxChainOperands;
+        const bool numbers = numberChain(e);
+        if (const char* run = numbers && !e.ops.empty() ? arithmeticRun(e) : nullptr) {
+            arithmeticCall(e, count, first, run);
+            return;
+        }
         const std::size_t chainStart = out_.size();
         for (std::size_t i = first; i + 1 < count; ++i) {
             if (e.ops[i] == "||" && (i == first || e.ops[i - 1] != "||")) {
@@ -211,9 +265,12 @@ private:
                     out_ += ')';
                 continue;
             }
-            if (op == "/") {
-                // Everything so far is the dividend.
-                out_.insert(chainStart, std::string(fn::divide) + "(");
+            const char* decimal = op == "/"              ? fn::divide
+                                  : numbers && op == "*" ? fn::product
+                                                         : nullptr;
+            if (decimal != nullptr) {
+                // Everything so far is the left operand.
+                out_.insert(chainStart, std::string(decimal) + "(");
                 out_ += ", ";
                 expr(*e.args[i + 1]);
                 out_ += ')';
