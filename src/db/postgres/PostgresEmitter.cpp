@@ -375,7 +375,7 @@ private:
         } else if (n == "TO_NUMBER") {
             requireArity(e, 1, 2);
             if (second) {
-                out_ += "pg_catalog.to_number(";
+                out_ += R"("KAVRO_SERVER"."TO_NUMBER"()";
                 textArguments(e, 2);
                 out_ += ')';
             } else {
@@ -387,7 +387,7 @@ private:
         } else if (n == "TRUNC" || n == "ROUND" || n == "MOD") {
             out_ += n == "TRUNC"   ? "pg_catalog.trunc("
                     : n == "ROUND" ? "pg_catalog.round("
-                                   : "pg_catalog.mod(";
+                                   : R"("KAVRO_SERVER"."MOD"()";
             numberArgument(*e.args[0]);
             if (second) {
                 out_ += ", ";

@@ -421,6 +421,74 @@ AS $$
            END
 $$;
 
+-- MOD: a divisor of 0 gives the dividend back, where PostgreSQL's mod raises a division by zero.
+-- Inlined by the planner; an argument with a cost or side effect is then evaluated once, as the
+-- planner keeps the call rather than name such an argument twice.
+CREATE FUNCTION "KAVRO_SERVER"."MOD"(dividend NUMERIC, divisor NUMERIC)
+RETURNS NUMERIC LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT CASE WHEN divisor = 0 THEN dividend ELSE pg_catalog.mod(dividend, divisor) END
+$$;
+
+-- TO_NUMBER(text, format): G and D in the model are the session's group and decimal separators,
+-- ',' and '.' stand for themselves. The text's group separators are dropped and its decimal
+-- separator read as the point; a group separator after the decimal one, or anything left that is
+-- no number (a sign, digits, one point, blanks around it), is ORA-01722, and a model with any
+-- other element is ORA-01481. PostgreSQL's own
+-- to_number takes G and D from the server's locale and stops quietly at the first character it
+-- does not expect, reading '1.234,5' with '9G999D9' as 1.2.
+CREATE FUNCTION "KAVRO_SERVER"."TO_NUMBER"(value TEXT, format TEXT)
+RETURNS NUMERIC LANGUAGE plpgsql STABLE
+AS $$
+DECLARE
+    characters CONSTANT TEXT := COALESCE(NULLIF(pg_catalog.current_setting(
+                                    'kavro.nls_numeric_characters', TRUE), ''), '.,');
+    decimal_separator TEXT;
+    group_separator TEXT;
+    element TEXT;
+    digits TEXT;
+BEGIN
+    IF value IS NULL OR format IS NULL THEN
+        RETURN NULL;
+    END IF;
+    FOREACH element IN ARRAY pg_catalog.regexp_split_to_array(format, '') LOOP
+        IF element = ',' THEN
+            group_separator := ',';
+        ELSIF element IN ('G', 'g') THEN
+            group_separator := pg_catalog.substr(characters, 2, 1);
+        ELSIF element = '.' THEN
+            decimal_separator := '.';
+        ELSIF element IN ('D', 'd') THEN
+            decimal_separator := pg_catalog.substr(characters, 1, 1);
+        ELSIF element NOT IN ('9', '0', 'F', 'f', 'M', 'm', '-', 'S', 's') THEN
+            RAISE EXCEPTION 'ORA-01481: invalid number format model' USING ERRCODE = '22023';
+        END IF;
+    END LOOP;
+    -- A group separator after the decimal one: the text was written with the other separators.
+    IF group_separator IS NOT NULL AND decimal_separator IS NOT NULL
+       AND group_separator <> decimal_separator
+       AND pg_catalog.strpos(value, decimal_separator) > 0
+       AND pg_catalog.strpos(pg_catalog.substr(value, pg_catalog.strpos(value, decimal_separator) + 1),
+                             group_separator) > 0 THEN
+        RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22P02';
+    END IF;
+    digits := value;
+    IF group_separator IS NOT NULL THEN
+        digits := pg_catalog.replace(digits, group_separator, '');
+    END IF;
+    IF decimal_separator IS NOT NULL AND decimal_separator IS DISTINCT FROM group_separator THEN
+        digits := pg_catalog.replace(digits, decimal_separator, '.');
+    END IF;
+    IF digits !~ '[^ ]' THEN
+        RETURN NULL;
+    END IF;
+    IF digits !~ '^[[:space:]]*[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+) *$' THEN
+        RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22P02';
+    END IF;
+    RETURN pg_catalog.btrim(digits)::NUMERIC;
+END
+$$;
+
 -- SUBSTR: a start of 0 counts as 1, a negative start counts from the end, an empty result is
 -- NULL.
 CREATE FUNCTION "KAVRO_SERVER"."SUBSTR"(value TEXT, start NUMERIC)
@@ -450,6 +518,8 @@ $$;
 GRANT SELECT ON "KAVRO_SERVER"."DUAL" TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."NUMBER_TEXT"(NUMERIC) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."TO_CHAR"(NUMERIC, TEXT) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."MOD"(NUMERIC, NUMERIC) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."TO_NUMBER"(TEXT, TEXT) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SUBSTR"(TEXT, NUMERIC) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SUBSTR"(TEXT, NUMERIC, NUMERIC) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION "KAVRO_SERVER"."SET_ROLE"(TEXT, TEXT) TO PUBLIC;
