@@ -1,6 +1,7 @@
 // The whole road from a request to pages on the hand-made fixture day (ReportFixture.h): what
 // each page says, checked on the page model and, once, on the PDF's text.
 
+#include "LongChamberFixture.h"
 #include "PageQueries.h"
 #include "ReportFixture.h"
 
@@ -13,6 +14,7 @@
 #include "reports/PhRegisterReport.h"
 #include "session/SharedRoutines.h"
 #include "support/BuildMachineTool.h"
+#include "support/PdfText.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -554,6 +556,57 @@ TEST_F(RegistroPH, ThePdfCarriesTheReportsText) {
     EXPECT_EQ(check.exitCode(), 0) << qPrintable(checked);
     EXPECT_TRUE(checked.contains("No syntax or stream encoding errors found"))
         << qPrintable(checked);
+}
+
+// The PDF's bookmarks, one per opening and one for the summary, lead to the first page that
+// prints them, in the file written whole and in the one written while the pages are made (as
+// `r10 report` does). Opening 12 runs over four pages, so the summary is not simply the page
+// after the last header.
+TEST_F(RegistroPH, ThePdfOutlineLeadsToEveryOpeningAndTheSummary) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
+    plant.executeRaw(kLongChamberRows);
+    r10::test::TempDir dir;
+    const QString whole = dir.file("whole.pdf");
+    const PageModel model = run(request());
+    reportengine::writePdf(model, whole, model.title());
+    const QString streamed = dir.file("streamed.pdf");
+    ASSERT_TRUE(relatorio.prepare(request()));
+    reportengine::writePdfWhileGenerating(
+        streamed, {}, [&](const auto& options) { return relatorio.generatePages(options); });
+
+    const QStringList expectedTitles = {"01 - Resfriamento 01 - Fechamento: 14/12/2026 14:35:00",
+                                        "01 - Resfriamento 01 - Fechamento: 14/12/2026 18:00:00",
+                                        "02 - Resfriamento 02 - Fechamento: 14/12/2026 16:48:00",
+                                        "Total Geral"};
+    for (const QString& pdf : {whole, streamed}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QStringList pages = r10::test::PdfText(pdf).split(u'\f');
+        QProcess mutool;
+        mutool.start("mutool", {"show", pdf, "outline"});
+        ASSERT_TRUE(mutool.waitForFinished(20000) && mutool.exitCode() == 0)
+            << "mutool (scripts/install-deps.sh) did not run";
+        const QStringList lines =
+            QString::fromUtf8(mutool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), expectedTitles.size()) << lines.join(u'\n').toStdString();
+        static const QRegularExpression entry("^\\|\\t\"(.*)\"\\t#page=(\\d+)&");
+        for (int i = 0; i < lines.size(); ++i) {
+            const auto match = entry.match(lines[i]);
+            ASSERT_TRUE(match.hasMatch()) << lines[i].toStdString();
+            EXPECT_EQ(match.captured(1).toStdString(), expectedTitles[i].toStdString());
+            // The first page that prints the opening's chamber and closing time, or the summary.
+            const QStringList parts = expectedTitles[i].split(" - Fechamento: ");
+            const QRegularExpression printed(
+                parts.size() == 1
+                    ? QRegularExpression::escape(parts[0])
+                    : "Câmara:\\s+" + QRegularExpression::escape(parts[0]) +
+                          "\\s[\\s\\S]*Fechamento:\\s+" + QRegularExpression::escape(parts[1]));
+            const auto printsIt = [&](const QString& page) { return page.contains(printed); };
+            const auto first = std::find_if(pages.begin(), pages.end(), printsIt);
+            ASSERT_NE(first, pages.end()) << expectedTitles[i].toStdString();
+            EXPECT_EQ(match.captured(2).toInt(), int(first - pages.begin()) + 1)
+                << expectedTitles[i].toStdString();
+        }
+    }
 }
 
 } // namespace
