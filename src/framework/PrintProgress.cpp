@@ -32,6 +32,7 @@ PrintProgress::PrintProgress(QWidget* owner) : owner_(owner) {
     dialog_->setWindowTitle(MessageBoxTitle(owner));
     dialog_->setCancelButtonText(QStringLiteral("Cancelar"));
     dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setMinimumWidth(320); // room for "Imprimindo página 600 de 602"
     // The window is shown by step() once the run has taken a moment, never by its own timer, and
     // it neither closes nor resets itself: the run decides.
     dialog_->setMinimumDuration(std::numeric_limits<int>::max());
