@@ -13,6 +13,7 @@
 #include "reportengine/Renderer.h"
 #include "reportengine/ReportFonts.h"
 #include "reports/PhRegisterReport.h"
+#include "reports/PhRegisterWorkbook.h"
 #include "session/ConnectionSetup.h"
 #include "session/DataModule.h"
 #include "session/FormatSettings.h"
@@ -45,7 +46,9 @@ const char* const kUsage =
     "  --signature R            supervisor (default) or responsavel: the middle signature\n"
     "  --signatures-last-page   signature lines on the last page only (two passes)\n"
     "  --no-collection-dates    leave the collection dates out of the chamber headers\n"
-    "  --output FILE.pdf        the PDF to write\n"
+    "  --output FILE.pdf        the PDF to write; a name ending in .xlsx (any case) writes the\n"
+    "                           spreadsheet instead: the listed half carcasses with their\n"
+    "                           openings, the summary's tables and the request, typed cells\n"
     "  --png-dir DIR            also write every page as DIR/page-N.png (96 dpi)\n"
     "\n"
     "Prints the page count and the time taken, split into session set-up, data queries, band\n"
@@ -190,6 +193,16 @@ int run(const QStringList& args) {
             return kExitNothingFound;
         }
         const qint64 prepareMs = step.restart();
+        if (reports::isWorkbookFileName(o.output)) {
+            if (!o.pngDir.isEmpty())
+                throw std::runtime_error("--png-dir needs a PDF output");
+            reports::writePhRegisterWorkbook(report, o.output);
+            std::printf("spreadsheet written to %s in %.3f s (session %.3f s, data %.3f s, "
+                        "run and sheets %.3f s)\n",
+                        platform::encodeFileName(o.output).constData(), total.elapsed() / 1000.0,
+                        sessionMs / 1000.0, prepareMs / 1000.0, step.elapsed() / 1000.0);
+            return kExitOk;
+        }
         // Without page images, each page is written to the PDF as soon as it is final and is
         // not kept; the images need every page of the model.
         reportengine::StreamedPdfTimes pdfTimes;

@@ -148,6 +148,29 @@ void writeFileSafely(const QString& target, const QByteArray& bytes, FileAccess 
     writer.commit();
 }
 
+void writeFileByName(const QString& target, const std::function<void(const QString&)>& write,
+                     FileAccess access) {
+    checkOutputTarget(target);
+    const QString final = native::resolvedPath(target);
+    const QString folder = folderOf(final);
+    const QString base = final.mid(final.lastIndexOf(QLatin1Char('/')) + 1);
+    removeTemporariesOfEndedWriters(folder, base);
+    const QString temporary = folder + QLatin1Char('/') + QLatin1Char('.') + base +
+                              QLatin1Char('.') + processMark() + QLatin1Char('-') +
+                              QString::number(QRandomGenerator::global()->generate(), 36) +
+                              QStringLiteral(".tmp");
+    const int registration = registerTemporary(temporary);
+    try {
+        write(temporary);
+        replaceWithFinishedFile(temporary, target, access);
+    } catch (...) {
+        native::removeFile(temporary);
+        unregisterTemporary(registration);
+        throw;
+    }
+    unregisterTemporary(registration);
+}
+
 void replaceWithFinishedFile(const QString& source, const QString& target, FileAccess access) {
     checkOutputTarget(target);
     const QString to = native::resolvedPath(target);

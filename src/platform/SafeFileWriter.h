@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 namespace r10::platform {
 
 class SafeFileWriter {
@@ -71,6 +73,14 @@ private:
 
 // Writes `bytes` to `target` through a SafeFileWriter.
 void writeFileSafely(const QString& target, const QByteArray& bytes,
+                     FileAccess access = FileAccess::Default);
+
+// Writes `target` through a library that writes a file by its name (a spreadsheet library):
+// `write` gets a new name beside the target, in the form of SafeFileWriter's temporaries, and
+// writes the whole file there; the file then replaces the target as replaceWithFinishedFile does.
+// An exception from `write` or a failed replacement removes the temporary and leaves the earlier
+// file as it was. Throws FileWriteError (and whatever `write` throws).
+void writeFileByName(const QString& target, const std::function<void(const QString&)>& write,
                      FileAccess access = FileAccess::Default);
 
 // Moves a finished file `source` (in the same folder) over `target` with the same checks and

@@ -507,6 +507,9 @@ void PhRegisterReport::beforeCarcassRow() {
         !carcasses.fieldByName(QStringLiteral("ANOMALIAS")).asString().trimmed().isEmpty();
     parts_.carcassRow.conformityCell->setFill(anomalia ? kRed : kWhite);
     parts_.carcassRow.conformityText->setFontColour(anomalia ? kWhite : kBlack);
+    const Report& report = *definition_;
+    if (listedHalfObserver_ && !(report.passMode() == PassMode::TwoPass && report.pass() == 1))
+        listedHalfObserver_();
 }
 
 void PhRegisterReport::loadChamberTotals() {

@@ -29,6 +29,7 @@
 #include "reports/StatementPrefetch.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -101,6 +102,13 @@ public:
     void ensureAnomalyKeys();
     void insertInList(qint32 chave, const QString& texto, double quantidade);
     void clearInList(qint32 chave);
+
+    // Called for every half carcass a run lists, as its grid row is laid out in the pass that
+    // makes the pages: `openings` then stands on the half's opening and `carcasses` on the half.
+    // An empty function (the default): nothing is called.
+    void setListedHalfObserver(std::function<void()> observer) {
+        listedHalfObserver_ = std::move(observer);
+    }
 
     reportengine::Report& definition() { return *definition_; }
     const PhRegisterRequest& phRequest() const { return request_; }
@@ -241,6 +249,7 @@ private:
     // The steps this run has taken (read on this thread only).
     std::set<int> takenSteps_;
     bool runActive_ = false;
+    std::function<void()> listedHalfObserver_;
     // Declared last: destroyed first, so that no step outlives the members it uses.
     StatementPrefetch prefetch_{[this](int step) { runStep(step); }};
 };
