@@ -10,7 +10,9 @@
 //   R10_STATEMENT_TIME_LIMIT   300  a statement (the busiest day's report needs a few seconds)
 //   R10_LOCK_WAIT_LIMIT         30  a wait for a row or table another session has locked
 //   R10_CONNECTION_TIME_LIMIT   60  a connection that stops answering is given up (TCP
-//                                   keepalives and the TCP user timeout; logon included)
+//                                   keepalives and the TCP user timeout; logon included);
+//                                   through libpq, also an answer awaited for longer than the
+//                                   statement limit plus this one
 
 #include <QString>
 

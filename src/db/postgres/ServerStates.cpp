@@ -113,6 +113,10 @@ DbError logonFailure(const QString& message) {
         message.contains(QLatin1String("invalid integer value")))
         return oracleError(12154, QStringLiteral("TNS:could not resolve the connect "
                                                  "identifier specified"));
+    // The server answered, then the connection went before the logon ended: a lost connection,
+    // not a server that is not there.
+    if (message.contains(QLatin1String("server closed the connection unexpectedly")))
+        return lostConnectionError();
     // The server cannot be reached: no socket, refused, timed out.
     return oracleError(
         12541,

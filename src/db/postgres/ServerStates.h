@@ -48,7 +48,8 @@ DbError errorFromState(const QString& sqlstate, const QString& message);
 
 // The error of a failed logon, from the client's message (libpq and psqlODBC report the
 // server's refusal without an SQLSTATE of its own): wrong user or password, unknown database,
-// a connection text the client cannot read, or no server to reach.
+// a connection text the client cannot read, a connection lost part way (ORA-03113), or no
+// server to reach.
 DbError logonFailure(const QString& message);
 
 } // namespace r10::db::postgres
