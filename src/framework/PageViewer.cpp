@@ -56,6 +56,7 @@ void PageViewer::SetReport(reportengine::Report* report) {
     renderedIndex_ = -1;
     UpdateScrollBars();
     viewport()->update();
+    emit pagesMade();
 }
 
 void PageViewer::PrintToDevices() {
@@ -107,11 +108,16 @@ void PageViewer::CancelGeneration() {
 }
 
 void PageViewer::PagesReady(const reportengine::PageModel& pages, int readyPages) {
+    const bool more = generating_ != &pages || readyPages > readyPages_;
     generating_ = &pages;
     readyPages_ = readyPages;
-    if (pageIndex_ < 0) {
-        // The first page is shown at once, before the run goes on.
+    const bool first = pageIndex_ < 0;
+    if (first)
         ShowPage(0);
+    if (more)
+        emit pagesMade();
+    if (first) {
+        // The first page is shown at once, before the run goes on.
         viewport()->repaint();
         KeepResponsive(true);
         return;
@@ -135,6 +141,7 @@ void PageViewer::ShowNoPage() {
     pageIndex_ = -1;
     UpdateScrollBars();
     viewport()->update();
+    emit pagesMade();
 }
 
 void PageViewer::SetPages(reportengine::PageModel pages) {
@@ -162,6 +169,7 @@ void PageViewer::ShowGenerated() {
         UpdateScrollBars();
         viewport()->update();
     }
+    emit pagesMade();
 }
 
 void PageViewer::FirstPage() {
@@ -298,13 +306,67 @@ void PageViewer::paintEvent(QPaintEvent* event) {
         return;
     const QImage& page = RenderedPage();
     const QSize size = PageSizePixels();
-    const int contentWidth = size.width() + 2 * kGap;
-    const int x = contentWidth < viewport()->width() ? (viewport()->width() - size.width()) / 2
-                                                     : kGap - HorizontalPosition();
-    const int y = kGap - VerticalPosition();
-    painter.drawImage(QPoint(x, y), page);
+    const QPoint origin = PageOrigin(size);
+    painter.drawImage(origin, page);
     painter.setPen(palette().color(QPalette::Shadow));
-    painter.drawRect(QRect(QPoint(x - 1, y - 1), size + QSize(1, 1)));
+    painter.drawRect(QRect(origin - QPoint(1, 1), size + QSize(1, 1)));
+    if (highlightSource_)
+        PaintHighlights(painter, origin);
+}
+
+QPoint PageViewer::PageOrigin(QSize pageSize) const {
+    const int contentWidth = pageSize.width() + 2 * kGap;
+    const int x = contentWidth < viewport()->width() ? (viewport()->width() - pageSize.width()) / 2
+                                                     : kGap - HorizontalPosition();
+    return {x, kGap - VerticalPosition()};
+}
+
+void PageViewer::PaintHighlights(QPainter& painter, QPoint origin) {
+    // Translucent, so the text under a box stays readable; the current box is stronger and
+    // framed, so it is found at a glance among the others.
+    static const QColor kFill(255, 210, 0, 90);
+    static const QColor kCurrentFill(255, 120, 0, 110);
+    static const QColor kCurrentFrame(220, 80, 0);
+    const double scale = PixelsPerMm();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const PageHighlight& highlight : highlightSource_(pageIndex_)) {
+        const QRectF& box = highlight.boxMm;
+        const QRectF area = QRectF(origin.x() + box.left() * scale, origin.y() + box.top() * scale,
+                                   box.width() * scale, box.height() * scale)
+                                .adjusted(-1, -1, 1, 1);
+        painter.fillRect(area, highlight.current ? kCurrentFill : kFill);
+        if (highlight.current) {
+            painter.setPen(QPen(kCurrentFrame, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(area);
+        }
+    }
+}
+
+void PageViewer::SetHighlightSource(HighlightSource source) {
+    highlightSource_ = std::move(source);
+    viewport()->update();
+}
+
+void PageViewer::UpdateHighlights() {
+    viewport()->update();
+}
+
+void PageViewer::ScrollToBox(const QRectF& boxMm) {
+    if (pageIndex_ < 0)
+        return;
+    const double scale = PixelsPerMm();
+    const QSize view = viewport()->size();
+    const int top = kGap + static_cast<int>(std::lround(boxMm.top() * scale));
+    const int bottom = kGap + static_cast<int>(std::lround(boxMm.bottom() * scale));
+    const int position = VerticalPosition();
+    if (top < position || bottom > position + view.height())
+        SetVerticalPosition(top - view.height() / 3);
+    const int left = kGap + static_cast<int>(std::lround(boxMm.left() * scale));
+    const int right = kGap + static_cast<int>(std::lround(boxMm.right() * scale));
+    const int across = HorizontalPosition();
+    if (left < across || right > across + view.width())
+        SetHorizontalPosition(left - view.width() / 3);
 }
 
 void PageViewer::resizeEvent(QResizeEvent* event) {

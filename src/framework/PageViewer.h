@@ -20,7 +20,12 @@
 // made (a page count in the report's footers reads "…" until it is known). Printing and saving
 // wait for the end (Print and SaveAsPdf refuse while generating); CancelGeneration() ends the
 // run at the next page and leaves the viewer without pages. generatingChanged() tells when a run
-// starts and ends.
+// starts and ends; pagesMade() when PageCount() or the pages themselves changed (more pages made,
+// the run's end, new pages or none).
+//
+// Boxes on the pages can be highlighted (found text, for one) by a highlight source that the
+// viewer asks for the boxes of the page on view whenever it paints; they are drawn over the
+// rendered page, so changing them costs no new rendering.
 
 #include "framework/PrintDialog.h"
 #include "reportengine/PageModel.h"
@@ -31,7 +36,9 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
+class QPainter;
 class QPrinter;
 
 namespace r10::reportengine {
@@ -44,6 +51,12 @@ enum class ZoomSetting {
     zsPageWidth,  // the page's width fills the view
     zsWholePage,  // the whole page fits the view
     zsPercentage, // ZoomPercentage() of the paper's real size on the screen
+};
+
+// A box drawn translucent over a page; the current one stands out.
+struct PageHighlight {
+    QRectF boxMm;
+    bool current = false;
 };
 
 class PageViewer : public QAbstractScrollArea {
@@ -90,6 +103,14 @@ public:
 
     const QString& Status() const { return status_; }
 
+    // The boxes to highlight on page `pageIndex` (from 0); empty: no highlights.
+    using HighlightSource = std::function<std::vector<PageHighlight>(int pageIndex)>;
+    void SetHighlightSource(HighlightSource source);
+    // Draws the highlights again (the source's boxes changed).
+    void UpdateHighlights();
+    // Scrolls the page on view so that `boxMm` on it is in view, a third down from the top.
+    void ScrollToBox(const QRectF& boxMm);
+
     // Generates first when needed, asks the print dialog and prints the chosen pages. Returns
     // false when there was nothing to print, the pages are still being made or the user
     // cancelled. Printing failures throw.
@@ -112,6 +133,7 @@ signals:
     void pageChanged();
     void statusChanged();
     void generatingChanged(bool generating);
+    void pagesMade();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -130,6 +152,9 @@ private:
     void SetStatus(const QString& status);
     void ShowPageStatus();
     QSize PageSizePixels() const;
+    // Top-left corner of the page in the viewport.
+    QPoint PageOrigin(QSize pageSize) const;
+    void PaintHighlights(QPainter& painter, QPoint origin);
     void UpdateScrollBars();
 
     reportengine::Report* report_ = nullptr;
@@ -144,6 +169,7 @@ private:
     ZoomSetting zoomSetting_ = ZoomSetting::zsPageWidth;
     int zoomPercentage_ = 100;
     QString status_;
+    HighlightSource highlightSource_;
 
     // The page on view, rendered for the current page, scale and device pixel ratio.
     QImage rendered_;

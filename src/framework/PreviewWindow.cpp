@@ -44,6 +44,7 @@ constexpr int kZoomBoxLeft = 7;
 constexpr int kZoomBoxWidth = 124; // at least; wider when the longest item needs it
 constexpr int kStatusHeight = 15;
 constexpr int kPageScrollSteps = 10;
+constexpr int kFindButtonGap = 3;
 
 PreviewWindow::SaveFileNameRoutine& saveFileNameRoutine() {
     static PreviewWindow::SaveFileNameRoutine routine;
@@ -146,6 +147,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
 
     pageViewer = new PageViewer(this);
     pageViewer->setObjectName(QStringLiteral("ppViewer1"));
+    findBar = new FindBar(*pageViewer, this);
+    layout->addWidget(findBar);
     layout->addWidget(pageViewer, 1);
 
     statusPanel = new QFrame(this);
@@ -165,6 +168,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(statusPanel);
 
     buildPopupMenu();
+    addAction(findNextAction);
+    addAction(findPreviousAction);
 
     connect(pageBox, &NumberEdit::entered, this,
             asEventHandler(this, &PreviewWindow::pageBoxEntered));
@@ -174,6 +179,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     pageBox->installEventFilter(this);
     connect(zoomBox, &QComboBox::activated, this,
             asEventHandler(this, &PreviewWindow::zoomBoxChanged));
+    connect(findBar, &FindBar::closed, this, [this] { pageBox->setFocus(Qt::OtherFocusReason); });
     connect(pageViewer, &PageViewer::pageChanged, this, &PreviewWindow::viewerPageChanged);
     connect(pageViewer, &PageViewer::statusChanged, this, &PreviewWindow::viewerStatusChanged);
     // Printing and saving wait for the whole report.
@@ -198,6 +204,23 @@ void PreviewWindow::buildCommands() {
     savePdfAction->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     connect(savePdfAction, &QAction::triggered, this,
             asEventHandler(this, &PreviewWindow::savePdfTriggered));
+    findAction = makeCommandAction(this, QStringLiteral("Localizar1"),
+                                   {QStringLiteral("Localizar ..."), QStringLiteral("Localizar"),
+                                    QStringLiteral("Localizar um texto nas páginas (Ctrl+F)")},
+                                   QKeySequence(Qt::CTRL | Qt::Key_F));
+    findAction->setIcon(magnifierIcon());
+    connect(findAction, &QAction::triggered, this,
+            asEventHandler(this, &PreviewWindow::findTriggered));
+    findNextAction = new QAction(QStringLiteral("Próxima ocorrência"), this);
+    findNextAction->setObjectName(QStringLiteral("ProximaOcorrencia1"));
+    findNextAction->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(findNextAction, &QAction::triggered, this,
+            asEventHandler(this, &PreviewWindow::findNextTriggered));
+    findPreviousAction = new QAction(QStringLiteral("Ocorrência anterior"), this);
+    findPreviousAction->setObjectName(QStringLiteral("OcorrenciaAnterior1"));
+    findPreviousAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(findPreviousAction, &QAction::triggered, this,
+            asEventHandler(this, &PreviewWindow::findPreviousTriggered));
     closeAction = makeCommandAction(
         this, QStringLiteral("Sair1"),
         {QStringLiteral("Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela")},
@@ -271,12 +294,19 @@ void PreviewWindow::buildToolBar() {
     zoomBox->setToolTip(QStringLiteral("Zoom"));
     zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int zoomBoxWidth = std::max(kZoomBoxWidth, zoomBox->sizeHint().width());
-    const int zoomGroupWidth = zoomBoxWidth + 2 * kZoomBoxLeft;
+    // Room for the find button beside the list.
+    const int zoomGroupWidth = zoomBoxWidth + 2 * kZoomBoxLeft + kFindButtonGap + kPageButtonSize;
     zoomGroup =
         makeGroup(navigationPanel, QStringLiteral("Panel3"), kPageGroupWidth, zoomGroupWidth);
     zoomTitle = makeGroupTitle(zoomGroup, QStringLiteral("Label3"), QStringLiteral("Zoom"));
     zoomBox->setParent(zoomGroup);
     zoomBox->setGeometry(kZoomBoxLeft, 20, zoomBoxWidth, 24);
+    findButton = new FlatButton(zoomGroup);
+    findButton->setObjectName(QStringLiteral("B_Localizar"));
+    findButton->setDefaultAction(findAction);
+    findButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    findButton->setGeometry(kZoomBoxLeft + zoomBoxWidth + kFindButtonGap, 19, kPageButtonSize,
+                            kPageButtonSize);
     navigationPanel->setFixedSize(kPageGroupWidth + zoomGroupWidth, kGroupHeight);
     // The page box comes first in the tab order: it takes the focus when the window opens.
     setTabOrder(pageBox, zoomBox);
@@ -320,6 +350,7 @@ void PreviewWindow::buildPopupMenu() {
                      QKeySequence(Qt::CTRL | Qt::Key_G), &PreviewWindow::goToPageTriggered);
     zoomAction = makeMenuItem(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
                               QKeySequence(Qt::CTRL | Qt::Key_Z), &PreviewWindow::zoomTriggered);
+    popupMenu->addAction(findAction);
     closeSeparator = popupMenu->addSeparator();
     closeSeparator->setObjectName(QStringLiteral("N3"));
     popupMenu->addAction(closeAction);
@@ -541,6 +572,24 @@ void PreviewWindow::goToPageTriggered() {
 
 void PreviewWindow::zoomTriggered() {
     zoomBox->setFocus(Qt::ShortcutFocusReason);
+}
+
+void PreviewWindow::findTriggered() {
+    findBar->open();
+}
+
+void PreviewWindow::findNextTriggered() {
+    if (findBar->isVisible())
+        findBar->findNext();
+    else
+        findBar->open();
+}
+
+void PreviewWindow::findPreviousTriggered() {
+    if (findBar->isVisible())
+        findBar->findPrevious();
+    else
+        findBar->open();
 }
 
 void previewReport(reportengine::Report& report, QWidget* owner) {

@@ -8,14 +8,18 @@
 // The page box follows the page on view; Enter in it goes to the typed page without leaving it,
 // and its arrow, Page Up/Down, Home and End keys scroll the page (Ctrl+Home / Ctrl+End: first /
 // last page). The pop-up menu's shortcuts work wherever the focus is: Ctrl+P prints, Ctrl+G
-// goes to the page box, Ctrl+Z to the zoom list, Ctrl+S saves as PDF, Esc closes. Print, save as
-// PDF and close are one action each, shared by the toolbar button, the menu and the shortcut.
+// goes to the page box, Ctrl+Z to the zoom list, Ctrl+S saves as PDF, Ctrl+F opens the find bar,
+// Esc closes. Print, save as PDF, find and close are one action each, shared by the toolbar
+// button, the menu and the shortcut. F3 and Shift+F3 go to the next and previous match (opening
+// the find bar when it is closed); Esc with the focus in the find bar closes only the bar, and the
+// focus goes back to the page box.
 // While the pages are being made, the first ones are on view and can be turned; print and save
 // are disabled until the end, and closing stops the run and closes the window.
 //
 // A page number the box cannot hold as a 32-bit integer fails with an invalid integer message
 // and leaves the page on view; a number below 1 or past the last page shows the first or last.
 
+#include "framework/FindBar.h"
 #include "framework/FlatButton.h"
 #include "framework/NumberEdit.h"
 #include "framework/PageViewer.h"
@@ -72,6 +76,9 @@ public:
     void savePdfTriggered();
     void goToPageTriggered();
     void zoomTriggered();
+    void findTriggered();
+    void findNextTriggered();
+    void findPreviousTriggered();
 
     // Asks for the PDF file's name (the suggestion is the report's title); empty cancels.
     using SaveFileNameRoutine = std::function<QString(QWidget* parent, const QString& suggested)>;
@@ -101,6 +108,8 @@ public:
     QFrame* zoomGroup;
     QLabel* zoomTitle;
     QComboBox* zoomBox;
+    FlatButton* findButton;
+    FindBar* findBar;
     PageViewer* pageViewer;
     QFrame* statusPanel;
     QLabel* statusLabel;
@@ -111,6 +120,9 @@ public:
     QAction* savePdfAction;
     QAction* goToPageAction;
     QAction* zoomAction;
+    QAction* findAction;
+    QAction* findNextAction;
+    QAction* findPreviousAction;
     QAction* closeSeparator;
     QAction* closeAction;
 

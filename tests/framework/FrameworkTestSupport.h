@@ -10,7 +10,10 @@
 #include <QPrinter>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace r10::test {
 
@@ -74,6 +77,24 @@ inline bool ShowActive(QWidget& window) {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+// Runs `step` once, at the first tick of a 5 ms timer at which `ready()` holds: a step a test
+// takes while the pages are being made (the viewer handles events between pages), at the same
+// point of the run however busy the machine is. A fixed delay may fire before the window is
+// active or after too few pages.
+inline void WhenReady(std::function<bool()> ready, std::function<void()> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, ready = std::move(ready), step = std::move(step)] {
+                         if (!ready())
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         step();
+                     });
+    timer->start();
 }
 
 // Types into whatever control has the focus, as the keyboard does.

@@ -43,23 +43,7 @@ int PdfPageCount(const QString& path) {
         content.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
-// Runs `step` once, at the first tick of a 5 ms timer at which `ready()` holds: a step a test
-// takes while the pages are being made (the viewer handles events between pages), at the same
-// point of the run however busy the machine is. A fixed delay may fire before the window is
-// active or after too few pages.
-void whenReady(std::function<bool()> ready, std::function<void()> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout,
-                     [timer, ready = std::move(ready), step = std::move(step)] {
-                         if (!ready())
-                             return;
-                         timer->stop();
-                         timer->deleteLater();
-                         step();
-                     });
-    timer->start();
-}
+using test::WhenReady;
 
 class PreviewTest : public ::testing::Test {
 protected:
@@ -399,7 +383,7 @@ TEST_F(PreviewTest, PagesCanBeTurnedWhileTheRestAreMade) {
         QString status;
     } seen;
     // Once the window is active and a second page can be turned to.
-    whenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() >= 2; },
+    WhenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() >= 2; },
               [&] {
                   seen = {viewer().Generating(),
                           viewer().PageCount(),
@@ -457,7 +441,7 @@ TEST_F(PreviewTest, CommandsThatWaitForTheWholeReportLookDisabledUntilThen) {
                         NavyCaptionPixels(window->printButton),
                         NavyCaptionPixels(window->savePdfButton)};
     };
-    whenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() >= 1; },
+    WhenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() >= 1; },
               [&] {
                   ASSERT_TRUE(viewer().Generating());
                   during = captions();
@@ -474,7 +458,7 @@ TEST_F(PreviewTest, CommandsThatWaitForTheWholeReportLookDisabledUntilThen) {
 
 TEST_F(PreviewTest, ClosingWhileThePagesAreMadeStopsTheRun) {
     bool closedWhileGenerating = false;
-    whenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() > 0; },
+    WhenReady([&] { return window && window->isActiveWindow() && viewer().PageCount() > 0; },
               [&] {
                   closedWhileGenerating = viewer().Generating();
                   PressKey(Qt::Key_Escape);
@@ -560,7 +544,7 @@ TEST(PreviewRoutineTest, ClosingTheModalWindowWhileThePagesAreMadeReturns) {
     });
     auto frame = createWindow<ReportRequestFrame>();
     bool closedWhileGenerating = false;
-    whenReady(
+    WhenReady(
         [&] {
             return currentPreviewWindow && currentPreviewWindow->isActiveWindow() &&
                    currentPreviewWindow->pageViewer->PageCount() > 0;

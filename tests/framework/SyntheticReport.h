@@ -2,7 +2,8 @@
 
 // A generated report of a chosen number of pages for the preview tests: tall pages (200 x 400 mm,
 // no margins) of ten 40 mm rows, each row printing "linha N", so the page view scrolls at page
-// width and every page's text is known. Counts how many times it has been generated.
+// width and every page's text is known (or prints the given rows' texts instead). Counts how many
+// times it has been generated.
 
 #include "reportengine/Band.h"
 #include "reportengine/MemoryPipeline.h"
@@ -20,10 +21,12 @@ public:
     static constexpr double kPaperWidthMm = 200;
     static constexpr double kPaperHeightMm = 400;
 
-    explicit SyntheticReport(int pages) : report("preview") {
+    explicit SyntheticReport(int pages) : SyntheticReport(numberedRows(pages)) {}
+
+    explicit SyntheticReport(const QStringList& texts) : report("preview") {
         std::vector<reportengine::MemoryPipeline::Row> data;
-        for (int i = 1; i <= pages * kRowsPerPage; ++i)
-            data.push_back({QStringLiteral("linha %1").arg(i)});
+        for (const QString& text : texts)
+            data.push_back({text});
         rows = std::make_unique<reportengine::MemoryPipeline>(
             QStringLiteral("rows"), QStringList{QStringLiteral("N")}, std::move(data));
         // The status texts the module's reports set.
@@ -41,6 +44,13 @@ public:
         auto& text = detail.add<reportengine::DataText>(QStringLiteral("n"), QRectF(5, 5, 80, 6));
         text.setField(QStringLiteral("N"));
         report.setOnBeforePrint([this](reportengine::Report&) { ++generations; });
+    }
+
+    static QStringList numberedRows(int pages) {
+        QStringList texts;
+        for (int i = 1; i <= pages * kRowsPerPage; ++i)
+            texts << QStringLiteral("linha %1").arg(i);
+        return texts;
     }
 
     std::unique_ptr<reportengine::MemoryPipeline> rows;
