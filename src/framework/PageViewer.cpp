@@ -352,6 +352,14 @@ void PageViewer::UpdateHighlights() {
     viewport()->update();
 }
 
+void PageViewer::ScrollToHeight(double topMm) {
+    if (pageIndex_ < 0)
+        return;
+    // A few pixels above it stay in view, so the line that starts there is not cut by the edge.
+    constexpr int kAbove = 4;
+    SetVerticalPosition(kGap + static_cast<int>(std::lround(topMm * PixelsPerMm())) - kAbove);
+}
+
 void PageViewer::ScrollToBox(const QRectF& boxMm) {
     if (pageIndex_ < 0)
         return;

@@ -110,6 +110,8 @@ public:
     void UpdateHighlights();
     // Scrolls the page on view so that `boxMm` on it is in view, a third down from the top.
     void ScrollToBox(const QRectF& boxMm);
+    // Scrolls the page on view so that the height `topMm` on it is at the top of the view.
+    void ScrollToHeight(double topMm);
 
     // Generates first when needed, asks the print dialog and prints the chosen pages. Returns
     // false when there was nothing to print, the pages are still being made or the user

@@ -100,6 +100,30 @@ QIcon printerIcon() {
     return icon;
 }
 
+// A list of entries with their bullets, for the button of the outline panel.
+QIcon outlineIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.scale(size / 16.0, size / 16.0);
+        painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.0));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(1.5, 0.5, 13, 15)); // the sheet
+        for (const double y : {4.0, 8.0, 12.0}) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0x1e, 0x5a, 0xa0));
+            painter.drawRect(QRectF(3.5, y - 1, 2, 2)); // the bullet
+            painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.0));
+            painter.drawLine(QPointF(7, y), QPointF(12.5, y)); // the entry
+        }
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 // The text a number is written as before it is read back as an integer: up to 15 significant
 // digits in the module's decimal separator.
 QString NumberText(long double value) {
@@ -149,7 +173,12 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     pageViewer->setObjectName(QStringLiteral("ppViewer1"));
     findBar = new FindBar(*pageViewer, this);
     layout->addWidget(findBar);
-    layout->addWidget(pageViewer, 1);
+    outlinePanel = new OutlinePanel(*pageViewer, this);
+    auto* pageArea = new QHBoxLayout;
+    pageArea->setSpacing(0);
+    pageArea->addWidget(outlinePanel);
+    pageArea->addWidget(pageViewer, 1);
+    layout->addLayout(pageArea, 1);
 
     statusPanel = new QFrame(this);
     statusPanel->setObjectName(QStringLiteral("Panel1"));
@@ -179,6 +208,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
     pageBox->installEventFilter(this);
     connect(zoomBox, &QComboBox::activated, this,
             asEventHandler(this, &PreviewWindow::zoomBoxChanged));
+    connect(outlineAction, &QAction::toggled, outlinePanel, &QWidget::setVisible);
     connect(findBar, &FindBar::closed, this, [this] { pageBox->setFocus(Qt::OtherFocusReason); });
     connect(pageViewer, &PageViewer::pageChanged, this, &PreviewWindow::viewerPageChanged);
     connect(pageViewer, &PageViewer::statusChanged, this, &PreviewWindow::viewerStatusChanged);
@@ -221,6 +251,13 @@ void PreviewWindow::buildCommands() {
     findPreviousAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(findPreviousAction, &QAction::triggered, this,
             asEventHandler(this, &PreviewWindow::findPreviousTriggered));
+    outlineAction = makeCommandAction(
+        this, QStringLiteral("Aberturas1"),
+        {QStringLiteral("Aberturas"), QStringLiteral("&Aberturas"),
+         QStringLiteral("Mostrar ou ocultar a lista de aberturas de câmara e totais")},
+        QKeySequence());
+    outlineAction->setCheckable(true);
+    outlineAction->setIcon(outlineIcon());
     closeAction = makeCommandAction(
         this, QStringLiteral("Sair1"),
         {QStringLiteral("Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela")},
@@ -246,6 +283,8 @@ void PreviewWindow::buildToolBar() {
     bar->addWidget(closeButton);
     bar->addWidget(printButton);
     bar->addWidget(savePdfButton);
+    outlineButton = makeCommandButton(QStringLiteral("B_Aberturas"), outlineAction);
+    bar->addWidget(outlineButton);
 
     toolBarDivider = new QFrame(toolBar);
     toolBarDivider->setObjectName(QStringLiteral("ToolButton7"));

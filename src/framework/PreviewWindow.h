@@ -12,7 +12,8 @@
 // Esc closes. Print, save as PDF, find and close are one action each, shared by the toolbar
 // button, the menu and the shortcut. F3 and Shift+F3 go to the next and previous match (opening
 // the find bar when it is closed); Esc with the focus in the find bar closes only the bar, and the
-// focus goes back to the page box.
+// focus goes back to the page box. The openings button shows and hides the side panel of the
+// document's outline (closed when the window opens), which turns to the place of an entry chosen.
 // While the pages are being made, the first ones are on view and can be turned; print and save
 // are disabled until the end, and closing stops the run and closes the window.
 //
@@ -22,6 +23,7 @@
 #include "framework/FindBar.h"
 #include "framework/FlatButton.h"
 #include "framework/NumberEdit.h"
+#include "framework/OutlinePanel.h"
 #include "framework/PageViewer.h"
 
 #include <QDialog>
@@ -96,6 +98,7 @@ public:
     FlatButton* closeButton;
     FlatButton* printButton;
     FlatButton* savePdfButton;
+    FlatButton* outlineButton;
     QFrame* toolBarDivider;
     QFrame* navigationPanel;
     QFrame* pagingGroup;
@@ -110,6 +113,7 @@ public:
     QComboBox* zoomBox;
     FlatButton* findButton;
     FindBar* findBar;
+    OutlinePanel* outlinePanel;
     PageViewer* pageViewer;
     QFrame* statusPanel;
     QLabel* statusLabel;
@@ -123,6 +127,7 @@ public:
     QAction* findAction;
     QAction* findNextAction;
     QAction* findPreviousAction;
+    QAction* outlineAction;
     QAction* closeSeparator;
     QAction* closeAction;
 
