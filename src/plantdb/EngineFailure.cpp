@@ -1,16 +1,31 @@
 #include "plantdb/EngineFailure.h"
 
+#include "plantdb/PageChecksumVfs.h"
 #include "plantdb/ResourceLimits.h"
 
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 
 namespace r10::plantdb {
 
 ServerError damagedFile() {
     return ServerError(1578, "ORA-01578: ORACLE data block corrupted: the database file is "
                              "damaged and cannot be used; restore it from a backup");
+}
+
+ServerError damagedPage(std::uint32_t page) {
+    return ServerError(1578, "ORA-01578: ORACLE data block corrupted (file # 1, block # " +
+                                 std::to_string(page) +
+                                 "): the database file is damaged and cannot be used; restore "
+                                 "it from a backup");
+}
+
+ServerError truncatedFile() {
+    return ServerError(1578, "ORA-01578: ORACLE data block corrupted: the database file is cut "
+                             "short, its last pages are incomplete or missing; restore it from "
+                             "a backup");
 }
 
 ServerError busyFile() {
@@ -30,6 +45,8 @@ ServerError unreadableFile() {
 }
 
 std::optional<ServerError> engineFailure(int code, const char* message) {
+    if (code == SQLITE_IOERR_DATA)
+        return damagedFile();
     switch (code & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
@@ -52,6 +69,21 @@ std::optional<ServerError> engineFailure(int code, const char* message) {
     default:
         return std::nullopt;
     }
+}
+
+std::optional<ServerError> engineFailure(sqlite3* db, int code) {
+    if (db == nullptr)
+        return engineFailure(code, nullptr);
+    // A page that failed its checksum in the failed statement's transaction. The extended code
+    // does not always tell: SQLite passes on only the primary code of a read error met while it
+    // loads the schema.
+    if ((code & 0xff) == SQLITE_IOERR)
+        if (const std::uint32_t page = damagedPageOf(db); page != 0)
+            return damagedPage(page);
+    const int extended = sqlite3_extended_errcode(db);
+    if ((extended & 0xff) == (code & 0xff))
+        code = extended;
+    return engineFailure(code, sqlite3_errmsg(db));
 }
 
 } // namespace r10::plantdb

@@ -8,6 +8,7 @@
 
 #include "plantdb/ServerSession.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace r10::plantdb {
@@ -17,6 +18,10 @@ inline constexpr int kBusyWaitMilliseconds = 5000;
 
 // ORA-01578: the file's structure is damaged.
 ServerError damagedFile();
+// ORA-01578 naming the page (from 1) that failed its checksum.
+ServerError damagedPage(std::uint32_t page);
+// ORA-01578: the file ends before its last page does (FileLength.h).
+ServerError truncatedFile();
 // ORA-00054: another program holds the file for writing beyond the busy wait.
 ServerError busyFile();
 // ORA-27041: the file exists but cannot be opened (permissions).
@@ -27,5 +32,8 @@ ServerError unreadableFile();
 // The answer for an engine result code (primary or extended) and the engine's message, for the
 // codes above and the limits of ResourceLimits.h; nullopt for every other code.
 std::optional<ServerError> engineFailure(int code, const char* message);
+// The same for the call on `db` that just failed with `code`: the connection's extended code
+// tells a page that failed its checksum from other read errors, and names the page.
+std::optional<ServerError> engineFailure(sqlite3* db, int code);
 
 } // namespace r10::plantdb

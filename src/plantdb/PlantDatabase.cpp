@@ -1,5 +1,6 @@
 #include "plantdb/PlantDatabase.h"
 
+#include "plantdb/PageChecksumVfs.h"
 #include "plantdb/PasswordHash.h"
 #include "plantdb/Schema.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 SqliteHandle openFile(const std::string& path, int flags) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, pageChecksumVfs());
     SqliteHandle db(raw);
     if (rc != SQLITE_OK)
         throw internalError(raw);
@@ -47,6 +48,7 @@ PlantDatabase PlantDatabase::create(const std::string& path, const Credentials& 
     if (QFileInfo::exists(QString::fromStdString(path)))
         throw ServerError(0, "the file " + path + " already exists");
     PlantDatabase database(openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+    keepPageChecksums(database.handle());
     database.execute("BEGIN");
     createSchema(database.handle());
     database.setUser(credentials.user, credentials.password);

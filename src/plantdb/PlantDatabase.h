@@ -19,8 +19,9 @@ struct Credentials {
 
 class PlantDatabase {
 public:
-    // Creates a new plant database in `path` (UTF-8) with the schema, the user and the role.
-    // Throws ServerError when the file already exists or cannot be created.
+    // Creates a new plant database in `path` (UTF-8) with the schema, the user and the role; the
+    // file keeps a checksum in every page (PageChecksumVfs.h). Throws ServerError when the file
+    // already exists or cannot be created.
     static PlantDatabase create(const std::string& path, const Credentials& credentials);
     // Opens an existing plant database as its owner: no role gate, no session functions.
     // Throws ServerError for a missing file or one that is no plant database.

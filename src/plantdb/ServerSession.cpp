@@ -2,12 +2,14 @@
 
 #include "plantdb/EngineFailure.h"
 #include "plantdb/FunctionGate.h"
+#include "plantdb/PageChecksumVfs.h"
 #include "plantdb/PasswordHash.h"
 #include "plantdb/Privileges.h"
 #include "plantdb/ResourceLimits.h"
 #include "plantdb/Schema.h"
 #include "plantdb/SessionState.h"
 #include "plantdb/StructureCheck.h"
+#include "plantdb/UncheckedFileWarning.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -127,8 +129,8 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
     // A session is used by one thread at a time (the module's connection is not shared across
     // threads), so the engine's per-call connection lock is left out: the report's statements
     // call into the engine for every value of every row.
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   pageChecksumVfs());
     state->db.reset(raw);
     // The file exists (checked above), so failing to open it means it cannot be read.
     if (rc != SQLITE_OK)
@@ -145,6 +147,8 @@ std::unique_ptr<ServerSession> ServerSession::logon(const std::string& path,
     checkFileStructure(raw, path);
     if (!hasPlantMarker(raw))
         throw notPlantDatabase();
+    if (!keepsPageChecksums(raw))
+        warnOfUncheckedFile(path);
     state->user = QString::fromUtf8(user.c_str()).toUpper().toStdString();
     const std::optional<PasswordHash> stored = storedUser(raw, state->user);
     if (password.empty())

@@ -17,7 +17,7 @@ void SqliteCloser::operator()(sqlite3* db) const {
 ServerError internalError(sqlite3* db) {
     const char* message = db ? sqlite3_errmsg(db) : "out of memory";
     if (db != nullptr)
-        if (std::optional<ServerError> failure = engineFailure(sqlite3_errcode(db), message))
+        if (std::optional<ServerError> failure = engineFailure(db, sqlite3_errcode(db)))
             return *failure;
     return ServerError(604, std::string("ORA-00604: error occurred at recursive SQL level 1: ") +
                                 message);

@@ -1,6 +1,8 @@
 #include "plantdb/StructureCheck.h"
 
 #include "plantdb/EngineFailure.h"
+#include "plantdb/FileLength.h"
+#include "plantdb/PageChecksumVfs.h"
 #include "plantdb/Sqlite.h"
 
 #include <QByteArray>
@@ -27,6 +29,7 @@ struct FileState {
     std::uintmax_t size = 0;
     fs::file_time_type modified;
     QByteArray changeCounter;
+    bool hasLog = false;
     std::uintmax_t logSize = 0;
     fs::file_time_type logModified;
 
@@ -50,6 +53,7 @@ std::optional<FileState> fileState(const fs::path& file) {
     fs::path log = file;
     log += "-wal";
     if (fs::exists(log, error)) {
+        state.hasLog = true;
         state.logSize = fs::file_size(log, error);
         state.logModified = fs::last_write_time(log, error);
         if (error)
@@ -92,13 +96,28 @@ void runQuickCheck(sqlite3* db) {
     if (rc != SQLITE_ROW)
         throw internalError(db);
     const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-    if (answer == nullptr || std::strcmp(answer, "ok") != 0)
+    if (answer == nullptr || std::strcmp(answer, "ok") != 0) {
+        // The check goes on past a page it cannot read and reports it as a finding.
+        if (const std::uint32_t page = damagedPageOf(db); page != 0)
+            throw damagedPage(page);
         throw damagedFile();
+    }
 }
 
 } // namespace
 
 void checkFileStructure(sqlite3* db, const std::string& path) {
+    // The first read plays back the journal of a write that was interrupted, which may change
+    // the file's length; its length is checked after that, on every logon (it costs one read of
+    // the header).
+    try {
+        Statement(db, "PRAGMA schema_version").step();
+    } catch (const ServerError&) {
+        // SQLite refuses a file shorter than its header's page count by itself; say why.
+        checkFileLength(db);
+        throw;
+    }
+    checkFileLength(db);
     std::error_code error;
     const fs::path file = fs::weakly_canonical(
         fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size())),
@@ -111,8 +130,10 @@ void checkFileStructure(sqlite3* db, const std::string& path) {
     // timestamp step (whole seconds for some, as the Windows C library reports them): a later
     // change within the same step would otherwise look like the state that passed.
     const auto settled = fs::file_time_type::clock::now() - std::chrono::seconds(3);
+    // (Without a log there is no log time to compare: a default file time lies in the file
+    // clock's future on some platforms.)
     if (before && fileState(file) == before && before->modified < settled &&
-        before->logModified < settled)
+        (!before->hasLog || before->logModified < settled))
         checkedStates().remember(file, *before);
 }
 

@@ -6,7 +6,9 @@
 // printed from a damaged file would look right and be wrong. SQLite's quick_check walks every
 // b-tree page (pointers, cell layout, free lists, record formats) in one pass over the file:
 // about 30 ms of CPU for a 6 MB file with the busiest day's 20,000 head. What it cannot see is
-// a changed value inside a well-formed record.
+// a changed value inside a well-formed record: on a file that keeps page checksums, the file
+// layer catches that as each page is read (PageChecksumVfs.h), the check's pages included. A file
+// cut short is refused first (FileLength.h).
 //
 // The check is linear in the file's size, so a file state that passed is remembered for the
 // process: a later session on the same file with the same size, modification time and header
@@ -20,7 +22,7 @@ struct sqlite3;
 namespace r10::plantdb {
 
 // Checks the file that `db` has open (at `path`, UTF-8). Throws ServerError: damagedFile(),
-// busyFile() or unreadableFile() (EngineFailure.h).
+// damagedPage(), truncatedFile(), busyFile() or unreadableFile() (EngineFailure.h).
 void checkFileStructure(sqlite3* db, const std::string& path);
 
 } // namespace r10::plantdb

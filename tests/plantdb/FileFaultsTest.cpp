@@ -1,6 +1,7 @@
 // Logging on to a plant file that is damaged, cut short, unreadable or held by another writer:
 // each is refused with the server's own error, and nothing is read from a damaged file.
 
+#include "plantdb/PageChecksumVfs.h"
 #include "plantdb/PlantTestSupport.h"
 
 #include <QFile>
@@ -69,35 +70,66 @@ protected:
 
 struct Damage {
     const char* name;
-    int offset; // in the table's page; -1 cuts the file after its first pages
+    int offset; // in the table's page; from its end when negative
     char mask;
 };
 
 class DamagedFile : public DamagedPlantFile, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedFile, IsRefusedWithTheBlockCorruptionError) {
+TEST_P(DamagedFile, IsRefusedWithTheBlockCorruptionErrorNamingThePage) {
     // A logon before the damage: the file's state that passed the check is remembered, and the
     // damage must still be seen.
     ASSERT_EQ(logonAnswer(plant.path()).code, 0);
     const Damage& damage = GetParam();
-    if (damage.offset >= 0) {
-        flipInTablePage(damage.offset, damage.mask);
-    } else {
-        QFile file(QString::fromStdString(plant.path()));
-        ASSERT_TRUE(file.resize(qint64(tablePage - 1) * pageSize + pageSize / 2));
-    }
+    flipInTablePage(damage.offset >= 0 ? damage.offset : pageSize + damage.offset, damage.mask);
     const LogonAnswer answer = logonAnswer(plant.path());
     EXPECT_EQ(answer.code, 1578) << answer.message;
     EXPECT_NE(answer.message.find("ORA-01578"), std::string::npos) << answer.message;
+    EXPECT_NE(answer.message.find("(file # 1, block # " + std::to_string(tablePage) + ")"),
+              std::string::npos)
+        << answer.message;
     EXPECT_NE(answer.message.find("restore it from a backup"), std::string::npos);
 }
 
+// The first four break the page's structure; the others leave a well-formed page whose last
+// record's text or whose checksum changed.
 INSTANTIATE_TEST_SUITE_P(
     PlantFile, DamagedFile,
     ::testing::Values(Damage{"PageType", 0, '\x08'}, Damage{"CellCount", 4, '\x04'},
                       Damage{"FirstCellPointer", 8, '\x01'}, Damage{"ContentStart", 5, '\x10'},
-                      Damage{"CutInsideTheTable", -1, 0}),
+                      Damage{"TextOfARecord", -10, '\x01'}, Damage{"Checksum", -3, '\x40'}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// A file cut short: inside the table's page, by one byte, by one whole page. SQLite would read
+// the missing bytes as zeros and the missing page as empty.
+TEST_F(DamagedPlantFile, AFileCutShortIsRefused) {
+    const qint64 size = QFileInfo(QString::fromStdString(plant.path())).size();
+    const struct {
+        const char* name;
+        qint64 size;
+    } cuts[] = {
+        {"inside the table's page", qint64(tablePage - 1) * pageSize + pageSize / 2},
+        {"by one byte", size - 1},
+        {"by one page", size - pageSize},
+    };
+    const QByteArray whole = [&] {
+        QFile file(QString::fromStdString(plant.path()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(whole.size(), size);
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        {
+            QFile file(QString::fromStdString(plant.path()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(whole.left(cut.size)), cut.size);
+        }
+        const LogonAnswer answer = logonAnswer(plant.path());
+        EXPECT_EQ(answer.code, 1578) << answer.message;
+        EXPECT_NE(answer.message.find("the database file is cut short"), std::string::npos)
+            << answer.message;
+    }
+}
 
 TEST_F(DamagedPlantFile, OwnersWritesKeepTheFileUsable) {
     ASSERT_EQ(logonAnswer(plant.path()).code, 0);
@@ -163,7 +195,11 @@ TEST(PlantFileAccess, AFileMadeToHangTheLogonIsRefused) {
         SCOPED_TRACE(c.table);
         PlantFile plant;
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(plant.path().c_str(), &raw), SQLITE_OK);
+        // Through the checksum layer, as the file's owner writes: the pages stay valid, and the
+        // logon meets the views themselves.
+        ASSERT_EQ(
+            sqlite3_open_v2(plant.path().c_str(), &raw, SQLITE_OPEN_READWRITE, pageChecksumVfs()),
+            SQLITE_OK);
         const std::string replace = std::string("PRAGMA writable_schema = OFF; ALTER TABLE ") +
                                     c.table + " RENAME TO " + c.table + "_OLD; " + c.view + ";";
         char* error = nullptr;

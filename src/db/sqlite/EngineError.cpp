@@ -38,12 +38,13 @@ DbError engineError(sqlite3* db, int code) {
     static const QRegularExpression notAllowed(
         QStringLiteral(R"(^not authorized to use function: (.+)$)"));
     if (const QRegularExpressionMatch match = notAllowed.match(message); match.hasMatch())
-        return serverError(904, QStringLiteral("\"%1\": invalid identifier")
-                                    .arg(match.captured(1).toUpper()));
+        return serverError(
+            904, QStringLiteral("\"%1\": invalid identifier").arg(match.captured(1).toUpper()));
 
     // A damaged, busy or unreadable file and the session's limits: the server words these.
     if (const std::optional<plantdb::ServerError> failure =
-            plantdb::engineFailure(code, message.toUtf8().constData()))
+            db ? plantdb::engineFailure(db, code)
+               : plantdb::engineFailure(code, message.toUtf8().constData()))
         return fromServer(*failure);
     if (primary == SQLITE_AUTH || message.startsWith(QLatin1String("not authorized")))
         return serverError(1031, QStringLiteral("insufficient privileges"));
