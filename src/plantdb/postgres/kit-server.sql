@@ -7,7 +7,7 @@
 --                session's CLAUSULA_IN. Login users are not members of it: a session becomes
 --                KAVRO_USER only through "KAVRO_SERVER"."SET_ROLE" with the role password, which
 --                makes the session's user a member just long enough to set the role, within the
---                one transaction (see README, "The role gate on PostgreSQL").
+--                one transaction (see docs/plant-it.md, "The role gate on PostgreSQL").
 -- and the schema KAVRO_SERVER: settings (the clock offset), the role password hashes, the
 -- sessions that passed the role gate, the count of wrong role passwords, and the routines of
 -- logon, role gate and clock.
