@@ -42,7 +42,19 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
         throw DbError(QString::fromUtf8(e.what()));
     }
 #endif
-    const WipedText text{connectionString(database, user, password)};
+    // psqlODBC connects through libpq and keeps libpq's socket: the keepalives and the TCP user
+    // timeout set on it give up a connection that stops answering within the connection time
+    // limit (ServerTimeLimits.h), as the libpq driver's do. They come first, so that settings
+    // of the plant's own in SERVER NAME win; other drivers ignore the attribute.
+    const ServerTimeLimits limits = ServerTimeLimits::fromEnvironment();
+    const int seconds = limits.connectionSeconds;
+    const WipedText text{
+        QStringLiteral("pqopt={keepalives=1 keepalives_idle=%1 keepalives_interval=%2 "
+                       "keepalives_count=3 tcp_user_timeout=%3};")
+            .arg(std::max(1, seconds / 3))
+            .arg(std::max(1, seconds / 9))
+            .arg(qint64(seconds) * 1000) +
+        connectionString(database, user, password)};
 
     SQLHENV rawEnvironment = SQL_NULL_HENV;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &rawEnvironment)))
@@ -55,7 +67,6 @@ std::unique_ptr<DriverConnection> OdbcDriver::open(const QString& database, cons
         throw statementError(diagnostics(SQL_HANDLE_ENV, environment.get()));
     // A logon, and any request other than a statement, that the server leaves unanswered ends
     // within the connection time limit (ServerTimeLimits.h).
-    const ServerTimeLimits limits = ServerTimeLimits::fromEnvironment();
     SQLSetConnectAttr(
         rawConnection, SQL_ATTR_LOGIN_TIMEOUT,
         reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::min(10, limits.connectionSeconds))),
