@@ -3,7 +3,6 @@
 // at a few places of every page (the page's header, its middle, the last byte of its content and
 // its checksum) and in the file header's fields, one run each.
 
-#include "db/DbError.h"
 #include "reportengine/PageModel.h"
 #include "reports/PhRegisterReport.h"
 #include "support/DemoSession.h"
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace r10::reports::test {
@@ -134,8 +134,8 @@ TEST(DamagedFileSweep, EveryRunIsRefusedOrPrintsTheSameReport) {
     // Nearly every page is read by the logon's structure check or the report: a sweep where most
     // runs print the report would not have reached the pages.
     EXPECT_GT(refused, static_cast<int>(sweep.size()) * 9 / 10);
-    std::printf("%d pages, %zu runs: %d refused, %d printed the same report\n", pages, sweep.size(),
-                refused, same);
+    std::printf("%d pages, %d runs: %d refused, %d printed the same report\n", pages,
+                static_cast<int>(sweep.size()), refused, same);
 }
 
 } // namespace
