@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QHash>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
 #include <deque>
+#include <string>
 
 namespace r10::reportengine {
 
@@ -17,7 +19,10 @@ struct Workbook::State {
     QByteArray path;
     QByteArray temporaryFolder;
     std::deque<Worksheet> sheets;
-    QHash<QString, lxw_format*> formats;
+    // By number format, for plain and bold cells.
+    QHash<QString, lxw_format*> formats[2];
+    QStringEncoder encoder{QStringEncoder::Utf8};
+    std::string text;
 };
 
 Workbook::Workbook(const QString& path) : path_(path), state_(std::make_unique<State>()) {
@@ -46,16 +51,24 @@ Worksheet& Workbook::addSheet(const QString& name) {
 }
 
 void* Workbook::format(const QString& numberFormat, bool bold) {
-    const QString key = numberFormat + (bold ? QStringLiteral("|b") : QStringLiteral("|"));
-    if (lxw_format* known = state_->formats.value(key))
+    QHash<QString, lxw_format*>& formats = state_->formats[bold ? 1 : 0];
+    if (lxw_format* known = formats.value(numberFormat))
         return known;
     lxw_format* made = workbook_add_format(state_->book);
     if (!numberFormat.isEmpty())
         format_set_num_format(made, numberFormat.toUtf8().constData());
     if (bold)
         format_set_bold(made);
-    state_->formats.insert(key, made);
+    formats.insert(numberFormat, made);
     return made;
+}
+
+const char* Workbook::utf8(const QString& text) {
+    std::string& buffer = state_->text;
+    buffer.resize(std::size_t(state_->encoder.requiredSpace(text.size())) + 1);
+    char* end = state_->encoder.appendToBuffer(buffer.data(), text);
+    *end = '\0';
+    return buffer.data();
 }
 
 void Workbook::close() {
@@ -82,7 +95,7 @@ void Worksheet::text(int row, int column, const QString& value, bool bold) {
         return;
     }
     check(worksheet_write_string(static_cast<lxw_worksheet*>(sheet_), lxw_row_t(row),
-                                 lxw_col_t(column), value.toUtf8().constData(), format));
+                                 lxw_col_t(column), book_.utf8(value), format));
 }
 
 void Worksheet::number(int row, int column, double value, const QString& format) {
@@ -94,13 +107,19 @@ void Worksheet::number(int row, int column, double value, const QString& format)
 void Worksheet::dateTime(int row, int column, const QDateTime& value, const QString& format) {
     if (!value.isValid())
         return;
-    const QDate d = value.date();
-    const QTime t = value.time();
-    lxw_datetime when{d.year(), d.month(),  d.day(),
-                      t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-    check(worksheet_write_datetime(static_cast<lxw_worksheet*>(sheet_), lxw_row_t(row),
-                                   lxw_col_t(column), &when,
-                                   static_cast<lxw_format*>(book_.format(format, false))));
+    static const qint64 dayZero = QDate(1899, 12, 30).toJulianDay();
+    const double days = double(value.date().toJulianDay() - dayZero) +
+                        value.time().msecsSinceStartOfDay() / 86400000.0;
+    dateTime(row, column, days, format);
+}
+
+void Worksheet::dateTime(int row, int column, double days, const QString& format) {
+    // Spreadsheets count 1900 as a leap year: from 1/3/1900 on their day numbers are the days
+    // since 30/12/1899; before it they are one less.
+    const double serial = days >= 1 && days < 61 ? days - 1 : days;
+    check(worksheet_write_number(static_cast<lxw_worksheet*>(sheet_), lxw_row_t(row),
+                                 lxw_col_t(column), serial,
+                                 static_cast<lxw_format*>(book_.format(format, false))));
 }
 
 void Worksheet::setColumnWidth(int column, double width) {

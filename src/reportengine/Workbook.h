@@ -18,8 +18,13 @@ public:
     // `format` is a spreadsheet number format ("0.00", "#,##0"); empty: the general one.
     void number(int row, int column, double value, const QString& format = {});
     // An invalid value leaves the cell empty. `format` is a spreadsheet date format
-    // ("dd/mm/yyyy hh:mm:ss").
+    // ("dd/mm/yyyy hh:mm:ss"). The wall-clock value is written; no time zone is involved.
     void dateTime(int row, int column, const QDateTime& value, const QString& format);
+    // A date and time given as days since 30/12/1899 00:00 with the time of day as the fraction
+    // (0.5 is noon), the count a spreadsheet keeps itself: nothing is converted on the way, which
+    // keeps long sheets of dates cheap. Days before 1/1/1900 cannot be shown as dates by
+    // spreadsheets (the cell holds the number as given).
+    void dateTime(int row, int column, double days, const QString& format);
     // Width of `column` in characters.
     void setColumnWidth(int column, double width);
     // Keeps the first `rows` rows in view while the rest scrolls.
@@ -55,6 +60,9 @@ private:
     struct State;
     // The library's format for a number format (empty: none) and weight, made once.
     void* format(const QString& numberFormat, bool bold);
+    // `text` as UTF-8 and zero-terminated, in a buffer reused from cell to cell (valid until the
+    // next call).
+    const char* utf8(const QString& text);
 
     QString path_;
     std::unique_ptr<State> state_;

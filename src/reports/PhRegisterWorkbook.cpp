@@ -1,16 +1,14 @@
 #include "reports/PhRegisterWorkbook.h"
 
 #include "db/Dataset.h"
+#include "db/Subscription.h"
 #include "platform/FileWriteError.h"
 #include "platform/SafeFileWriter.h"
 #include "reportengine/PageSink.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportError.h"
 #include "reportengine/Workbook.h"
-#include "reports/DatasetPipeline.h"
 #include "reports/PhRegisterReport.h"
-
-#include <QVariant>
 
 namespace r10::reports {
 
@@ -30,17 +28,22 @@ struct Column {
 };
 
 // Writes `value` as its kind asks: text, a number, a date and time; NULL leaves the cell empty.
+// Kinds as the report's pipelines read them (toVariant): integers and the other numbers as
+// numbers, date-times as dates, Booleans as the text "true" or "false".
 void writeValue(Worksheet& sheet, int row, int column, const db::Value& value,
                 const QString& numberFormat) {
-    const QVariant v = toVariant(value);
-    if (!v.isValid())
+    if (value.isMissing())
         return;
-    if (v.typeId() == QMetaType::QDateTime)
-        sheet.dateTime(row, column, v.toDateTime(), kDateTimeFormat);
-    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
-        sheet.number(row, column, v.toDouble(), numberFormat);
-    else
-        sheet.text(row, column, v.toString());
+    if (value.kind() == db::ValueKind::DateTime)
+        sheet.dateTime(row, column, value.toDateTime(), kDateTimeFormat);
+    else if (value.isInteger())
+        sheet.number(row, column, double(value.toInt64()), numberFormat);
+    else if (value.isNumber())
+        sheet.number(row, column, value.toDouble(), numberFormat);
+    else if (value.isText())
+        sheet.text(row, column, value.toString());
+    else if (value.kind() == db::ValueKind::Boolean)
+        sheet.text(row, column, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void writeHeader(Worksheet& sheet, const std::vector<Column>& columns) {
@@ -59,6 +62,35 @@ void writeRow(Worksheet& sheet, int row, int firstColumn, db::Dataset& dataset,
                    dataset.fieldByName(QString::fromLatin1(columns[c].field)).value(),
                    columns[c].numberFormat);
 }
+
+// `columns` of a dataset that the run reopens (a chamber's items, the openings), with their
+// fields looked up once per opening of the dataset instead of by name for every cell.
+class BoundColumns {
+public:
+    BoundColumns(db::Dataset& dataset, const std::vector<Column>& columns)
+        : dataset_(dataset), columns_(columns),
+          subscription_(dataset.subscribe([this](db::DatasetEvent event) {
+              if (event == db::DatasetEvent::Opened || event == db::DatasetEvent::Closed)
+                  fields_.clear();
+          })) {}
+
+    // The current row of the dataset, from `firstColumn` on.
+    void write(Worksheet& sheet, int row, int firstColumn) {
+        if (fields_.empty())
+            for (const Column& column : columns_)
+                fields_.push_back(dataset_.fieldByName(QString::fromLatin1(column.field)).index());
+        const int current = dataset_.recNo() - 1;
+        for (std::size_t c = 0; c < columns_.size(); ++c)
+            writeValue(sheet, row, firstColumn + int(c), dataset_.valueAt(current, fields_[c]),
+                       columns_[c].numberFormat);
+    }
+
+private:
+    db::Dataset& dataset_;
+    const std::vector<Column>& columns_;
+    std::vector<int> fields_;
+    db::Subscription subscription_;
+};
 
 // Every row of `dataset` under a header; a last "Total" row with the sum of `summed` when it is
 // one of the columns.
@@ -141,9 +173,11 @@ void writeWorkbook(PhRegisterReport& report, const QString& file) {
     columns.insert(columns.end(), kHalfColumns.begin(), kHalfColumns.end());
     writeHeader(halves, columns);
     int row = 1;
+    BoundColumns opening(report.openings, kOpeningColumns);
+    BoundColumns half(report.carcasses, kHalfColumns);
     report.setListedHalfObserver([&] {
-        writeRow(halves, row, 0, report.openings, kOpeningColumns);
-        writeRow(halves, row, int(kOpeningColumns.size()), report.carcasses, kHalfColumns);
+        opening.write(halves, row, 0);
+        half.write(halves, row, int(kOpeningColumns.size()));
         ++row;
     });
     struct Detach {
