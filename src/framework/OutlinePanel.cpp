@@ -14,7 +14,7 @@ namespace r10::framework {
 
 namespace {
 
-constexpr int kPanelWidth = 300;
+constexpr int kPanelWidth = 420;
 // Where an entry's page and height are kept on its item.
 constexpr int kPageRole = Qt::UserRole;
 constexpr int kTopRole = Qt::UserRole + 1;
@@ -41,6 +41,8 @@ OutlinePanel::OutlinePanel(PageViewer& viewer, QWidget* parent) : QFrame(parent)
     entries->setHeaderLabels({QStringLiteral("Título"), QStringLiteral("Página")});
     entries->setRootIsDecorated(false);
     entries->setUniformRowHeights(true);
+    // A long title keeps its ends: the chamber and the closing time.
+    entries->setTextElideMode(Qt::ElideMiddle);
     entries->header()->setStretchLastSection(false);
     entries->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     entries->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
