@@ -1,6 +1,5 @@
 #include "db/postgres/BoundedAnswer.h"
 
-#include "db/ServerTimeLimits.h"
 #include "db/postgres/ServerErrors.h"
 #include "platform/SocketWait.h"
 
@@ -11,8 +10,7 @@ namespace r10::db::postgres {
 using plantdb::postgres::PgResultHandle;
 using Clock = std::chrono::steady_clock;
 
-std::chrono::milliseconds answerTimeLimit() {
-    const ServerTimeLimits limits = ServerTimeLimits::fromEnvironment();
+std::chrono::milliseconds answerTimeLimit(const ServerTimeLimits& limits) {
     return std::chrono::seconds(limits.statementSeconds + limits.connectionSeconds);
 }
 
@@ -51,10 +49,10 @@ PgResultHandle awaitAnswer(PGconn* conn, std::chrono::milliseconds limit) {
     }
 }
 
-PgResultHandle execBounded(PGconn* conn, const char* sql) {
+PgResultHandle execBounded(PGconn* conn, const char* sql, std::chrono::milliseconds limit) {
     if (!PQsendQuery(conn, sql))
         return PgResultHandle();
-    return awaitAnswer(conn, answerTimeLimit());
+    return awaitAnswer(conn, limit);
 }
 
 } // namespace r10::db::postgres

@@ -10,8 +10,9 @@ namespace r10::db::postgres {
 using plantdb::postgres::PgResultHandle;
 
 LibpqConnection::LibpqConnection(plantdb::postgres::PgConnHandle conn,
-                                 std::optional<oracle::Catalog> catalog)
-    : conn_(std::move(conn)), catalog_(std::move(catalog)) {}
+                                 std::optional<oracle::Catalog> catalog,
+                                 std::chrono::milliseconds answerLimit)
+    : conn_(std::move(conn)), catalog_(std::move(catalog)), answerLimit_(answerLimit) {}
 
 PostgresStatement LibpqConnection::translation(const QString& sql) {
     if (!catalog_)
@@ -35,7 +36,7 @@ DriverResult LibpqConnection::execute(const QString& sql,
         throw statementError(conn_.get(), nullptr);
     PgResultHandle result;
     try {
-        result = awaitAnswer(conn_.get(), answerTimeLimit());
+        result = awaitAnswer(conn_.get(), answerLimit_);
     } catch (const DbError&) {
         // A connection that stopped answering is given up: the session cannot be trusted with
         // another statement, and the run that used it ends.

@@ -8,6 +8,7 @@
 #include "db/postgres/PostgresEmitter.h"
 #include "plantdb/postgres/Libpq.h"
 
+#include <chrono>
 #include <optional>
 
 namespace r10::db::postgres {
@@ -16,7 +17,9 @@ class LibpqConnection : public DriverConnection {
 public:
     // Without a catalog, statements arrive in PostgreSQL's dialect and only their named markers
     // are numbered.
-    LibpqConnection(plantdb::postgres::PgConnHandle conn, std::optional<oracle::Catalog> catalog);
+    // A statement's answer is awaited for at most `answerLimit` (BoundedAnswer.h).
+    LibpqConnection(plantdb::postgres::PgConnHandle conn, std::optional<oracle::Catalog> catalog,
+                    std::chrono::milliseconds answerLimit);
 
     DriverResult execute(const QString& sql, const std::vector<Parameter>& parameters) override;
     bool isAlive() const override;
@@ -28,6 +31,7 @@ private:
     plantdb::postgres::PgConnHandle conn_;
     std::optional<oracle::Catalog> catalog_;
     oracle::TranslationCache<PostgresStatement> cache_;
+    std::chrono::milliseconds answerLimit_;
 };
 
 } // namespace r10::db::postgres

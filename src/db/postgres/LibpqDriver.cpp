@@ -89,7 +89,7 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
     PQsetNoticeProcessor(
         conn.get(), [](void*, const char*) {}, nullptr);
     // The session's private objects (CLAUSULA_IN).
-    const PgResultHandle logon(execBounded(conn.get(), kLogonSql));
+    const PgResultHandle logon(execBounded(conn.get(), kLogonSql, answerTimeLimit(limits)));
     if (!logon || PQresultStatus(logon.get()) != PGRES_TUPLES_OK) {
         if (PQstatus(conn.get()) == CONNECTION_BAD)
             throw statementError(conn.get(), logon.get());
@@ -100,9 +100,11 @@ std::unique_ptr<DriverConnection> LibpqDriver::open(const QString& database, con
                                   QString::fromUtf8(primary ? primary : "").trimmed());
     }
     if (dialect_ == Dialect::Postgres)
-        return std::make_unique<LibpqConnection>(std::move(conn), std::nullopt);
-    oracle::Catalog catalog = readServerCatalog(conn.get());
-    return std::make_unique<LibpqConnection>(std::move(conn), std::move(catalog));
+        return std::make_unique<LibpqConnection>(std::move(conn), std::nullopt,
+                                                 answerTimeLimit(limits));
+    oracle::Catalog catalog = readServerCatalog(conn.get(), answerTimeLimit(limits));
+    return std::make_unique<LibpqConnection>(std::move(conn), std::move(catalog),
+                                             answerTimeLimit(limits));
 }
 
 } // namespace r10::db::postgres

@@ -10,8 +10,8 @@
 
 namespace r10::db::postgres {
 
-oracle::Catalog readServerCatalog(PGconn* conn) {
-    const plantdb::postgres::PgResultHandle result(execBounded(conn, kCatalogSql));
+oracle::Catalog readServerCatalog(PGconn* conn, std::chrono::milliseconds answerLimit) {
+    const plantdb::postgres::PgResultHandle result(execBounded(conn, kCatalogSql, answerLimit));
     if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         throw statementError(conn, result.get());
     CatalogRows rows;

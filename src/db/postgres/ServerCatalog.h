@@ -10,9 +10,11 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+
 namespace r10::db::postgres {
 
 // Throws DbError when the catalogs cannot be read.
-oracle::Catalog readServerCatalog(PGconn* conn);
+oracle::Catalog readServerCatalog(PGconn* conn, std::chrono::milliseconds answerLimit);
 
 } // namespace r10::db::postgres
