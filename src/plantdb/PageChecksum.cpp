@@ -1,5 +1,6 @@
 #include "plantdb/PageChecksum.h"
 
+#include <bit>
 #include <cstring>
 
 namespace r10::plantdb {
@@ -16,11 +17,16 @@ constexpr std::uint64_t rotateLeft(std::uint64_t value, int bits) {
     return (value << bits) | (value >> (64 - bits));
 }
 
-// Little-endian on every machine; compilers turn this into one load where the machine is.
+// Little-endian on every machine.
 std::uint64_t word(const unsigned char* bytes) {
     std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = (value << 8) | bytes[i];
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i)
+            swapped = (swapped << 8) | ((value >> (8 * i)) & 0xff);
+        value = swapped;
+    }
     return value;
 }
 
