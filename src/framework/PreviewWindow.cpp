@@ -2,6 +2,7 @@
 
 #include "framework/CommandAction.h"
 #include "framework/ErrorDisplay.h"
+#include "framework/WaitCursor.h"
 #include "framework/WindowPlatform.h"
 #include "reportengine/Report.h"
 #include "session/FormatSettings.h"
@@ -51,9 +52,19 @@ PreviewWindow::SaveFileNameRoutine& saveFileNameRoutine() {
     return routine;
 }
 
-QString SystemSaveFileName(QWidget* parent, const QString& suggested) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), suggested,
-                                        QStringLiteral("PDF (*.pdf)"));
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString kSpreadsheetFilter = QStringLiteral("Planilha Excel (*.xlsx)");
+const QString kSpreadsheetSuffix = QStringLiteral(".xlsx");
+
+QString SystemSaveFileName(QWidget* parent, const QString& suggested, const QStringList& filters) {
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como"), suggested,
+                                                filters.join(QStringLiteral(";;")), &chosen);
+    // A name typed without a known extension takes the chosen type's.
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) &&
+        !path.endsWith(kSpreadsheetSuffix, Qt::CaseInsensitive))
+        path += chosen == kSpreadsheetFilter ? kSpreadsheetSuffix : QStringLiteral(".pdf");
+    return path;
 }
 
 QFrame* makeGroup(QWidget* parent, const QString& name, int left, int width) {
@@ -600,9 +611,26 @@ void PreviewWindow::savePdfTriggered() {
     if (suggested.isEmpty() && pageViewer->Report())
         suggested = pageViewer->Report()->documentTitle();
     suggested += QStringLiteral(".pdf");
-    const QString path = replaced ? replaced(this, suggested) : SystemSaveFileName(this, suggested);
-    if (!path.isEmpty())
-        pageViewer->SaveAsPdf(path);
+    const QString path = replaced ? replaced(this, suggested)
+                                  : SystemSaveFileName(this, suggested, saveFileFilters());
+    if (path.isEmpty())
+        return;
+    if (spreadsheetExport_ && path.endsWith(kSpreadsheetSuffix, Qt::CaseInsensitive)) {
+        const WaitCursor wait;
+        spreadsheetExport_(path);
+        return;
+    }
+    pageViewer->SaveAsPdf(path);
+}
+
+void PreviewWindow::setSpreadsheetExport(SpreadsheetExport exportRoutine) {
+    spreadsheetExport_ = std::move(exportRoutine);
+}
+
+QStringList PreviewWindow::saveFileFilters() const {
+    if (spreadsheetExport_)
+        return {kPdfFilter, kSpreadsheetFilter};
+    return {kPdfFilter};
 }
 
 void PreviewWindow::goToPageTriggered() {
@@ -631,7 +659,8 @@ void PreviewWindow::findPreviousTriggered() {
         findBar->open();
 }
 
-void previewReport(reportengine::Report& report, QWidget* owner) {
+void previewReport(reportengine::Report& report, QWidget* owner,
+                   PreviewWindow::SpreadsheetExport spreadsheet) {
     // A window of its own over the owner (which frees it if it is still there when the owner
     // goes); released once the queued messages are handled, also when showReport fails.
     auto* window = new PreviewWindow(owner);
@@ -640,6 +669,7 @@ void previewReport(reportengine::Report& report, QWidget* owner) {
         PreviewWindow* window;
         ~Release() { window->deleteLater(); }
     } release{window};
+    window->setSpreadsheetExport(std::move(spreadsheet));
     window->showReport(report);
 }
 

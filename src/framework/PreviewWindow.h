@@ -82,7 +82,17 @@ public:
     void findNextTriggered();
     void findPreviousTriggered();
 
-    // Asks for the PDF file's name (the suggestion is the report's title); empty cancels.
+    // Writes the report on view as a spreadsheet to the file named (throws on failure): the
+    // report's own export, which the framework knows nothing of.
+    using SpreadsheetExport = std::function<void(const QString& path)>;
+    // Offers the spreadsheet beside the PDF when saving: a name ending in ".xlsx" (any case) is
+    // written by `exportRoutine`, any other as PDF. Empty (the default): PDF only.
+    void setSpreadsheetExport(SpreadsheetExport exportRoutine);
+    // The save dialog's file types: "PDF (*.pdf)", then the spreadsheet's when it is offered.
+    QStringList saveFileFilters() const;
+
+    // Asks for the file's name (the suggestion is the report's title with ".pdf"), offering
+    // saveFileFilters(); empty cancels.
     using SaveFileNameRoutine = std::function<QString(QWidget* parent, const QString& suggested)>;
     // Replaces the save dialog (tests answer instead of opening it); empty restores the system
     // dialog. Returns the previous routine.
@@ -149,6 +159,7 @@ private:
     void scrollVertically(int position);
 
     bool reportShown_ = false;
+    SpreadsheetExport spreadsheetExport_;
     // The result the window was closed with while the pages were being made.
     std::optional<int> closeRequested_;
 };
@@ -158,7 +169,9 @@ extern QPointer<PreviewWindow> currentPreviewWindow;
 
 // Creates a preview window owned by `owner` (the request window that asks for it; it stays a
 // window of its own), keeps it in currentPreviewWindow, runs showReport (modal, returning when
-// the user closes it) and releases the window.
-void previewReport(reportengine::Report& report, QWidget* owner);
+// the user closes it) and releases the window. `spreadsheet`, when given, is offered when saving
+// (PreviewWindow::setSpreadsheetExport).
+void previewReport(reportengine::Report& report, QWidget* owner,
+                   PreviewWindow::SpreadsheetExport spreadsheet = {});
 
 } // namespace r10::framework

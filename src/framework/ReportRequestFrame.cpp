@@ -145,7 +145,7 @@ void ReportRequestFrame::showPreview(reportengine::Report& report) {
         replaced(report);
         return;
     }
-    previewReport(report, this);
+    previewReport(report, this, spreadsheetExport_);
 }
 
 PreviewRoutine setPreviewRoutine(PreviewRoutine routine) {

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -41,6 +42,14 @@ public:
     // Shows `report` in a new preview window and returns when the user has closed it, or hands
     // it to the routine set by setPreviewRoutine.
     void showPreview(reportengine::Report& report);
+
+    // Writes the report being previewed as a spreadsheet to the file named; throws on failure.
+    using SpreadsheetExport = std::function<void(const QString& path)>;
+    // Given by a window whose report has a spreadsheet form: the preview then offers it when
+    // saving, beside the PDF. Empty (the default): PDF only.
+    void setSpreadsheetExport(SpreadsheetExport exportRoutine) {
+        spreadsheetExport_ = std::move(exportRoutine);
+    }
 
     // Attaches printMenu to the window: a right click opens it and its shortcuts work
     // wherever the focus is. Until then the shortcuts are the menu's own, and the menu is never
@@ -77,6 +86,7 @@ private:
 
     // A guarded command (preview or print) is running.
     bool commandRunning_ = false;
+    SpreadsheetExport spreadsheetExport_;
 
     // The dialog refers to the printer, so it goes first (members die in reverse order).
     std::unique_ptr<QPrinter> printer_;

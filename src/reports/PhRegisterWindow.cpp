@@ -15,6 +15,7 @@
 #include "reports/FilterPreparation.h"
 #include "reports/PhRegisterLookups.h"
 #include "reports/PhRegisterReport.h"
+#include "reports/PhRegisterWorkbook.h"
 #include "session/SharedRoutines.h"
 
 #include <QAction>
@@ -105,6 +106,10 @@ PhRegisterWindow::PhRegisterWindow(db::Connection& connection, QWidget* owner)
     setWindowTitle(kTitle);
     setClientSize(kClientWidth, kClientHeight);
     buildControls();
+    // The preview saves the register as a spreadsheet too: the same prepared request run again,
+    // on the preview's session, its halves and tables written as typed cells.
+    setSpreadsheetExport(
+        [this](const QString& path) { writePhRegisterWorkbook(*phReport_, path); });
 }
 
 PhRegisterWindow::~PhRegisterWindow() {

@@ -371,6 +371,51 @@ TEST_F(PreviewTest, SavesAsPdfAndReportsAFileThatCannotBeWritten) {
     PreviewWindow::setSaveFileNameRoutine(previous);
 }
 
+// A window given the report's spreadsheet export offers it beside the PDF: a name ending in
+// .xlsx (any case) goes to the export, any other is the PDF; a failing export is the window's
+// error box. Without an export only the PDF is offered and every name is a PDF.
+TEST_F(PreviewTest, SavesAsSpreadsheetThroughTheReportsExportWhenItHasOne) {
+    openPages(2);
+    test::TempDir dir;
+    QString answer;
+    QStringList offered;
+    const auto previous =
+        PreviewWindow::setSaveFileNameRoutine([&](QWidget* parent, const QString&) {
+            offered = static_cast<PreviewWindow*>(parent)->saveFileFilters();
+            return answer;
+        });
+    answer = dir.file("plain.xlsx");
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(offered, QStringList{"PDF (*.pdf)"});
+    EXPECT_EQ(PdfPageCount(answer), 2) << "without an export the name does not matter";
+
+    QStringList exported;
+    bool failing = false;
+    window->setSpreadsheetExport([&](const QString& path) {
+        if (failing)
+            throw std::runtime_error("Planilha recusada.");
+        exported << path;
+    });
+    answer = dir.file("r10.XLSX");
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(offered, (QStringList{"PDF (*.pdf)", "Planilha Excel (*.xlsx)"}));
+    EXPECT_EQ(exported, QStringList{answer});
+    EXPECT_FALSE(QFile::exists(answer)) << "the export writes the spreadsheet, not the viewer";
+
+    answer = dir.file("r10.pdf");
+    QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
+    EXPECT_EQ(PdfPageCount(answer), 2);
+    EXPECT_EQ(exported.size(), 1);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('|').toStdString();
+
+    failing = true;
+    answer = dir.file("other.xlsx");
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(errors.messages, QStringList{"Planilha recusada."});
+    EXPECT_TRUE(window->isVisible());
+    PreviewWindow::setSaveFileNameRoutine(previous);
+}
+
 // The user sees the first pages and turns them while the rest are made; print and save wait for
 // the whole report, and the footers' page count appears when it is known.
 TEST_F(PreviewTest, PagesCanBeTurnedWhileTheRestAreMade) {

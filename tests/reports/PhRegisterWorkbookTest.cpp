@@ -4,6 +4,7 @@
 
 #include "LongChamberFixture.h"
 #include "ReportFixture.h"
+#include "WorkbookReadBack.h"
 
 #include "reportengine/ReportError.h"
 #include "reports/PhRegisterReport.h"
@@ -14,54 +15,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-
-#include <map>
 
 #include <gtest/gtest.h>
 
 namespace r10::reports::test {
 namespace {
 
-// A cell as read back: its type (n, s, d) and value.
-struct Cell {
-    QString kind;
-    QString value;
-    bool operator==(const Cell&) const = default;
-};
-using Sheet = std::map<std::pair<int, int>, Cell>; // (row, column) from 1
-
-std::map<QString, Sheet> readBack(const QString& path) {
-    QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(R10_SOURCE_DIR "/tests/reports/read-workbook.py"), path});
-    EXPECT_TRUE(reader.waitForFinished(60000) && reader.exitCode() == 0)
-        << "openpyxl (python3-openpyxl, scripts/install-deps.sh): "
-        << reader.readAllStandardError().toStdString();
-    std::map<QString, Sheet> sheets;
-    for (const QString& line :
-         QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList f = line.split(u'\t');
-        if (f.size() == 5)
-            sheets[f[0]][{f[1].toInt(), f[2].toInt()}] = {f[3], f[4]};
-    }
-    return sheets;
-}
-
-// The cells of one row from `first` to `last` (columns from 1), an empty cell as {"", ""}.
-std::vector<Cell> rowOf(const Sheet& sheet, int row, int first, int last) {
-    std::vector<Cell> cells;
-    for (int c = first; c <= last; ++c) {
-        const auto it = sheet.find({row, c});
-        cells.push_back(it == sheet.end() ? Cell{} : it->second);
-    }
-    return cells;
-}
-
-int rowCount(const Sheet& sheet) {
-    return sheet.empty() ? 0 : sheet.rbegin()->first.first;
-}
+using namespace r10::test::workbook;
 
 class Workbook : public ::testing::Test {
 protected:
@@ -70,8 +31,8 @@ protected:
     r10::test::TempDir dir;
 };
 
-// Chamber 1 (filter 101) and lot 7: the halves of carcasses 100 and 102 in openings 10 and 11, each row with
-// its opening; numbers and dates as typed cells.
+// Chamber 1 (filter 101) and lot 7: the halves of carcasses 100 and 102 in openings 10 and 11, each
+// row with its opening; numbers and dates as typed cells.
 TEST_F(Workbook, TheFilteredRequestsHalvesWithTheirOpeningsInTypedCells) {
     R10_REQUIRE_BUILD_MACHINE_TOOLS();
     const QString path = dir.file("r10.xlsx");

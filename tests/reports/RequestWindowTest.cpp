@@ -10,6 +10,7 @@
 #include "framework/DateEdit.h"
 #include "framework/FlatButton.h"
 #include "framework/LineListEdit.h"
+#include "framework/PreviewWindow.h"
 #include "framework/PrintProgress.h"
 #include "framework/ReportRequestFrame.h"
 #include "lookup/LookupGrid.h"
@@ -18,9 +19,11 @@
 #include "reportengine/Generator.h"
 #include "reportengine/Renderer.h"
 #include "reports/PhRegisterReport.h"
+#include "reports/PhRegisterWorkbook.h"
 #include "reports/RequestWindowOpening.h"
 #include "session/DataModule.h"
 
+#include "WorkbookReadBack.h"
 #include "framework/FrameworkTestSupport.h"
 #include "lookup/LookupTestSupport.h"
 #include "support/DemoSession.h"
@@ -585,6 +588,52 @@ TEST_F(RequestWindow, PreviewAndPrintMakeTheSameReportAndBothSayWhenNothingMatch
     EXPECT_EQ(printer.asked, 1);
 }
 
+// Saved from the real preview: as .xlsx the register's spreadsheet, whose halves are the ones the
+// report lists for the request (the same sheet as the report's own export of it), and as .pdf
+// the pages on view, as before.
+TEST_F(RequestWindow, ThePreviewSavesTheRequestAsSpreadsheetOrPdf) {
+    R10_REQUIRE_BUILD_MACHINE_TOOLS();
+    PhRegisterWindow& w = *window_;
+    ChooseBusiestLine();
+    framework::setPreviewRoutine({});
+    const QString sheetPath = dir_.file("saved.xlsx");
+    const QString pdfPath = dir_.file("saved.pdf");
+    QString answer;
+    const auto previousSave = framework::PreviewWindow::setSaveFileNameRoutine(
+        [&](QWidget*, const QString&) { return answer; });
+    int pagesOnView = 0;
+    test::ErrorBoxRecorder errors;
+    test::WhenReady(
+        [] {
+            return framework::currentPreviewWindow &&
+                   framework::currentPreviewWindow->isActiveWindow() &&
+                   framework::currentPreviewWindow->pageViewer->PageCount() > 0 &&
+                   !framework::currentPreviewWindow->pageViewer->Generating();
+        },
+        [&] {
+            pagesOnView = framework::currentPreviewWindow->pageViewer->PageCount();
+            answer = sheetPath;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            answer = pdfPath;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+    w.previewButton->click();
+    framework::PreviewWindow::setSaveFileNameRoutine(previousSave);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('|').toStdString();
+    EXPECT_EQ(test::PdfPageCount(test::PdfText(pdfPath)), pagesOnView);
+
+    PhRegisterReport direct(connection());
+    ASSERT_TRUE(direct.prepare(w.currentRequest()));
+    const QString directPath = dir_.file("direct.xlsx");
+    writePhRegisterWorkbook(direct, directPath);
+    const QString halves = kWorkbookSheets[0];
+    const auto saved = test::workbook::readBack(sheetPath);
+    ASSERT_TRUE(saved.count(halves));
+    EXPECT_GT(test::workbook::rowCount(saved.at(halves)), 10);
+    EXPECT_TRUE(saved.at(halves) == test::workbook::readBack(directPath).at(halves));
+}
+
 // Imprime makes every page before the print dialog can offer their range: a progress window
 // says which page is being made, and its Cancelar button or Esc ends the run with nothing
 // printed; the next Imprime prints as usual.
@@ -626,7 +675,8 @@ TEST_F(RequestWindow, ImprimeShowsItsProgressAndCanBeCancelled) {
         watcher.start();
         w.printButton->click();
         EXPECT_FALSE(watcher.isActive()) << "the progress window never appeared";
-        EXPECT_TRUE(seenLabel.startsWith(QStringLiteral("Gerando página "))) << seenLabel.toStdString();
+        EXPECT_TRUE(seenLabel.startsWith(QStringLiteral("Gerando página ")))
+            << seenLabel.toStdString();
         EXPECT_EQ(seenTitle, w.windowTitle());
         EXPECT_EQ(printer.asked, 0);
         EXPECT_FALSE(QFile::exists(dir_.file("printed.pdf")));
