@@ -4,8 +4,8 @@
 # std::thread and std::mutex, which the win32 model of GCC 12 lacks.
 #
 # Libraries built for the target (scripts/build-qt-mingw.sh) live in two prefixes: Qt in
-# R10_MINGW_PREFIX, the small static libraries (SQLite, Argon2, ...) in R10_MINGW_LIBS; each a
-# cache variable or the environment variable of that name.
+# R10_MINGW_PREFIX, the small static libraries (SQLite, Argon2, libxlsxwriter, zlib) in
+# R10_MINGW_LIBS; each a cache variable or the environment variable of that name.
 set(CMAKE_SYSTEM_NAME Windows)
 
 set(CMAKE_C_COMPILER ${R10_MINGW_TRIPLE}-gcc-posix)

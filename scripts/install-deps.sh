@@ -3,9 +3,9 @@
 # packages are already there it only checks and returns.
 #
 # --windows also installs what the 32-bit Windows build needs (scripts/build-qt-mingw.sh,
-# scripts/test-windows.sh): the MinGW-w64 cross compiler, wine with its 32-bit part (the i386
-# architecture is added for it), Xvfb, the tools that unpack and prepare Debian's source
-# packages, and deb-src lines beside the apt sources so that `apt-get source` finds them.
+# scripts/test-windows.sh): the MinGW-w64 cross compiler and its zlib, wine with its 32-bit part
+# (the i386 architecture is added for it), Xvfb, the tools that unpack and prepare Debian's
+# source packages, and deb-src lines beside the apt sources so that `apt-get source` finds them.
 set -euo pipefail
 
 windows=0
@@ -34,6 +34,7 @@ if [ "$windows" = 1 ]; then
     packages+=(
         g++-mingw-w64-i686-posix binutils-mingw-w64-i686
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        libz-mingw-w64-dev
         wine wine64 wine32:i386 xvfb xauth python3
         dpkg-dev tcl
     )

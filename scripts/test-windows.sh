@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows module: installs the cross toolchains and wine, builds (or takes from the cache)
-# Qt, SQLite and Argon2 for MinGW, cross-builds r10ph.dll, r10.exe and the test programs, makes
-# the deployable folder and its zip, and runs the tests under wine. Exits non-zero on any failure.
+# Qt, SQLite, Argon2 and libxlsxwriter for MinGW, cross-builds r10ph.dll, r10.exe and the test
+# programs, makes the deployable folder and its zip, and runs the tests under wine. Exits non-zero
+# on any failure.
 #
 # Two roads, chosen by whether this machine's kernel runs 32-bit programs
 # (scripts/mingw/runs-32bit.sh; R10_RUNS_32BIT=1 or 0 sets the answer):
