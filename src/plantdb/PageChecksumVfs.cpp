@@ -5,15 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace r10::plantdb {
 namespace {
-
-constexpr const char* kVfsName = "r10-page-checksums";
 
 // File controls this layer answers itself (outside SQLite's range of opcodes).
 constexpr int kControlKeepsChecksums = 0x52310001; // int*: 1 or 0
@@ -278,47 +277,61 @@ const char* nextSystemCall(sqlite3_vfs* vfs, const char* name) {
     return realVfs(vfs)->xNextSystemCall(realVfs(vfs), name);
 }
 
-// The layer over the platform's default one; the later methods only where the platform's has
-// them.
-sqlite3_vfs* registeredVfs() {
-    static sqlite3_vfs vfs{};
-    static std::once_flag once;
-    std::call_once(once, [] {
+// The layer over the platform's default one (the later methods only where the platform's has
+// them), registered with SQLite while this module is loaded. A host may load and unload the
+// module more than once, or hold two copies of it: SQLite keeps its list of file layers for the
+// process, so each copy registers under a name of its own and takes its entry out when it is
+// unloaded, instead of leaving SQLite a pointer into unmapped memory.
+class Registration {
+public:
+    Registration() {
         sqlite3_initialize();
         sqlite3_vfs* platform = sqlite3_vfs_find(nullptr);
-        vfs.iVersion = platform->iVersion < 3 ? platform->iVersion : 3;
-        vfs.szOsFile = realFileOffset() + platform->szOsFile;
-        vfs.mxPathname = platform->mxPathname;
-        vfs.zName = kVfsName;
-        vfs.pAppData = platform;
-        vfs.xOpen = openFile;
-        vfs.xDelete = deleteFile;
-        vfs.xAccess = checkAccess;
-        vfs.xFullPathname = fullPathname;
-        vfs.xDlOpen = platform->xDlOpen ? dlOpen : nullptr;
-        vfs.xDlError = platform->xDlError ? dlError : nullptr;
-        vfs.xDlSym = platform->xDlSym ? dlSym : nullptr;
-        vfs.xDlClose = platform->xDlClose ? dlClose : nullptr;
-        vfs.xRandomness = randomness;
-        vfs.xSleep = sleepFor;
-        vfs.xCurrentTime = currentTime;
-        vfs.xGetLastError = platform->xGetLastError ? lastError : nullptr;
-        if (vfs.iVersion >= 2)
-            vfs.xCurrentTimeInt64 = platform->xCurrentTimeInt64 ? currentTimeInt64 : nullptr;
-        if (vfs.iVersion >= 3) {
-            vfs.xSetSystemCall = platform->xSetSystemCall ? setSystemCall : nullptr;
-            vfs.xGetSystemCall = platform->xGetSystemCall ? getSystemCall : nullptr;
-            vfs.xNextSystemCall = platform->xNextSystemCall ? nextSystemCall : nullptr;
+        char address[2 * sizeof(void*) + 3] = {};
+        std::snprintf(address, sizeof address, "%p", static_cast<void*>(this));
+        name_ = std::string("r10-page-checksums@") + address;
+        vfs_.iVersion = platform->iVersion < 3 ? platform->iVersion : 3;
+        vfs_.szOsFile = realFileOffset() + platform->szOsFile;
+        vfs_.mxPathname = platform->mxPathname;
+        vfs_.zName = name_.c_str();
+        vfs_.pAppData = platform;
+        vfs_.xOpen = openFile;
+        vfs_.xDelete = deleteFile;
+        vfs_.xAccess = checkAccess;
+        vfs_.xFullPathname = fullPathname;
+        vfs_.xDlOpen = platform->xDlOpen ? dlOpen : nullptr;
+        vfs_.xDlError = platform->xDlError ? dlError : nullptr;
+        vfs_.xDlSym = platform->xDlSym ? dlSym : nullptr;
+        vfs_.xDlClose = platform->xDlClose ? dlClose : nullptr;
+        vfs_.xRandomness = randomness;
+        vfs_.xSleep = sleepFor;
+        vfs_.xCurrentTime = currentTime;
+        vfs_.xGetLastError = platform->xGetLastError ? lastError : nullptr;
+        if (vfs_.iVersion >= 2)
+            vfs_.xCurrentTimeInt64 = platform->xCurrentTimeInt64 ? currentTimeInt64 : nullptr;
+        if (vfs_.iVersion >= 3) {
+            vfs_.xSetSystemCall = platform->xSetSystemCall ? setSystemCall : nullptr;
+            vfs_.xGetSystemCall = platform->xGetSystemCall ? getSystemCall : nullptr;
+            vfs_.xNextSystemCall = platform->xNextSystemCall ? nextSystemCall : nullptr;
         }
-        sqlite3_vfs_register(&vfs, 0);
-    });
-    return &vfs;
-}
+        sqlite3_vfs_register(&vfs_, 0);
+    }
+    ~Registration() { sqlite3_vfs_unregister(&vfs_); }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+    const char* name() const { return vfs_.zName; }
+
+private:
+    std::string name_;
+    sqlite3_vfs vfs_{};
+};
 
 } // namespace
 
 const char* pageChecksumVfs() {
-    return registeredVfs()->zName;
+    static const Registration registration;
+    return registration.name();
 }
 
 void keepPageChecksums(sqlite3* db) {

@@ -23,8 +23,8 @@ struct sqlite3;
 namespace r10::plantdb {
 
 // The name to give sqlite3_open_v2 for a plant database file. Registers the layer with SQLite on
-// first use (once per process; not as the process's default, a host's own SQLite use is left
-// alone).
+// first use, until the module is unloaded; never as the process's default, so that a host's own
+// SQLite use is left alone.
 const char* pageChecksumVfs();
 
 // Makes the new, still empty database of `db` keep page checksums. Runs before anything is
