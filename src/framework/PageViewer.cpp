@@ -24,7 +24,7 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kMinPixelsPerMm = 0.05;
 // How often generation lets the window handle its events: often enough for page turns and
 // clicks to feel immediate, seldom enough to cost the run next to nothing.
-constexpr qint64 kEventIntervalMs = 25;
+constexpr qint64 kEventIntervalMs = 10;
 
 // Ends a run from inside its progress hooks when the user cancels it.
 struct GenerationCancelled {};
@@ -71,6 +71,8 @@ void PageViewer::PrintToDevices() {
     options.onPagesReady = [this](const reportengine::PageModel& pages, int readyPages) {
         PagesReady(pages, readyPages);
     };
+    // A page that waits for a statement of the run lets the window answer meanwhile.
+    options.whileWaiting = [this] { KeepResponsive(false); };
     cancelRequested_ = false;
     sinceEvents_.start();
     // The viewer's state while generating ends with the run, however it ends.

@@ -78,6 +78,8 @@ std::optional<reportengine::PageModel> PrintProgress::generate(
     options.onProgress = [&](const reportengine::GenerationProgress& progress) {
         step(reportengine::progressText(report, progress));
     };
+    // Cancelar answers also while a page waits for a statement of the run.
+    options.whileWaiting = [&] { step(dialog_ ? dialog_->labelText() : QString()); };
     try {
         reportengine::PageModel pages = generate(options);
         if (dialog_)

@@ -155,6 +155,7 @@ PageModel Generator::run() {
     } endRun{report_};
     report_.state_ = {};
     report_.state_.generating = true;
+    report_.state_.whileWaiting = options_.whileWaiting;
     report_.runPrintDateTime_ = report_.fixedPrintDateTime_.isValid()
                                     ? report_.fixedPrintDateTime_
                                     : QDateTime::currentDateTime();

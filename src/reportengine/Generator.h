@@ -29,6 +29,10 @@ struct GenerateOptions {
     // made; the pages it takes are no longer in the model the run returns. Not called in a
     // counting pass; in a second pass the page count is known and no text waits for it.
     PageSink* pageSink = nullptr;
+    // Called through Report::whileWaiting by a band handler that waits for an answer from outside
+    // the run, every few milliseconds while it waits: lets a viewer handle its events (a page
+    // turn, a cancel) during the wait. May throw to end the run.
+    std::function<void()> whileWaiting;
 };
 
 // Status text of a run of `report` for a viewer's status strip: the report's counting text while

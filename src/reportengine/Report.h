@@ -115,6 +115,13 @@ public:
     // 1 or 2.
     int pass() const { return state_.pass; }
     bool isGenerating() const { return state_.generating; }
+    // For a handler that waits for something outside the run (an answer from another thread):
+    // call every few milliseconds while waiting, so that a viewer showing the pages made so far
+    // stays responsive (GenerateOptions::whileWaiting). May throw: the viewer ends the run so.
+    void whileWaiting() const {
+        if (state_.whileWaiting)
+            state_.whileWaiting();
+    }
 
     // Called by the definition classes; names must be unique.
     void registerObject(ReportObject& object);
@@ -130,6 +137,7 @@ private:
         int pageNumber = 0;
         int pageCount = 0;
         bool inLastFooter = false;
+        std::function<void()> whileWaiting;
     };
 
     PageSetup pageSetup_;

@@ -231,7 +231,7 @@ void PhRegisterReport::openItemGroup(int group) {
         carcassesQuery.setSql(itemStatements_.at(group).split(u'\n'));
         carcassesQuery.clearBindings();
         bindFilters(carcassesQuery, false);
-        prefetch_.await(kFirstItemStep + group);
+        prefetch_.await(kFirstItemStep + group, [this] { definition_->whileWaiting(); });
         std::optional<db::ResultSet>& slot = fetchedItems_.at(static_cast<std::size_t>(group));
         if (!slot)
             throw std::logic_error("the item statement gave no rows");
@@ -285,7 +285,8 @@ void PhRegisterReport::take(int step) {
     // rows.
     if (takenSteps_.count(step))
         return;
-    prefetch_.await(step);
+    // A viewer showing the pages made so far goes on answering while the page waits.
+    prefetch_.await(step, [this] { definition_->whileWaiting(); });
     takenSteps_.insert(step);
 }
 

@@ -1,8 +1,17 @@
 #include "reports/StatementPrefetch.h"
 
+#include <chrono>
 #include <utility>
 
 namespace r10::reports {
+
+namespace {
+
+// How often a waiting thread hears from the wait: a viewer's page turn waits no longer than this
+// for a statement of the run.
+constexpr std::chrono::milliseconds kWaitingInterval{5};
+
+} // namespace
 
 StatementPrefetch::StatementPrefetch(RunStep runStep) : runStep_(std::move(runStep)) {}
 
@@ -24,7 +33,7 @@ void StatementPrefetch::queue(int step) {
     changed_.notify_all();
 }
 
-void StatementPrefetch::await(int step) {
+void StatementPrefetch::await(int step, const std::function<void()>& whileWaiting) {
     std::unique_lock lock(mutex_);
     const auto it = states_.find(step);
     if (it == states_.end()) {
@@ -32,10 +41,19 @@ void StatementPrefetch::await(int step) {
         runStep_(step);
         return;
     }
-    changed_.wait(lock, [&] {
+    const auto answered = [&] {
         const State state = states_.at(step);
         return state != State::Queued && state != State::Running;
-    });
+    };
+    if (whileWaiting) {
+        while (!changed_.wait_for(lock, kWaitingInterval, answered)) {
+            lock.unlock();
+            whileWaiting();
+            lock.lock();
+        }
+    } else {
+        changed_.wait(lock, answered);
+    }
     const State state = states_.at(step);
     states_.erase(step);
     if (state == State::Failed) {

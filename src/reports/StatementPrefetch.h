@@ -39,7 +39,10 @@ public:
     StatementPrefetch& operator=(const StatementPrefetch&) = delete;
 
     void queue(int step);
-    void await(int step);
+    // `whileWaiting`, when set, is called every few milliseconds while the step runs on the
+    // other thread (on the awaiting thread, without the lock); an exception it throws leaves the
+    // step to stop() and passes through.
+    void await(int step, const std::function<void()>& whileWaiting = {});
     void stop();
 
 private:

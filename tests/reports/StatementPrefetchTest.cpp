@@ -118,5 +118,45 @@ TEST(StatementPrefetch, StopWaitsForTheRunningStepAndForgetsTheRest) {
     EXPECT_EQ(recorder.threads.back(), std::this_thread::get_id());
 }
 
+// A viewer waiting for a step goes on answering: the wait calls back every few milliseconds on
+// the waiting thread, and a callback that throws (the viewer closed) ends the wait at once,
+// leaving the running step to stop().
+TEST(StatementPrefetch, AWaitCallsBackWhileTheStepRunsAndEndsWhenTheCallbackThrows) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    StatementPrefetch prefetch([&](int step) {
+        if (step == 1)
+            released.wait();
+    });
+    prefetch.queue(1);
+    int calls = 0;
+    const std::thread::id self = std::this_thread::get_id();
+    prefetch.await(1, [&] {
+        EXPECT_EQ(std::this_thread::get_id(), self);
+        if (++calls == 3)
+            release.set_value();
+    });
+    EXPECT_GE(calls, 3);
+
+    std::promise<void> neverSet;
+    std::shared_future<void> blocked = neverSet.get_future().share();
+    StatementPrefetch stalled([&](int step) {
+        if (step == 1)
+            blocked.wait();
+    });
+    stalled.queue(1);
+    struct Closed {};
+    int waits = 0;
+    EXPECT_THROW(stalled.await(1,
+                               [&] {
+                                   if (++waits == 2)
+                                       throw Closed{};
+                               }),
+                 Closed);
+    EXPECT_EQ(waits, 2);
+    neverSet.set_value();
+    stalled.stop();
+}
+
 } // namespace
 } // namespace r10::reports
