@@ -21,7 +21,7 @@ public:
     }
 
 private:
-    Driver& driverFor(const QString& database) {
+    Driver& driverFor([[maybe_unused]] const QString& database) {
 #if R10_WITH_PLANT_SERVER
         if (postgres::isPostgresDatabase(database))
             return postgres_;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QStringEncoder>
 
@@ -26,9 +27,12 @@ struct Workbook::State {
 };
 
 Workbook::Workbook(const QString& path) : path_(path), state_(std::make_unique<State>()) {
-    state_->path = QDir::toNativeSeparators(path).toUtf8();
+    // The library opens its files with the C library's narrow calls, which take names in the
+    // system's encoding: UTF-8 here, the ANSI code page on Windows (where UTF-8 bytes would
+    // name another file, and an accented folder would not be found).
+    state_->path = QFile::encodeName(QDir::toNativeSeparators(path));
     // Rows go to temporary files as they are written, so a large sheet needs little memory.
-    state_->temporaryFolder = QDir::toNativeSeparators(QDir::tempPath()).toUtf8();
+    state_->temporaryFolder = QFile::encodeName(QDir::toNativeSeparators(QDir::tempPath()));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = state_->temporaryFolder.data();
