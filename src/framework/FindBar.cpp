@@ -1,5 +1,6 @@
 #include "framework/FindBar.h"
 
+#include "framework/DrawnIcon.h"
 #include "framework/PageViewer.h"
 
 #include <QHBoxLayout>
@@ -25,22 +26,14 @@ bool isFindKey(const QKeyEvent& key) {
 } // namespace
 
 QIcon magnifierIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
+    return drawnIcon([](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 16.0, size / 16.0);
         painter.setPen(QPen(QColor(0x8c, 0x5a, 0x1e), 2.6, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(10, 10), QPointF(14.2, 14.2)); // the handle
         painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.4));
         painter.setBrush(QColor(0xd8, 0xe8, 0xf8));
         painter.drawEllipse(QPointF(6.5, 6.5), 4.6, 4.6); // the lens
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 FindBar::FindBar(PageViewer& viewer, QWidget* parent) : QFrame(parent), viewer_(viewer) {

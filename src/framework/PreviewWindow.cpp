@@ -1,6 +1,7 @@
 #include "framework/PreviewWindow.h"
 
 #include "framework/CommandAction.h"
+#include "framework/DrawnIcon.h"
 #include "framework/ErrorDisplay.h"
 #include "framework/WaitCursor.h"
 #include "framework/WindowPlatform.h"
@@ -87,12 +88,7 @@ QLabel* makeGroupTitle(QFrame* group, const QString& name, const QString& captio
 // A printer with a sheet coming out, drawn dark on light like the style's own toolbar images, so
 // the print button looks like its neighbours.
 QIcon printerIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.scale(size / 16.0, size / 16.0);
+    return drawnIcon([](QPainter& painter) {
         painter.setPen(
             QPen(QColor(0x20, 0x20, 0x20), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.setBrush(Qt::white);
@@ -105,20 +101,12 @@ QIcon printerIcon() {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0x1e, 0xa0, 0x32));
         painter.drawRect(QRectF(11.5, 7, 2, 1.5)); // the power light
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 // A list of entries with their bullets, for the button of the outline panel.
 QIcon outlineIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.scale(size / 16.0, size / 16.0);
+    return drawnIcon([](QPainter& painter) {
         painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.0));
         painter.setBrush(Qt::white);
         painter.drawRect(QRectF(1.5, 0.5, 13, 15)); // the sheet
@@ -129,10 +117,7 @@ QIcon outlineIcon() {
             painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.0));
             painter.drawLine(QPointF(7, y), QPointF(12.5, y)); // the entry
         }
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 // The text a number is written as before it is read back as an integer: up to 15 significant
