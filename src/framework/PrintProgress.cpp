@@ -2,6 +2,7 @@
 
 #include "framework/ErrorDisplay.h"
 #include "reportengine/Renderer.h"
+#include "reportengine/Report.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -75,11 +76,22 @@ std::optional<reportengine::PageModel> PrintProgress::generate(
     const reportengine::Report& report,
     const std::function<reportengine::PageModel(const reportengine::GenerateOptions&)>& generate) {
     reportengine::GenerateOptions options;
+    QString text;
     options.onProgress = [&](const reportengine::GenerationProgress& progress) {
-        step(reportengine::progressText(report, progress));
+        text = reportengine::progressText(report, progress);
+        step(text);
     };
-    // Cancelar answers also while a page waits for a statement of the run.
-    options.whileWaiting = [&] { step(dialog_ ? dialog_->labelText() : QString()); };
+    // Cancelar answers also while a page waits for a statement of the run, the first page's
+    // included: the window then says that page is being made.
+    options.whileWaiting = [&] {
+        if (text.isEmpty()) {
+            reportengine::GenerationProgress first;
+            first.passCount = report.passMode() == reportengine::PassMode::TwoPass ? 2 : 1;
+            first.pages = 1;
+            text = reportengine::progressText(report, first);
+        }
+        step(text);
+    };
     try {
         reportengine::PageModel pages = generate(options);
         if (dialog_)
